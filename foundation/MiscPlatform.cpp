@@ -1,0 +1,167 @@
+#include "MiscPlatform.h"
+
+#include "AppState.h"
+#include "TLog.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include <exception>
+
+#ifndef KELVOR_VERSION
+#define KELVOR_VERSION "0.0.0.0"
+#endif
+
+void InitFolder() {
+  try {
+    QString folder = QCoreApplication::applicationDirPath();
+    while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
+    App.AppFolder = QDir::toNativeSeparators(folder);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("InitFolder"), QString::fromUtf8(e.what()));
+  }
+}
+
+QString GetProductName() { return QStringLiteral("Kelvor"); }
+
+int VersionBuildNumber(const QString& versionText) {
+  const QStringList parts = versionText.split(u'.');
+  if (parts.size() <= 2) return 0;
+  bool ok = false;
+  const int n = parts.last().trimmed().toInt(&ok);
+  if (!ok) {
+    AddErrorLog(QStringLiteral("(MicsPlatFormUnit)GetVersionInfo"),
+                QStringLiteral("'%1' is not a valid integer value").arg(parts.last()));
+    return 0;
+  }
+  return n;
+}
+
+int GetVersionInfo(QString& text) {
+  text = QStringLiteral(KELVOR_VERSION);
+  return VersionBuildNumber(text);
+}
+
+QString GetOSVersionText() {
+  return QSysInfo::kernelType().isEmpty()
+             ? QSysInfo::prettyProductName()
+             : QStringLiteral("%1 %2 (%3)")
+                   .arg(QSysInfo::kernelType() == u"linux" ? QStringLiteral("Linux") : QSysInfo::kernelType(),
+                        QSysInfo::kernelVersion(), QSysInfo::prettyProductName());
+}
+
+bool ExecuteFile(const QString& fileOrUrl) {
+  try {
+    const QUrl url = QFileInfo::exists(fileOrUrl) ? QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath())
+                                                  : QUrl(fileOrUrl);
+    if (!url.isValid() || url.isEmpty()) {
+      AddErrorLog(QStringLiteral("(MiscPlatformUnit)ExecuteFile"), QStringLiteral("invalid target ") + fileOrUrl);
+      return false;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+      AddErrorLog(QStringLiteral("(MiscPlatformUnit)ExecuteFile"), QStringLiteral("cannot open ") + fileOrUrl);
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("(MiscPlatformUnit)ExecuteFile"), QString::fromUtf8(e.what()));
+    return false;
+  }
+}
+
+namespace {
+
+QScreen* MainWindowScreen() {
+  QWidget* w = App.MainWindow.data();
+  if (!w || !w->isVisible()) return nullptr;
+  return w->screen();
+}
+
+}  // namespace
+
+bool GetScreenSize(QSizeF& size) {
+  try {
+    if (QScreen* s = MainWindowScreen()) {
+      size = QSizeF(s->size());
+      return true;
+    }
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("MiscPlatformUnit.GetScreenSize"), QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+double GetScreenScale() {
+  try {
+    if (QScreen* s = MainWindowScreen()) return s->devicePixelRatio();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("MiscPlatformUnit.GetScreenScale"), QString::fromUtf8(e.what()));
+  }
+  return 1.0;
+}
+
+int64_t GetFileSize(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists() || !info.isFile()) return -1;
+  return info.size();
+}
+
+void CopyBitmapToClipboard(std::unique_ptr<QImage> bitmap) {
+  try {
+    if (!bitmap) return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(bitmap->copy());
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("CommonUnit..CopyToClipboard"), QString::fromUtf8(e.what()));
+  }
+}
+
+QString ResourcePath(const QString& name) { return QStringLiteral(":/kelvor/") + name; }
+
+QStringList LoadLinesFromResource(const QString& name) {
+  QFile file(ResourcePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.readAll();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+  if (bytes.isEmpty()) return {};
+  QString text = QString::fromUtf8(bytes);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  QStringList lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+void LoadBitmapFromResource(const QString& name, QImage* bitmap) {
+  if (!bitmap) return;
+  QFile file(ResourcePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return;
+  QImage decoded;
+  if (decoded.loadFromData(bytes)) *bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
+}
+
+double TextWidth(const QString& text, const QFont& font) {
+  return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+double FitFontSize(const QString& text, const QFont& font, double width) {
+  QFont f(font);
+  double size = 32.0;
+  for (; size > 0.5; size -= 0.5) {
+    f.setPointSizeF(size);
+    if (TextWidth(text, f) <= width) return size;
+  }
+  return 0.5;
+}

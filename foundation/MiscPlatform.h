@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QImage;
+
+// Program and platform helpers.
+
+// Sets the application folder to the folder of the program file (no trailing separator).
+void InitFolder();
+QString GetProductName();
+// The build's version text into `text`; returns its last dot-separated part as a
+// number when the text has more than two parts, else 0.
+int GetVersionInfo(QString& text);
+// The same rule for a given version text.
+int VersionBuildNumber(const QString& versionText);
+// The running system, e.g. "Linux 6.1.0-18-amd64 (Debian GNU/Linux 12 (bookworm))".
+QString GetOSVersionText();
+// Opens a file, folder or URL with the desktop's default program.
+bool ExecuteFile(const QString& fileOrUrl);
+// Screen size of the shown main window; false (size untouched) before it has been shown.
+bool GetScreenSize(QSizeF& size);
+// Scale factor of the display showing the main window; 1.0 before it has been shown.
+double GetScreenScale();
+// File size in bytes, -1 when missing.
+int64_t GetFileSize(const QString& path);
+// Puts a copy of the bitmap on the clipboard; the bitmap passed in is freed.
+void CopyBitmapToClipboard(std::unique_ptr<QImage> bitmap);
+
+// Built-in data, addressed by name ("SiteList", "AREACODE", ...).
+QString ResourcePath(const QString& name);
+// The named data as UTF-8 lines (a byte-order mark is skipped); empty when missing.
+QStringList LoadLinesFromResource(const QString& name);
+// Decodes the named image into `bitmap`; nothing when absent, empty or undecodable.
+void LoadBitmapFromResource(const QString& name, QImage* bitmap);
+
+// Width of a single-line text in a font.
+double TextWidth(const QString& text, const QFont& font);
+// Largest point size from 32 down in steps of 0.5 at which the text fits `width`.
+double FitFontSize(const QString& text, const QFont& font, double width);

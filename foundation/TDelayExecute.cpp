@@ -1,0 +1,78 @@
+#include "TDelayExecute.h"
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "TLog.h"
+#include "UiThread.h"
+
+#include <chrono>
+#include <exception>
+
+void QueueDelayedExecute(TExecuteProc proc, const QString& message, int delayMs, int32_t index) {
+  auto rec = std::make_unique<TExecuteRec>();
+  rec->FExecuteDateTime = IncMilliSecond(ClockNow(), delayMs);
+  rec->ExecuteProc = std::move(proc);
+  rec->AMessage = message;
+  rec->Index = index;
+  QueuePush(App.DelayQueue, std::move(rec));
+}
+
+TDelayExecute::TDelayExecute() { App.DelayQueue.Create(); }
+
+TDelayExecute::~TDelayExecute() {
+  FThread.request_stop();
+  if (FThread.joinable()) FThread.join();
+  // Later pushes are dropped; whatever is still waiting is disposed with the queue.
+  App.DelayQueue.Detach();
+  FInnerList.clear();
+}
+
+void TDelayExecute::Start() {
+  if (FThread.joinable()) return;
+  FThread = std::jthread([this](std::stop_token stop) { Execute(stop); });
+}
+
+void TDelayExecute::Execute(std::stop_token stop) {
+  while (!stop.stop_requested() && !App.IsClosing) {
+    try {
+      Turn(stop);
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("TDelayExecute.Execute"), QString::fromUtf8(e.what()));
+    } catch (...) {
+      AddErrorLog(QStringLiteral("TDelayExecute.Execute"), QStringLiteral("unknown error"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+void TDelayExecute::Turn(std::stop_token stop) {
+  const PLockedQueue<TExecuteRec> queue = App.DelayQueue.Get();
+  while (auto rec = QueuePop(queue)) FInnerList.push_back(std::move(rec));
+
+  // From the newest to the oldest, so that among jobs due together the last added runs first.
+  for (auto i = static_cast<std::ptrdiff_t>(FInnerList.size()) - 1; i >= 0; --i) {
+    if (stop.stop_requested() || App.IsClosing) return;
+    TExecuteRec& job = *FInnerList[size_t(i)];
+    if (!job.ExecuteProc || !(job.FExecuteDateTime < ClockNow())) continue;
+    const TExecuteProc proc = job.ExecuteProc;
+    const QString message = job.AMessage;
+    if (!RunOnUIThreadAndWait([&proc, &message] { proc(message); }, stop)) return;
+    FInnerList.erase(FInnerList.begin() + i);
+  }
+
+  if (const int32_t index = DeleteIndex.load(); index > 0) {
+    DeleteItem(index);
+    // A newer request written meanwhile stays for the next turn.
+    int32_t expected = index;
+    DeleteIndex.compare_exchange_strong(expected, 0);
+  }
+}
+
+void TDelayExecute::DeleteItem(int32_t index) {
+  for (auto i = static_cast<std::ptrdiff_t>(FInnerList.size()) - 1; i >= 0; --i) {
+    if (FInnerList[size_t(i)]->Index == index) {
+      FInnerList.erase(FInnerList.begin() + i);
+      return;
+    }
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SharedRecords.h"
+
+#include <QString>
+
+#include <thread>
+
+// Logging. Any thread may log; lines are queued to the writer thread so that no
+// caller waits for the disk. Without a writer (before it starts, after it has
+// been freed, or once the program is closing) lines are written at once.
+
+// text = place, or place + ":" + message when the message is not empty.
+void AddLog(TLogType type, const QString& place, const QString& message);
+void AddErrorLog(const QString& place, const QString& message);
+void AddLogText(TLogType type, const QString& text);
+void AddDebugLog(const QString& text);
+// Appends one line to the type's file now, on the calling thread, stamped with ClockNow.
+void WriteLogLine(TLogType type, const QString& text);
+// Same, with a given time stamp.
+void WriteLogLineAt(TLogType type, const QString& text, TDateTime stamp);
+
+// File name of a log type inside the application folder.
+QString LogFileName(TLogType type);
+// "yyyy/mm/dd hh:nn:ss-" + text + CR LF.
+QString FormatLogLine(TDateTime stamp, const QString& text);
+
+class TLog {
+ public:
+  TLog();  // creates the log queue; the thread starts with Start()
+  ~TLog();
+  TLog(const TLog&) = delete;
+  TLog& operator=(const TLog&) = delete;
+
+  void Start();
+
+ private:
+  void Execute(std::stop_token stop);
+
+  std::jthread FThread;
+};

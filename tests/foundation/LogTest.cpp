@@ -1,0 +1,153 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "ParseHelpers.h"
+#include "TLog.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class LogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    App.ClockOffset = 0.0;
+    App.IsClosing = false;
+  }
+  QStringList Lines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
+  TTempAppFolder FFolder;
+};
+
+// The text after the "yyyy/mm/dd hh:nn:ss-" stamp.
+QString TextOf(const QString& line) { return line.mid(20); }
+TDateTime StampOf(const QString& line) { return ParseSlashDateTime(line.left(19)); }
+
+}  // namespace
+
+TEST_F(LogTest, ErrorLineHasStampPlaceColonAndMessage) {
+  AddErrorLog(QStringLiteral("TKyoshinLayer.OnTimer"), QStringLiteral("Access violation"));
+  const QByteArray bytes = ReadFileBytes(FFolder.FilePath(QStringLiteral("KelvorError.log")));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral(
+                  "^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d-TKyoshinLayer\\.OnTimer:Access violation\r\n$"))
+                  .match(QString::fromUtf8(bytes))
+                  .hasMatch())
+      << bytes.toStdString();
+  EXPECT_NEAR(StampOf(QString::fromUtf8(bytes)), ClockNow(), 2.0 / SecsPerDay);
+}
+
+TEST_F(LogTest, PlaceAloneHasNoColonAndTextIsUtf8WithoutBom) {
+  AddLog(ltInfo, QStringLiteral("Kelvor start"), QString());
+  AddLogText(ltInfo, QStringLiteral("地震情報"));
+  const QByteArray bytes = ReadFileBytes(FFolder.FilePath(QStringLiteral("KelvorInfo.log")));
+  EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+  const QStringList lines = Lines(ltInfo);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(TextOf(lines[0]), QStringLiteral("Kelvor start"));
+  EXPECT_EQ(TextOf(lines[1]), QStringLiteral("地震情報"));
+}
+
+TEST_F(LogTest, EachTypeHasItsOwnFile) {
+  const struct {
+    TLogType type;
+    const char* file;
+  } cases[] = {{ltError, "KelvorError.log"}, {ltInfo, "KelvorInfo.log"},   {ltEEW, "KelvorEEW.log"},
+               {ltNetError, "KelvorNetError.log"}, {ltAlert, "KelvorAlert.log"}, {ltDebug, "KelvorDebug.log"},
+               {ltMessage, "KelvorMessage.log"}};
+  for (const auto& c : cases) AddLogText(c.type, QString::fromLatin1(c.file));
+  for (const auto& c : cases) {
+    const QStringList lines = ReadLines(FFolder.FilePath(QString::fromLatin1(c.file)));
+    ASSERT_EQ(lines.size(), 1) << c.file;
+    EXPECT_EQ(TextOf(lines[0]), QString::fromLatin1(c.file));
+  }
+  AddDebugLog(QStringLiteral("dbg"));
+  EXPECT_EQ(TextOf(Lines(ltDebug).last()), QStringLiteral("dbg"));
+}
+
+TEST_F(LogTest, EmptyTextWritesNothing) {
+  WriteLogLine(ltError, QString());
+  AddLog(ltError, QString(), QString());
+  EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("KelvorError.log"))));
+}
+
+TEST_F(LogTest, QueuedLinesKeepTheirTimeAndUnstampedOnesTakeTheClock) {
+  // The clock runs one day ahead of the machine.
+  App.ClockOffset = 1.0;
+  TLog log;
+  AddLogText(ltInfo, QStringLiteral("queued"));  // stamped with the machine's time when queued
+  auto rec = std::make_unique<TLogRec>();
+  rec->LogType = ltInfo;
+  rec->Text = QStringLiteral("unstamped");
+  QueuePush(App.LogQueue, std::move(rec));
+  log.Start();
+  ASSERT_TRUE(WaitUntil([&] { return Lines(ltInfo).size() == 2; }));
+  const QStringList lines = Lines(ltInfo);
+  EXPECT_EQ(TextOf(lines[0]), QStringLiteral("queued"));
+  EXPECT_NEAR(StampOf(lines[0]), SystemNow(), 5.0 / SecsPerDay);
+  EXPECT_EQ(TextOf(lines[1]), QStringLiteral("unstamped"));
+  EXPECT_NEAR(StampOf(lines[1]), ClockNow(), 5.0 / SecsPerDay);
+}
+
+TEST_F(LogTest, FourProducersKeepTheirOrderAndLoseNothing) {
+  constexpr int kThreads = 4, kLines = 250;
+  {
+    TLog log;
+    log.Start();
+    std::vector<std::jthread> producers;
+    for (int t = 0; t < kThreads; ++t)
+      producers.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i) AddLogText(ltEEW, QStringLiteral("t%1 n%2").arg(t).arg(i));
+      });
+    producers.clear();
+    ASSERT_TRUE(WaitUntil([&] { return Lines(ltEEW).size() == kThreads * kLines; }, std::chrono::seconds(20)));
+  }
+  const QStringList lines = Lines(ltEEW);
+  ASSERT_EQ(lines.size(), kThreads * kLines);
+  int next[kThreads] = {0, 0, 0, 0};
+  const QRegularExpression re(QStringLiteral("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d-t(\\d) n(\\d+)$"));
+  for (const QString& line : lines) {
+    const auto m = re.match(line);
+    ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+    const int t = m.captured(1).toInt();
+    EXPECT_EQ(m.captured(2).toInt(), next[t]) << line.toStdString();
+    next[t] = m.captured(2).toInt() + 1;
+  }
+}
+
+TEST_F(LogTest, AfterClosingLinesAreWrittenAtOnce) {
+  TLog log;  // the writer is never started: anything queued would stay in the queue
+  App.ClockOffset = 1.0;
+  App.IsClosing = true;
+  AddLogText(ltInfo, QStringLiteral("Kelvor end"));
+  const QStringList lines = Lines(ltInfo);
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(TextOf(lines[0]), QStringLiteral("Kelvor end"));
+  EXPECT_NEAR(StampOf(lines[0]), ClockNow(), 5.0 / SecsPerDay);
+}
+
+TEST_F(LogTest, ReleasingTheWriterFlushesItsBacklogAndLaterLinesGoDirect) {
+  {
+    TLog log;  // not started
+    AddLogText(ltAlert, QStringLiteral("first"));
+    AddLogText(ltAlert, QStringLiteral("second"));
+    EXPECT_TRUE(Lines(ltAlert).isEmpty());
+  }
+  EXPECT_FALSE(App.LogQueue.Exists());
+  AddLogText(ltAlert, QStringLiteral("third"));
+  const QStringList lines = Lines(ltAlert);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(TextOf(lines[0]), QStringLiteral("first"));
+  EXPECT_EQ(TextOf(lines[1]), QStringLiteral("second"));
+  EXPECT_EQ(TextOf(lines[2]), QStringLiteral("third"));
+}
+
+TEST_F(LogTest, UnwritableFolderLosesTheLineWithoutRaising) {
+  App.AppFolder = FFolder.FilePath(QStringLiteral("missing/folder"));
+  EXPECT_NO_THROW(AddErrorLog(QStringLiteral("X"), QStringLiteral("y")));
+  App.AppFolder = FFolder.Path();
+}

@@ -1,0 +1,105 @@
+#include "AppState.h"
+#include "MiscPlatform.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <sys/utsname.h>
+
+TEST(MiscPlatform, InitFolderIsTheProgramFolderWithoutSeparator) {
+  const QString old = App.AppFolder;
+  InitFolder();
+  EXPECT_EQ(App.AppFolder, QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(App.AppFolder.endsWith(u'/'));
+  App.AppFolder = old;
+}
+
+TEST(MiscPlatform, VersionNumbers) {
+  EXPECT_EQ(VersionBuildNumber(QStringLiteral("1.2.3.45")), 45);
+  EXPECT_EQ(VersionBuildNumber(QStringLiteral("1.2.3")), 3);
+  EXPECT_EQ(VersionBuildNumber(QStringLiteral("1.2")), 0);
+  EXPECT_EQ(VersionBuildNumber(QString()), 0);
+  QString text;
+  const int build = GetVersionInfo(text);
+  EXPECT_EQ(text, QStringLiteral(KELVOR_VERSION));
+  EXPECT_EQ(build, text.section(u'.', -1).toInt());
+  EXPECT_EQ(GetProductName(), QStringLiteral("Kelvor"));
+}
+
+TEST(MiscPlatform, OSVersionNamesTheRunningKernel) {
+  utsname u{};
+  ASSERT_EQ(uname(&u), 0);
+  const QString text = GetOSVersionText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Linux "))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromLatin1(u.release))) << text.toStdString();
+}
+
+TEST(MiscPlatform, FileSize) {
+  TTempAppFolder folder;
+  const QString path = folder.FilePath(QStringLiteral("f.bin"));
+  EXPECT_EQ(GetFileSize(path), -1);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(1234, 'x'));
+  f.close();
+  EXPECT_EQ(GetFileSize(path), 1234);
+  EXPECT_EQ(GetFileSize(folder.Path()), -1);
+}
+
+TEST(MiscPlatform, ScreenMetricsBeforeTheMainWindowIsShown) {
+  App.MainWindow = nullptr;
+  QSizeF size(-1, -1);
+  EXPECT_FALSE(GetScreenSize(size));
+  EXPECT_EQ(size, QSizeF(-1, -1));
+  EXPECT_DOUBLE_EQ(GetScreenScale(), 1.0);
+}
+
+TEST(MiscPlatform, LinesFromResourceSkipTheBomAndSplitCrLf) {
+  const QStringList lines = LoadLinesFromResource(QStringLiteral("TestLines"));
+  EXPECT_EQ(lines, (QStringList{QStringLiteral("a,b"), QStringLiteral("東京"), QString(), QStringLiteral("last")}));
+  EXPECT_TRUE(LoadLinesFromResource(QStringLiteral("NoSuchData")).isEmpty());
+  EXPECT_TRUE(LoadLinesFromResource(QStringLiteral("TestEmpty")).isEmpty());
+}
+
+TEST(MiscPlatform, BitmapFromResource) {
+  QImage img(1, 1, QImage::Format_ARGB32);
+  img.fill(Qt::black);
+  LoadBitmapFromResource(QStringLiteral("TestImage"), &img);
+  ASSERT_EQ(img.size(), QSize(4, 3));
+  EXPECT_EQ(img.pixel(0, 0), 0xFFFF0000u);
+  // Missing or undecodable data leaves the bitmap alone; a missing bitmap is ignored.
+  LoadBitmapFromResource(QStringLiteral("TestLines"), &img);
+  LoadBitmapFromResource(QStringLiteral("NoSuchData"), &img);
+  EXPECT_EQ(img.size(), QSize(4, 3));
+  LoadBitmapFromResource(QStringLiteral("TestImage"), nullptr);
+}
+
+TEST(MiscPlatform, FitFontSizeIsTheLargestFittingHalfStep) {
+  QFont font;
+  const QString text = QStringLiteral("震度5強 東京都23区");
+  const double width = 120.0;
+  const double size = FitFontSize(text, font, width);
+  ASSERT_LT(size, 32.0);
+  QFont f(font);
+  f.setPointSizeF(size);
+  EXPECT_LE(TextWidth(text, f), width);
+  f.setPointSizeF(size + 0.5);
+  EXPECT_GT(TextWidth(text, f), width);
+  EXPECT_EQ(FitFontSize(QStringLiteral("a"), font, 10000.0), 32.0);
+}
+
+TEST(MiscPlatform, CopyBitmapToClipboard) {
+  auto img = std::make_unique<QImage>(5, 5, QImage::Format_ARGB32);
+  img->fill(0xFF00FF00u);
+  CopyBitmapToClipboard(std::move(img));
+  const QImage got = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(got.size(), QSize(5, 5));
+  EXPECT_EQ(got.pixel(2, 2) | 0xFF000000u, 0xFF00FF00u);
+  CopyBitmapToClipboard(nullptr);
+}
