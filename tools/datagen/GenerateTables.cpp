@@ -1,0 +1,7 @@
+#include "GenerateTables.h"
+
+bool GenerateTables(const QString& rawDir, const QString& outDir) {
+  (void)rawDir;
+  (void)outDir;
+  return true;
+}
