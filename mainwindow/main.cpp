@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "TTerminateWatcher.h"
 
 #include <QApplication>
 
@@ -8,6 +9,10 @@ int main(int argc, char* argv[]) {
   int rc = 0;
   {
     TMainForm form;
+    // A request to terminate closes the window like the user would, so the
+    // shutdown runs in its usual order.
+    TTerminateWatcher watcher;
+    QObject::connect(&watcher, &TTerminateWatcher::terminateRequested, &form, &QWidget::close);
     form.show();
     rc = QApplication::exec();
   }

@@ -1,0 +1,48 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+// Runs the real program from a folder of its own, as a user would start it.
+class ProgramLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FExe = FFolder.FilePath(QStringLiteral("kelvor"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELVOR_EXE), FExe));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    FProcess.setProcessEnvironment(env);
+    FProcess.setWorkingDirectory(FFolder.Path());
+  }
+  void TearDown() override {
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.kill();
+      FProcess.waitForFinished(5000);
+    }
+  }
+  QStringList InfoLines() const { return ReadLines(FFolder.FilePath(QStringLiteral("KelvorInfo.log"))); }
+
+  TTempAppFolder FFolder;
+  QString FExe;
+  QProcess FProcess;
+};
+
+TEST_F(ProgramLifecycleTest, LogsStartInItsOwnFolderAndEndOnTerminate) {
+  FProcess.start(FExe, {});
+  ASSERT_TRUE(FProcess.waitForStarted(10000));
+  ASSERT_TRUE(WaitUntil([&] { return InfoLines().size() == 1; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(InfoLines()[0].endsWith(QStringLiteral("-Kelvor start")));
+
+  ::kill(pid_t(FProcess.processId()), SIGTERM);
+  ASSERT_TRUE(FProcess.waitForFinished(20000));
+  EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(FProcess.exitCode(), 0);
+  const QStringList lines = InfoLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral("-Kelvor end")));
+}
