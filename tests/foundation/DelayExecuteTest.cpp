@@ -14,11 +14,7 @@ namespace {
 
 class DelayExecuteTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    App.ClockOffset = 0.0;
-    App.IsClosing = false;
-  }
-  TTempAppFolder FFolder;  // errors of the executor go to a throw-away folder
+  TTempAppFolder FFolder;  // a throw-away log folder; resets the clock and closing flag afterwards
 };
 
 }  // namespace

@@ -16,10 +16,6 @@ namespace {
 
 class LogTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    App.ClockOffset = 0.0;
-    App.IsClosing = false;
-  }
   QStringList Lines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
   TTempAppFolder FFolder;
 };

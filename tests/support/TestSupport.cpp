@@ -15,6 +15,8 @@ TTempAppFolder::TTempAppFolder() : FOldFolder(App.AppFolder) {
 TTempAppFolder::~TTempAppFolder() {
   App.AppFolder = FOldFolder;
   App.IsClosing = false;
+  App.ClockOffset = 0.0;
+  App.ClockSynchronized = false;
 }
 
 QByteArray ReadFileBytes(const QString& path) {

@@ -9,7 +9,7 @@
 #include <functional>
 
 // Points the application folder at a fresh temporary folder for one test and
-// restores the process-wide flags afterwards.
+// afterwards restores it and resets the closing flag and the clock offset.
 class TTempAppFolder {
  public:
   TTempAppFolder();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "NetSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <memory>
+
+struct THttpResult {
+  int Status = 0;      // HTTP status; 0 when no answer arrived
+  QByteArray Body;     // decoded as the client's compression settings allow
+  QString Error;       // why the request failed, empty on an answer
+  bool IsOk() const { return Status == 200; }
+};
+
+// A browser-like HTTP client. One instance belongs to one thread at a time; it
+// keeps its connections and its cookies for its whole life.
+class THttpClient {
+ public:
+  explicit THttpClient(const TNetSettings& settings);
+  ~THttpClient();
+  THttpClient(const THttpClient&) = delete;
+  THttpClient& operator=(const THttpClient&) = delete;
+
+  // Takes new settings; cookies and connections are kept.
+  void Apply(const TNetSettings& settings);
+  THttpResult Get(const QString& url);
+  THttpResult Post(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                   const QList<QPair<QByteArray, QByteArray>>& extraHeaders = {});
+
+ private:
+  THttpResult Perform(const QString& url, const QByteArray* postBody,
+                      const QList<QByteArray>& extraHeaders);
+
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+std::unique_ptr<THttpClient> NewHTTPClient(const TNetSettings& settings);
+
+// The body of a GET as text when the status is 200, its lines joined with CR LF;
+// empty for any other status or any failure. `encoding` names the body's text encoding.
+QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding = QStringLiteral("UTF-8"));
+
+// The shortest decimal text that reads back as the same float ("35.6895").
+QString ShortestText(float value);
+
+// The default J-SHIS service address.
+inline const QString kJshisBaseUrl = QStringLiteral("https://www.j-shis.bosai.go.jp");
+// The URL of the mesh-information query for a point.
+QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float longitude);
+// The ground amplification factor of the mesh at a point as text; "1" when none was found.
+QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
+                    const QString& baseUrl = kJshisBaseUrl);

@@ -1,0 +1,129 @@
+#include "TNTPClient.h"
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "TLog.h"
+#include "TSntpClient.h"
+#include "UiThread.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <exception>
+
+TNTPClient::TNTPClient(const TNtpSettings& settings) : FSettings(settings) {
+  FNextTime = SystemNow();
+  FCount = 0;
+  FBias = LocalBias();
+  FUTCEnabled = settings.UTCEnabled && std::fabs(FBias - FJapanBias) > 1e-9;
+  Step();
+}
+
+TNTPClient::~TNTPClient() {
+  FThread.request_stop();
+  if (FThread.joinable()) FThread.join();
+}
+
+void TNTPClient::Start() {
+  if (FThread.joinable()) return;
+  FThread = std::jthread([this](std::stop_token stop) { Execute(stop); });
+}
+
+void TNTPClient::SetClockLabelProc(TClockLabelProc proc) {
+  std::lock_guard lock(FLock);
+  FClockLabelProc = std::move(proc);
+}
+
+void TNTPClient::SetSettings(const TNtpSettings& settings) {
+  std::lock_guard lock(FLock);
+  FSettings = settings;
+}
+
+int TNTPClient::ScheduleWaitSeconds(int count) {
+  static const int waits[] = {15, 30, 180, 600, 1800};
+  return count >= 0 && count <= 4 ? waits[count] : 1800;
+}
+
+TDateTime TNTPClient::LocalBias() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return -double(local.tm_gmtoff) / SecsPerDay;
+}
+
+QString TNTPClient::FormatOffset(TDateTime offsetDays) {
+  const int64_t ms = std::llround(offsetDays * MSecsPerDay);
+  const int64_t a = ms < 0 ? -ms : ms;
+  return QStringLiteral("%1%2.%3")
+      .arg(ms < 0 ? QStringLiteral("-") : QString())
+      .arg(a / 1000)
+      .arg(a % 1000, 3, 10, QChar(u'0'));
+}
+
+void TNTPClient::SetBiasForTest(TDateTime bias) {
+  FBias = bias;
+  std::lock_guard lock(FLock);
+  FUTCEnabled = FSettings.UTCEnabled && std::fabs(FBias - FJapanBias) > 1e-9;
+}
+
+void TNTPClient::SynchronizeNowForTest() { FNextTime = SystemNow(); }
+
+void TNTPClient::Step() {
+  FNextTime = SystemNow() + ScheduleWaitSeconds(FCount) / SecsPerDay;
+  ++FCount;
+}
+
+void TNTPClient::Synchronize() {
+  TSntpClient client;
+  {
+    std::lock_guard lock(FLock);
+    client.Host = FSettings.Server;
+    client.Port = FSettings.Port;
+  }
+  client.ReceiveTimeoutMs = 8000;
+  double offsetSeconds = 0;
+  QString error;
+  if (!client.Exchange(offsetSeconds, error)) {
+    AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
+    return;
+  }
+  TDateTime offset = offsetSeconds / SecsPerDay;
+  if (FUTCEnabled) offset = offset + FBias - FJapanBias;
+  App.ClockOffset = offset;
+  App.ClockSynchronized = true;
+  AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
+}
+
+void TNTPClient::Execute(std::stop_token stop) {
+  int64_t lastSecond = -1;
+  while (!stop.stop_requested() && !App.IsClosing) {
+    if (SystemNow() >= FNextTime) {
+      try {
+        Synchronize();
+      } catch (const std::exception& e) {
+        AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), QString::fromUtf8(e.what()));
+      }
+      Step();
+    }
+    try {
+      const TDateTime now = ClockNow();
+      const int64_t second = int64_t(std::floor(now * SecsPerDay + 1e-6));
+      if (second != lastSecond) {
+        lastSecond = second;
+        TClockLabelProc proc;
+        {
+          std::lock_guard lock(FLock);
+          proc = FClockLabelProc;
+        }
+        if (proc) {
+          const QString text = FormatDateTime(QStringLiteral("hh:nn:ss"), now);
+          const bool bold = FCount > 1;
+          RunOnUIThreadAndWait([&] { proc(text, bold); }, stop);
+        }
+      }
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("TNTPClient.Execute"), QString::fromUtf8(e.what()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}

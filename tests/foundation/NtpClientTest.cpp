@@ -1,0 +1,151 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "TLog.h"
+#include "TNTPClient.h"
+#include "TSntpClient.h"
+#include "TSntpTestServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+class NtpTest : public ::testing::Test {
+ protected:
+  TNtpSettings Local(int port, bool utc = false) const {
+    TNtpSettings s;
+    s.Server = QStringLiteral("127.0.0.1");
+    s.Port = port;
+    s.UTCEnabled = utc;
+    return s;
+  }
+  // A port with nobody behind it.
+  static int ClosedPort() {
+    TSntpTestServer probe(0);
+    return probe.Port();
+  }
+  TTempAppFolder FFolder;
+};
+
+}  // namespace
+
+TEST_F(NtpTest, ExchangeMeasuresTheServersOffset) {
+  TSntpTestServer server(3.5);
+  TSntpClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = server.Port();
+  client.ReceiveTimeoutMs = 2000;
+  double offset = 0;
+  QString error;
+  ASSERT_TRUE(client.Exchange(offset, error)) << error.toStdString();
+  EXPECT_NEAR(offset, 3.5, 0.05);
+  server.SetOffset(-120.25);
+  ASSERT_TRUE(client.Exchange(offset, error));
+  EXPECT_NEAR(offset, -120.25, 0.05);
+}
+
+TEST_F(NtpTest, ExchangeFailures) {
+  TSntpClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.ReceiveTimeoutMs = 300;
+  double offset = 42;
+  QString error;
+  client.Port = ClosedPort();
+  EXPECT_FALSE(client.Exchange(offset, error));
+  EXPECT_FALSE(error.isEmpty());
+
+  TSntpTestServer silent(0);
+  silent.SetSilent(true);
+  client.Port = silent.Port();
+  error.clear();
+  EXPECT_FALSE(client.Exchange(offset, error));
+  EXPECT_TRUE(error.contains(QStringLiteral("no answer"))) << error.toStdString();
+
+  client.Host = QStringLiteral("no-such-host.invalid");
+  EXPECT_FALSE(client.Exchange(offset, error));
+  EXPECT_EQ(offset, 42);
+}
+
+TEST_F(NtpTest, ScheduleThinsOut) {
+  const int expected[] = {15, 30, 180, 600, 1800, 1800, 1800};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(TNTPClient::ScheduleWaitSeconds(i), expected[i]) << i;
+}
+
+TEST_F(NtpTest, OffsetTextForTheLog) {
+  EXPECT_EQ(TNTPClient::FormatOffset(3.5 / SecsPerDay), QStringLiteral("3.500"));
+  EXPECT_EQ(TNTPClient::FormatOffset(-0.25 / SecsPerDay), QStringLiteral("-0.250"));
+  EXPECT_EQ(TNTPClient::FormatOffset(75.004 / SecsPerDay), QStringLiteral("75.004"));
+}
+
+TEST_F(NtpTest, SynchronisesSetsTheClockAndLogsTheLag) {
+  TSntpTestServer server(3.5);
+  TNTPClient ntp(Local(server.Port()));
+  ntp.SynchronizeNowForTest();
+  ntp.Start();
+  ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(10)));
+  EXPECT_NEAR(App.ClockOffset * SecsPerDay, 3.5, 0.05);
+  EXPECT_NEAR((ClockNow() - SystemNow()) * SecsPerDay, 3.5, 0.1);
+  ASSERT_TRUE(WaitUntil([&] { return !ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).isEmpty(); }));
+  const QString line = ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).value(0);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("-Time Lag: 3\\.[45]\\d\\d sec$")).match(line).hasMatch())
+      << line.toStdString();
+}
+
+TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
+  App.ClockOffset = 1.0 / SecsPerDay;  // a previous good measurement
+  TNTPClient ntp(Local(ClosedPort()));
+  QStringList labels;
+  bool lastBold = false;
+  ntp.SetClockLabelProc([&](const QString& text, bool bold) {
+    labels << text;
+    lastBold = bold;
+  });
+  ntp.SynchronizeNowForTest();
+  ntp.Start();
+  const QString errors = FFolder.FilePath(QStringLiteral("KelvorNetError.log"));
+  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() == 1; }, std::chrono::seconds(10)));
+  ntp.SynchronizeNowForTest();
+  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() == 2; }, std::chrono::seconds(10)));
+  for (const QString& line : ReadLines(errors))
+    EXPECT_TRUE(line.mid(20).startsWith(QStringLiteral("TNTPClient.DoNow:"))) << line.toStdString();
+  EXPECT_DOUBLE_EQ(App.ClockOffset, 1.0 / SecsPerDay);
+  EXPECT_FALSE(App.ClockSynchronized);
+  ASSERT_TRUE(WaitUntil([&] { return lastBold; }, std::chrono::seconds(3)));
+}
+
+TEST_F(NtpTest, ClockLabelChangesAtMostOncePerSecond) {
+  TNTPClient ntp(Local(ClosedPort()));
+  QStringList labels;
+  ntp.SetClockLabelProc([&](const QString& text, bool) { labels << text; });
+  ntp.Start();
+  WaitUntil([] { return false; }, std::chrono::milliseconds(2600));
+  // The loop turns ten times in that while; the label follows the seconds only.
+  ASSERT_GE(labels.size(), 2);
+  EXPECT_LE(labels.size(), 4);
+  EXPECT_EQ(labels.removeDuplicates(), 0);
+  for (const QString& t : labels) EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(t).hasMatch());
+}
+
+TEST_F(NtpTest, UtcOptionShowsJapanTimeOnAMachineElsewhere) {
+  TSntpTestServer server(2.0);
+  const struct {
+    TDateTime bias;
+    bool utc;
+    double expectedHours;
+  } cases[] = {
+      {0.0, true, 9.0},      // machine on UTC, option on: nine hours ahead
+      {-0.375, true, 0.0},   // machine on Japan time: no correction
+      {0.0, false, 0.0},     // option off
+  };
+  for (const auto& c : cases) {
+    App.ClockSynchronized = false;
+    TNTPClient ntp(Local(server.Port(), c.utc));
+    ntp.SetBiasForTest(c.bias);
+    ntp.SynchronizeNowForTest();
+    ntp.Start();
+    ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(10)));
+    EXPECT_NEAR(App.ClockOffset * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
+  }
+}
