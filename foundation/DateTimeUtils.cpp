@@ -168,3 +168,10 @@ TDateTime QDateTimeToDateTime(const QDateTime& dt) {
   TryEncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec(), out);
   return out;
 }
+
+bool TryParseISO8601(const QString& text, TDateTime& out) {
+  const QDateTime dt = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+  if (!dt.isValid()) return false;
+  out = QDateTimeToDateTime(dt);
+  return out != 0;
+}

@@ -37,6 +37,10 @@ TDateTime UnixMSecsToLocalDateTime(int64_t msecs);
 // Unix time in milliseconds of a local time.
 int64_t LocalDateTimeToUnixMSecs(TDateTime dt);
 
+// An ISO 8601 date and time ("2024-01-01T16:10:09+09:00") as local time; a text
+// without a zone is taken as local time already. False when it does not parse.
+bool TryParseISO8601(const QString& text, TDateTime& out);
+
 QDateTime DateTimeToQDateTime(TDateTime dt);
 TDateTime QDateTimeToDateTime(const QDateTime& dt);
 

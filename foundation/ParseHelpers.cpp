@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 
 int32_t StrToIntZero(const QString& text) {
@@ -34,6 +35,12 @@ QString SplitFirst(QString& text, const QString& separator) {
   QString head = text.left(pos);
   text = text.mid(pos + separator.size());
   return head;
+}
+
+QString ShortestText(float value) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 bool SameAtDecimals(double a, double b, int decimals) {

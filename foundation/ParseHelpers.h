@@ -15,6 +15,9 @@ bool StrToBoolTrue(const QString& text);
 // rest in `text`. Without a separator returns the whole text and empties `text`.
 QString SplitFirst(QString& text, const QString& separator);
 
+// The shortest decimal text that reads back as the same float ("35.6895", "5").
+QString ShortestText(float value);
+
 // True when both numbers written with n decimals give the same text (n > 0).
 bool SameAtDecimals(double a, double b, int decimals);
 

@@ -1,5 +1,6 @@
 #include "THttpClient.h"
 
+#include "ParseHelpers.h"
 #include "TLog.h"
 
 #include <QStringDecoder>
@@ -7,7 +8,6 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
-#include <charconv>
 #include <exception>
 #include <mutex>
 
@@ -186,12 +186,6 @@ QString GetText(const QString& url, const TNetSettings& settings, const QString&
   } catch (...) {
     return {};
   }
-}
-
-QString ShortestText(float value) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float longitude) {

@@ -45,9 +45,6 @@ std::unique_ptr<THttpClient> NewHTTPClient(const TNetSettings& settings);
 // empty for any other status or any failure. `encoding` names the body's text encoding.
 QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding = QStringLiteral("UTF-8"));
 
-// The shortest decimal text that reads back as the same float ("35.6895").
-QString ShortestText(float value);
-
 // The default J-SHIS service address.
 inline const QString kJshisBaseUrl = QStringLiteral("https://www.j-shis.bosai.go.jp");
 // The URL of the mesh-information query for a point.

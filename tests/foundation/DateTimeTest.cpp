@@ -67,3 +67,17 @@ TEST(DateTime, SystemNowIsCloseToQtsLocalTime) {
   const TDateTime qt = QDateTimeToDateTime(QDateTime::currentDateTime());
   EXPECT_NEAR(ours, qt, 2.0 / SecsPerDay);
 }
+
+TEST(DateTime, ISO8601IsReadAsLocalTime) {
+  TDateTime dt = 0;
+  ASSERT_TRUE(TryParseISO8601(QStringLiteral("2024-01-01T16:10:09"), dt));
+  EXPECT_DOUBLE_EQ(dt, EncodeDateTime(2024, 1, 1, 16, 10, 9));
+  // A time with a zone is moved into the machine's zone.
+  ASSERT_TRUE(TryParseISO8601(QStringLiteral("2024-01-01T16:10:09+09:00"), dt));
+  const QDateTime expected = QDateTime(QDate(2024, 1, 1), QTime(7, 10, 9), Qt::UTC).toLocalTime();
+  EXPECT_DOUBLE_EQ(dt, QDateTimeToDateTime(expected));
+  ASSERT_TRUE(TryParseISO8601(QStringLiteral("2024-01-01T07:10:09.500Z"), dt));
+  EXPECT_EQ(DecodeDateTime(dt).MSec, 500);
+  for (const char* bad : {"", "2024-13-01T00:00:00", "yesterday", "2024-01-01T25:00:00"})
+    EXPECT_FALSE(TryParseISO8601(QString::fromLatin1(bad), dt)) << bad;
+}

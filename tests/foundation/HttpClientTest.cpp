@@ -186,9 +186,3 @@ TEST(MeshInfo, NeutralAnswers) {
     EXPECT_EQ(server.RequestCount(), expectedRequests) << c.lat << "," << c.lon << " v" << c.version;
   }
 }
-
-TEST(MeshInfo, ShortestTextOfAFloat) {
-  EXPECT_EQ(ShortestText(35.6895f), QStringLiteral("35.6895"));
-  EXPECT_EQ(ShortestText(139.0f), QStringLiteral("139"));
-  EXPECT_EQ(ShortestText(-0.5f), QStringLiteral("-0.5"));
-}

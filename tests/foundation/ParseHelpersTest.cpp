@@ -81,3 +81,10 @@ TEST(ParseHelpers, TruncToSecond) {
   const TDateTime dt = EncodeDateTime(2023, 5, 1, 9, 15, 2, 999);
   EXPECT_DOUBLE_EQ(TruncToSecond(dt), EncodeDateTime(2023, 5, 1, 9, 15, 2));
 }
+
+TEST(ParseHelpers, ShortestText) {
+  EXPECT_EQ(ShortestText(35.6895f), QStringLiteral("35.6895"));
+  EXPECT_EQ(ShortestText(4.5f), QStringLiteral("4.5"));
+  EXPECT_EQ(ShortestText(5.0f), QStringLiteral("5"));
+  EXPECT_EQ(ShortestText(-0.5f), QStringLiteral("-0.5"));
+}

@@ -1,7 +1,21 @@
 #include "GenerateTables.h"
 
+#include "TablesCityName.h"
+#include "TablesCommon.h"
+#include "TablesEEW.h"
+#include "TablesSites.h"
+#include "TablesTravelTime.h"
+
+#include <QDir>
+
 bool GenerateTables(const QString& rawDir, const QString& outDir) {
-  (void)rawDir;
-  (void)outDir;
-  return true;
+  if (!QDir().mkpath(outDir)) return TableFail(QStringLiteral("cannot create ") + outDir);
+  const QDir out(outDir);
+  TSiteTables sites;
+  return sites.Load(rawDir) && sites.WriteAreaCode(out.filePath(QStringLiteral("AREACODE.csv"))) &&
+         sites.WriteSiteList(out.filePath(QStringLiteral("SiteList.csv"))) &&
+         sites.WriteOrgSpotList(out.filePath(QStringLiteral("OrgSpotList.csv"))) &&
+         WriteCityNameTable(rawDir, out.filePath(QStringLiteral("CITYNAME.csv"))) &&
+         WriteTravelTimeTable(rawDir, out.filePath(QStringLiteral("SojihyoData.bin"))) &&
+         WriteEEWCatalogue(rawDir, out.filePath(QStringLiteral("EEWData.csv")));
 }

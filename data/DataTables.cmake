@@ -1,0 +1,9 @@
+# Generated tables (kelvor_datagen tables): <file> <resource name>.
+list(APPEND KELVOR_DATA_FILES
+  SiteList.csv SiteList
+  AREACODE.csv AREACODE
+  CITYNAME.csv CITYNAME
+  OrgSpotList.csv OrgSpotList
+  SojihyoData.bin SojihyoData
+  EEWData.csv EEWData
+)

@@ -1,0 +1,199 @@
+#include "TablesGeo.h"
+
+#include "TablesCommon.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kKmPerDegree = 111.195;
+
+TGeoRing RingFromJson(const QJsonArray& coordinates) {
+  TGeoRing ring;
+  ring.reserve(coordinates.size());
+  for (const QJsonValue& v : coordinates) {
+    const QJsonArray pair = v.toArray();
+    ring.push_back(TGeoPoint{pair.at(0).toDouble(), pair.at(1).toDouble()});
+  }
+  return ring;
+}
+
+TGeoPolygon PolygonFromJson(const QJsonArray& rings) {
+  TGeoPolygon polygon;
+  for (const QJsonValue& r : rings) polygon.Rings.push_back(RingFromJson(r.toArray()));
+  return polygon;
+}
+
+bool RingContains(const TGeoRing& ring, TGeoPoint p) {
+  bool inside = false;
+  const size_t n = ring.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const TGeoPoint a = ring[i];
+    const TGeoPoint b = ring[j];
+    if ((a.Lat > p.Lat) != (b.Lat > p.Lat) &&
+        p.Lon < (b.Lon - a.Lon) * (p.Lat - a.Lat) / (b.Lat - a.Lat) + a.Lon)
+      inside = !inside;
+  }
+  return inside;
+}
+
+// Twice the signed area and the first moments of a ring (shoelace).
+void RingMoments(const TGeoRing& ring, double& area2, double& mx, double& my) {
+  area2 = mx = my = 0.0;
+  const size_t n = ring.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double cross = ring[j].Lon * ring[i].Lat - ring[i].Lon * ring[j].Lat;
+    area2 += cross;
+    mx += (ring[j].Lon + ring[i].Lon) * cross;
+    my += (ring[j].Lat + ring[i].Lat) * cross;
+  }
+}
+
+double SegmentDistanceKm(TGeoPoint p, TGeoPoint a, TGeoPoint b) {
+  const double k = std::cos(p.Lat * M_PI / 180.0);
+  const double ax = (a.Lon - p.Lon) * k, ay = a.Lat - p.Lat;
+  const double bx = (b.Lon - p.Lon) * k, by = b.Lat - p.Lat;
+  const double dx = bx - ax, dy = by - ay;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0.0 ? -(ax * dx + ay * dy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double x = ax + t * dx, y = ay + t * dy;
+  return std::sqrt(x * x + y * y) * kKmPerDegree;
+}
+
+}  // namespace
+
+bool LoadGeoAreas(const QString& path, std::vector<TGeoArea>& areas) {
+  const QJsonDocument doc = ReadRawJson(path);
+  if (doc.isNull()) return false;
+  areas.clear();
+  for (const QJsonValue& f : doc.object().value(QStringLiteral("features")).toArray()) {
+    const QJsonObject feature = f.toObject();
+    const QJsonObject props = feature.value(QStringLiteral("properties")).toObject();
+    const QString code = props.value(QStringLiteral("code")).toString();
+    const QJsonObject geometry = feature.value(QStringLiteral("geometry")).toObject();
+    if (code.isEmpty() || geometry.isEmpty()) continue;
+    TGeoArea area;
+    area.Code = code.toInt();
+    area.Name = props.value(QStringLiteral("name")).toString();
+    const QString type = geometry.value(QStringLiteral("type")).toString();
+    const QJsonArray coordinates = geometry.value(QStringLiteral("coordinates")).toArray();
+    if (type == u"Polygon") {
+      area.Polygons.push_back(PolygonFromJson(coordinates));
+    } else if (type == u"MultiPolygon") {
+      for (const QJsonValue& p : coordinates) area.Polygons.push_back(PolygonFromJson(p.toArray()));
+    } else {
+      return TableFail(path + QStringLiteral(": unexpected geometry ") + type);
+    }
+    areas.push_back(std::move(area));
+  }
+  std::sort(areas.begin(), areas.end(), [](const TGeoArea& a, const TGeoArea& b) { return a.Code < b.Code; });
+  return true;
+}
+
+bool PolygonContains(const TGeoPolygon& polygon, TGeoPoint p) {
+  if (polygon.Rings.empty() || !RingContains(polygon.Rings[0], p)) return false;
+  for (size_t i = 1; i < polygon.Rings.size(); ++i)
+    if (RingContains(polygon.Rings[i], p)) return false;
+  return true;
+}
+
+bool AreaContains(const TGeoArea& area, TGeoPoint p) {
+  return std::any_of(area.Polygons.begin(), area.Polygons.end(),
+                     [&](const TGeoPolygon& polygon) { return PolygonContains(polygon, p); });
+}
+
+double PolygonArea(const TGeoPolygon& polygon) {
+  double total = 0.0;
+  for (size_t i = 0; i < polygon.Rings.size(); ++i) {
+    double a2, mx, my;
+    RingMoments(polygon.Rings[i], a2, mx, my);
+    total += (i == 0 ? 1.0 : -1.0) * std::fabs(a2) / 2.0;
+  }
+  return total;
+}
+
+TGeoPoint PolygonCentroid(const TGeoPolygon& polygon) {
+  double area = 0.0, sx = 0.0, sy = 0.0;
+  for (size_t i = 0; i < polygon.Rings.size(); ++i) {
+    double a2, mx, my;
+    RingMoments(polygon.Rings[i], a2, mx, my);
+    if (a2 == 0.0) continue;
+    // Orientation differs between rings; normalise so the outer ring adds and holes subtract.
+    const double sign = (i == 0 ? 1.0 : -1.0) * (a2 > 0 ? 1.0 : -1.0);
+    area += sign * a2;
+    sx += sign * mx;
+    sy += sign * my;
+  }
+  if (area == 0.0) return polygon.Rings.empty() || polygon.Rings[0].empty() ? TGeoPoint{} : polygon.Rings[0][0];
+  return TGeoPoint{sx / (3.0 * area), sy / (3.0 * area)};
+}
+
+namespace {
+
+// Inside stretches of the polygon along one parallel: the widest one's middle, or false.
+bool WidestStretch(const TGeoPolygon& polygon, double lat, TGeoPoint& middle) {
+  std::vector<double> crossings;
+  for (const TGeoRing& ring : polygon.Rings)
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+      if ((ring[i].Lat > lat) != (ring[j].Lat > lat))
+        crossings.push_back(ring[i].Lon + (lat - ring[i].Lat) * (ring[j].Lon - ring[i].Lon) / (ring[j].Lat - ring[i].Lat));
+  std::sort(crossings.begin(), crossings.end());
+  double widest = 0.0;
+  for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+    if (crossings[k + 1] - crossings[k] > widest) {
+      widest = crossings[k + 1] - crossings[k];
+      middle = TGeoPoint{(crossings[k] + crossings[k + 1]) / 2.0, lat};
+    }
+  }
+  return widest > 0.0;
+}
+
+}  // namespace
+
+TGeoPoint PolygonInteriorPoint(const TGeoPolygon& polygon, TGeoPoint near) {
+  TGeoPoint middle = near;
+  if (WidestStretch(polygon, near.Lat, middle) || polygon.Rings.empty()) return middle;
+  double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+  for (const TGeoPoint& p : polygon.Rings[0]) {
+    low = std::min(low, p.Lat);
+    high = std::max(high, p.Lat);
+  }
+  WidestStretch(polygon, (low + high) / 2.0, middle);
+  return middle;
+}
+
+double DistanceToArea(const TGeoArea& area, TGeoPoint p) {
+  if (AreaContains(area, p)) return 0.0;
+  double best = std::numeric_limits<double>::max();
+  for (const TGeoPolygon& polygon : area.Polygons)
+    for (const TGeoRing& ring : polygon.Rings)
+      for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        best = std::min(best, SegmentDistanceKm(p, ring[j], ring[i]));
+  return best;
+}
+
+int LocateArea(const std::vector<TGeoArea>& areas, TGeoPoint p, bool* inside) {
+  for (size_t i = 0; i < areas.size(); ++i) {
+    if (AreaContains(areas[i], p)) {
+      if (inside) *inside = true;
+      return int(i);
+    }
+  }
+  if (inside) *inside = false;
+  int best = -1;
+  double bestDistance = std::numeric_limits<double>::max();
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const double d = DistanceToArea(areas[i], p);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = int(i);
+    }
+  }
+  return best;
+}
