@@ -13,28 +13,28 @@ namespace {
 
 constexpr double kKmPerDegree = 111.195;
 
-TGeoRing RingFromJson(const QJsonArray& coordinates) {
-  TGeoRing ring;
+TLonLatRing RingFromJson(const QJsonArray& coordinates) {
+  TLonLatRing ring;
   ring.reserve(coordinates.size());
   for (const QJsonValue& v : coordinates) {
     const QJsonArray pair = v.toArray();
-    ring.push_back(TGeoPoint{pair.at(0).toDouble(), pair.at(1).toDouble()});
+    ring.push_back(TLonLat{pair.at(0).toDouble(), pair.at(1).toDouble()});
   }
   return ring;
 }
 
-TGeoPolygon PolygonFromJson(const QJsonArray& rings) {
-  TGeoPolygon polygon;
+TShapePolygon PolygonFromJson(const QJsonArray& rings) {
+  TShapePolygon polygon;
   for (const QJsonValue& r : rings) polygon.Rings.push_back(RingFromJson(r.toArray()));
   return polygon;
 }
 
-bool RingContains(const TGeoRing& ring, TGeoPoint p) {
+bool RingContains(const TLonLatRing& ring, TLonLat p) {
   bool inside = false;
   const size_t n = ring.size();
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const TGeoPoint a = ring[i];
-    const TGeoPoint b = ring[j];
+    const TLonLat a = ring[i];
+    const TLonLat b = ring[j];
     if ((a.Lat > p.Lat) != (b.Lat > p.Lat) &&
         p.Lon < (b.Lon - a.Lon) * (p.Lat - a.Lat) / (b.Lat - a.Lat) + a.Lon)
       inside = !inside;
@@ -43,7 +43,7 @@ bool RingContains(const TGeoRing& ring, TGeoPoint p) {
 }
 
 // Twice the signed area and the first moments of a ring (shoelace).
-void RingMoments(const TGeoRing& ring, double& area2, double& mx, double& my) {
+void RingMoments(const TLonLatRing& ring, double& area2, double& mx, double& my) {
   area2 = mx = my = 0.0;
   const size_t n = ring.size();
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
@@ -54,7 +54,7 @@ void RingMoments(const TGeoRing& ring, double& area2, double& mx, double& my) {
   }
 }
 
-double SegmentDistanceKm(TGeoPoint p, TGeoPoint a, TGeoPoint b) {
+double SegmentDistanceKm(TLonLat p, TLonLat a, TLonLat b) {
   const double k = std::cos(p.Lat * M_PI / 180.0);
   const double ax = (a.Lon - p.Lon) * k, ay = a.Lat - p.Lat;
   const double bx = (b.Lon - p.Lon) * k, by = b.Lat - p.Lat;
@@ -68,7 +68,7 @@ double SegmentDistanceKm(TGeoPoint p, TGeoPoint a, TGeoPoint b) {
 
 }  // namespace
 
-bool LoadGeoAreas(const QString& path, std::vector<TGeoArea>& areas) {
+bool LoadAreaShapes(const QString& path, std::vector<TAreaShape>& areas) {
   const QJsonDocument doc = ReadRawJson(path);
   if (doc.isNull()) return false;
   areas.clear();
@@ -78,7 +78,7 @@ bool LoadGeoAreas(const QString& path, std::vector<TGeoArea>& areas) {
     const QString code = props.value(QStringLiteral("code")).toString();
     const QJsonObject geometry = feature.value(QStringLiteral("geometry")).toObject();
     if (code.isEmpty() || geometry.isEmpty()) continue;
-    TGeoArea area;
+    TAreaShape area;
     area.Code = code.toInt();
     area.Name = props.value(QStringLiteral("name")).toString();
     const QString type = geometry.value(QStringLiteral("type")).toString();
@@ -92,23 +92,23 @@ bool LoadGeoAreas(const QString& path, std::vector<TGeoArea>& areas) {
     }
     areas.push_back(std::move(area));
   }
-  std::sort(areas.begin(), areas.end(), [](const TGeoArea& a, const TGeoArea& b) { return a.Code < b.Code; });
+  std::sort(areas.begin(), areas.end(), [](const TAreaShape& a, const TAreaShape& b) { return a.Code < b.Code; });
   return true;
 }
 
-bool PolygonContains(const TGeoPolygon& polygon, TGeoPoint p) {
+bool PolygonContains(const TShapePolygon& polygon, TLonLat p) {
   if (polygon.Rings.empty() || !RingContains(polygon.Rings[0], p)) return false;
   for (size_t i = 1; i < polygon.Rings.size(); ++i)
     if (RingContains(polygon.Rings[i], p)) return false;
   return true;
 }
 
-bool AreaContains(const TGeoArea& area, TGeoPoint p) {
+bool AreaContains(const TAreaShape& area, TLonLat p) {
   return std::any_of(area.Polygons.begin(), area.Polygons.end(),
-                     [&](const TGeoPolygon& polygon) { return PolygonContains(polygon, p); });
+                     [&](const TShapePolygon& polygon) { return PolygonContains(polygon, p); });
 }
 
-double PolygonArea(const TGeoPolygon& polygon) {
+double PolygonArea(const TShapePolygon& polygon) {
   double total = 0.0;
   for (size_t i = 0; i < polygon.Rings.size(); ++i) {
     double a2, mx, my;
@@ -118,7 +118,7 @@ double PolygonArea(const TGeoPolygon& polygon) {
   return total;
 }
 
-TGeoPoint PolygonCentroid(const TGeoPolygon& polygon) {
+TLonLat PolygonCentroid(const TShapePolygon& polygon) {
   double area = 0.0, sx = 0.0, sy = 0.0;
   for (size_t i = 0; i < polygon.Rings.size(); ++i) {
     double a2, mx, my;
@@ -130,16 +130,16 @@ TGeoPoint PolygonCentroid(const TGeoPolygon& polygon) {
     sx += sign * mx;
     sy += sign * my;
   }
-  if (area == 0.0) return polygon.Rings.empty() || polygon.Rings[0].empty() ? TGeoPoint{} : polygon.Rings[0][0];
-  return TGeoPoint{sx / (3.0 * area), sy / (3.0 * area)};
+  if (area == 0.0) return polygon.Rings.empty() || polygon.Rings[0].empty() ? TLonLat{} : polygon.Rings[0][0];
+  return TLonLat{sx / (3.0 * area), sy / (3.0 * area)};
 }
 
 namespace {
 
 // Inside stretches of the polygon along one parallel: the widest one's middle, or false.
-bool WidestStretch(const TGeoPolygon& polygon, double lat, TGeoPoint& middle) {
+bool WidestStretch(const TShapePolygon& polygon, double lat, TLonLat& middle) {
   std::vector<double> crossings;
-  for (const TGeoRing& ring : polygon.Rings)
+  for (const TLonLatRing& ring : polygon.Rings)
     for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
       if ((ring[i].Lat > lat) != (ring[j].Lat > lat))
         crossings.push_back(ring[i].Lon + (lat - ring[i].Lat) * (ring[j].Lon - ring[i].Lon) / (ring[j].Lat - ring[i].Lat));
@@ -148,7 +148,7 @@ bool WidestStretch(const TGeoPolygon& polygon, double lat, TGeoPoint& middle) {
   for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
     if (crossings[k + 1] - crossings[k] > widest) {
       widest = crossings[k + 1] - crossings[k];
-      middle = TGeoPoint{(crossings[k] + crossings[k + 1]) / 2.0, lat};
+      middle = TLonLat{(crossings[k] + crossings[k + 1]) / 2.0, lat};
     }
   }
   return widest > 0.0;
@@ -156,11 +156,11 @@ bool WidestStretch(const TGeoPolygon& polygon, double lat, TGeoPoint& middle) {
 
 }  // namespace
 
-TGeoPoint PolygonInteriorPoint(const TGeoPolygon& polygon, TGeoPoint near) {
-  TGeoPoint middle = near;
+TLonLat PolygonInteriorPoint(const TShapePolygon& polygon, TLonLat near) {
+  TLonLat middle = near;
   if (WidestStretch(polygon, near.Lat, middle) || polygon.Rings.empty()) return middle;
   double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
-  for (const TGeoPoint& p : polygon.Rings[0]) {
+  for (const TLonLat& p : polygon.Rings[0]) {
     low = std::min(low, p.Lat);
     high = std::max(high, p.Lat);
   }
@@ -168,17 +168,17 @@ TGeoPoint PolygonInteriorPoint(const TGeoPolygon& polygon, TGeoPoint near) {
   return middle;
 }
 
-double DistanceToArea(const TGeoArea& area, TGeoPoint p) {
+double DistanceToArea(const TAreaShape& area, TLonLat p) {
   if (AreaContains(area, p)) return 0.0;
   double best = std::numeric_limits<double>::max();
-  for (const TGeoPolygon& polygon : area.Polygons)
-    for (const TGeoRing& ring : polygon.Rings)
+  for (const TShapePolygon& polygon : area.Polygons)
+    for (const TLonLatRing& ring : polygon.Rings)
       for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
         best = std::min(best, SegmentDistanceKm(p, ring[j], ring[i]));
   return best;
 }
 
-int LocateArea(const std::vector<TGeoArea>& areas, TGeoPoint p, bool* inside) {
+int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside) {
   for (size_t i = 0; i < areas.size(); ++i) {
     if (AreaContains(areas[i], p)) {
       if (inside) *inside = true;

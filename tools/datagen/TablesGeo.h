@@ -7,39 +7,39 @@
 // The seismic-intensity areas as polygons (longitude/latitude degrees), for
 // placing stations into areas and for choosing each area's label point.
 
-struct TGeoPoint {
+struct TLonLat {
   double Lon = 0.0;
   double Lat = 0.0;
 };
 
-using TGeoRing = std::vector<TGeoPoint>;
+using TLonLatRing = std::vector<TLonLat>;
 
 // One island: the outer ring first, holes after it.
-struct TGeoPolygon {
-  std::vector<TGeoRing> Rings;
+struct TShapePolygon {
+  std::vector<TLonLatRing> Rings;
 };
 
-struct TGeoArea {
+struct TAreaShape {
   int Code = 0;
   QString Name;
-  std::vector<TGeoPolygon> Polygons;
+  std::vector<TShapePolygon> Polygons;
 };
 
 // The coded areas of a GeoJSON feature collection whose features carry "code" and
 // "name"; uncoded features and features without geometry are left out. Sorted by code.
-bool LoadGeoAreas(const QString& path, std::vector<TGeoArea>& areas);
+bool LoadAreaShapes(const QString& path, std::vector<TAreaShape>& areas);
 
-bool PolygonContains(const TGeoPolygon& polygon, TGeoPoint p);
-bool AreaContains(const TGeoArea& area, TGeoPoint p);
+bool PolygonContains(const TShapePolygon& polygon, TLonLat p);
+bool AreaContains(const TAreaShape& area, TLonLat p);
 // Planar area (degrees², holes taken off) and centroid of one polygon.
-double PolygonArea(const TGeoPolygon& polygon);
-TGeoPoint PolygonCentroid(const TGeoPolygon& polygon);
+double PolygonArea(const TShapePolygon& polygon);
+TLonLat PolygonCentroid(const TShapePolygon& polygon);
 // A point well inside the polygon on the parallel through `near`: the middle of the widest
 // stretch of land along it (the middle parallel of the polygon when `near` misses it).
-TGeoPoint PolygonInteriorPoint(const TGeoPolygon& polygon, TGeoPoint near);
+TLonLat PolygonInteriorPoint(const TShapePolygon& polygon, TLonLat near);
 // Distance in km (local equirectangular) from p to the nearest edge of the area; 0 inside.
-double DistanceToArea(const TGeoArea& area, TGeoPoint p);
+double DistanceToArea(const TAreaShape& area, TLonLat p);
 
 // Index into `areas` of the area containing p (the first in code order when simplified
 // outlines overlap), else of the nearest one. `inside` tells which case applied.
-int LocateArea(const std::vector<TGeoArea>& areas, TGeoPoint p, bool* inside = nullptr);
+int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside = nullptr);

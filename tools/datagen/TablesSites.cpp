@@ -32,7 +32,7 @@ bool TSiteTables::Load(const QString& rawDir) {
 }
 
 bool TSiteTables::LoadAreas(const QString& rawDir) {
-  if (!LoadGeoAreas(Path(rawDir, "areas/AreaForecastLocalE_GIS_20240520_01.geojson"), FShapes)) return false;
+  if (!LoadAreaShapes(Path(rawDir, "areas/AreaForecastLocalE_GIS_20240520_01.geojson"), FShapes)) return false;
 
   // Prefecture of each area, from the municipalities that make it up.
   std::map<int, std::pair<QString, int>> areaPref;
@@ -43,7 +43,7 @@ bool TSiteTables::LoadAreas(const QString& rawDir) {
     const int areaCode = f[7].toInt();
     areaPref[areaCode] = {f[3], f[2].toInt()};
     FPrefCodes[f[3]] = f[2].toInt();
-    FCities.push_back(TCityPoint{f[5], areaCode, TGeoPoint{f[10].toDouble(), f[9].toDouble()}});
+    FCities.push_back(TCityPoint{f[5], areaCode, TLonLat{f[10].toDouble(), f[9].toDouble()}});
   }
 
   const QStringList centroids = ReadRawLines(Path(rawDir, "areas/jma_area_centroid.csv"));
@@ -51,15 +51,15 @@ bool TSiteTables::LoadAreas(const QString& rawDir) {
     return TableFail(QStringLiteral("area centroids and polygons differ in number"));
   for (qsizetype i = 0; i < centroids.size(); ++i) {
     const QStringList f = centroids[i].split(u',');
-    const TGeoArea& shape = FShapes[size_t(i)];
+    const TAreaShape& shape = FShapes[size_t(i)];
     if (f.size() != 4 || f[0].toInt() != shape.Code || f[1] != shape.Name)
       return TableFail(QStringLiteral("area centroid line ") + centroids[i] + QStringLiteral(" does not match"));
-    TGeoPoint point{f[3].toDouble(), f[2].toDouble()};
+    TLonLat point{f[3].toDouble(), f[2].toDouble()};
     // Areas of scattered islands have their centroid in the sea; label them on their largest island.
     if (!AreaContains(shape, point)) {
       const auto largest = std::max_element(
           shape.Polygons.begin(), shape.Polygons.end(),
-          [](const TGeoPolygon& a, const TGeoPolygon& b) { return PolygonArea(a) < PolygonArea(b); });
+          [](const TShapePolygon& a, const TShapePolygon& b) { return PolygonArea(a) < PolygonArea(b); });
       point = PolygonCentroid(*largest);
       // A bent island (the Noto peninsula) can have its own centroid in the sea as well.
       const bool bent = !PolygonContains(*largest, point);
@@ -116,7 +116,7 @@ bool TSiteTables::LoadStations(const QString& rawDir) {
   });
   for (TStationRow& s : FStations) {
     const TPointF p = RoundTripPoint(s.Lon, s.Lat, kDecimals);
-    s.AreaIndex = LocateArea(FShapes, TGeoPoint{p.X, p.Y});
+    s.AreaIndex = LocateArea(FShapes, TLonLat{p.X, p.Y});
     if (s.AreaIndex < 0) return TableFail(QStringLiteral("no area for ") + s.Code);
   }
   TableNote(QStringLiteral("%1 stations").arg(FStations.size()));
@@ -130,7 +130,7 @@ bool TSiteTables::LoadFeed(const QString& rawDir) {
     return TableFail(QStringLiteral("unexpected siteConfigId in the feed's site list"));
   for (const QJsonValue& v : doc.object().value(QStringLiteral("items")).toArray()) {
     const QJsonArray item = v.toArray();
-    FFeed.push_back(TGeoPoint{item.at(1).toDouble(), item.at(0).toDouble()});
+    FFeed.push_back(TLonLat{item.at(1).toDouble(), item.at(0).toDouble()});
   }
   TableNote(QStringLiteral("%1 feed sites").arg(FFeed.size()));
   return !FFeed.empty();
@@ -211,7 +211,7 @@ bool TSiteTables::WriteSiteList(const QString& path) const {
       // A site whose station is missing from the station list keeps the feed's position and
       // is named after the nearest municipality of its area, marked as approximate.
       latLon = RoundTripPoint(FFeed[i].Lon, FFeed[i].Lat, kDecimals);
-      areaIndex = LocateArea(FShapes, TGeoPoint{latLon.X, latLon.Y});
+      areaIndex = LocateArea(FShapes, TLonLat{latLon.X, latLon.Y});
       const int areaCode = FAreas[size_t(areaIndex)].Code;
       double nearest = std::numeric_limits<double>::max();
       for (const TCityPoint& c : FCities) {

@@ -47,17 +47,17 @@ class TSiteTables {
   bool AlignFeed();
   QString PrefectureOf(const TStationRow& station) const;
 
-  std::vector<TGeoArea> FShapes;  // same order as FAreas
+  std::vector<TAreaShape> FShapes;  // same order as FAreas
   std::vector<TAreaRow> FAreas;
   std::map<QString, int> FPrefCodes;  // prefecture name -> JIS code
   std::vector<TStationRow> FStations;  // K-NET by code, then KiK-net by code
-  std::vector<TGeoPoint> FFeed;        // the feed's sites in feed order
+  std::vector<TLonLat> FFeed;        // the feed's sites in feed order
   std::vector<int> FFeedStation;       // station per feed site, -1 when none
   // Nearest municipality of each area, for naming a site that has no station.
   struct TCityPoint {
     QString Name;
     int AreaCode = 0;
-    TGeoPoint Point;
+    TLonLat Point;
   };
   std::vector<TCityPoint> FCities;
 };
