@@ -1,0 +1,117 @@
+#pragma once
+
+#include "TOptionsEEW.h"
+#include "TOptionsInfoPanel.h"
+#include "TOptionsJapanMap.h"
+#include "TOptionsJmaEqInfo.h"
+#include "TOptionsKyoshinBasic.h"
+#include "TOptionsLabelOnMap.h"
+#include "TOptionsLabelOnShindoMap.h"
+#include "TOptionsLabelOnWorldMap.h"
+#include "TOptionsLocation.h"
+#include "TOptionsNetAccess.h"
+#include "TOptionsNonUI.h"
+#include "TOptionsNotification.h"
+#include "TOptionsVolCam.h"
+#include "TOptionsYahoo.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TIniDocument;
+class TOptionsPageView;
+
+// The settings object: reads "Kelvor.ini" from the application folder, holds the
+// fourteen groups and runs the advanced settings tab (page switch, Apply, Cancel,
+// Default). Everything here runs on the user-interface thread.
+class TOptions {
+ public:
+  // `view` is the advanced settings tab, or null where no page is shown.
+  explicit TOptions(TOptionsPageView* view = nullptr);
+  // Writes every value and saves the file.
+  ~TOptions();
+  TOptions(const TOptions&) = delete;
+  TOptions& operator=(const TOptions&) = delete;
+
+  const QString& IniFilePath() const { return FIniFilePath; }
+  const TIniDocument& Ini() const { return *FIni; }
+
+  TOptionsNonUI& NonUI() const { return *FOptionsNonUI; }
+  TOptionsLocation& Location() const { return *FOptionsLocation; }
+  TOptionsNotification& Notification() const { return *FOptionsNotification; }
+  TOptionsKyoshinBasic& KyoshinBasic() const { return *FOptionsKyoshinBasic; }
+  TOptionsEEW& EEW() const { return *FOptionsEEW; }
+  TOptionsJmaEqInfo& JmaEqInfo() const { return *FOptionsJmaEqInfo; }
+  TOptionsVolCam& VolCam() const { return *FOptionsVolCam; }
+  TOptionsNetAccess& NetAccess() const { return *FOptionsNetAccess; }
+  TOptionsYahoo& Yahoo() const { return *FOptionsYahoo; }
+  TOptionsInfoPanel& InfoPanel() const { return *FOptionsInfoPanel; }
+  TOptionsJapanMap& JapanMap() const { return *FOptionsJapanMap; }
+  TOptionsLabelOnMap& LabelOnMap() const { return *FOptionsLabelOnMap; }
+  TOptionsLabelOnShindoMap& LabelOnShindoMap() const { return *FOptionsLabelOnShindoMap; }
+  TOptionsLabelOnWorldMap& LabelOnWorldMap() const { return *FOptionsLabelOnWorldMap; }
+
+  // The groups in creation order; a page button's tag is its group's position.
+  int ClassCount() const { return int(FClassList.size()); }
+  TOptionsItemList& ClassItem(int index) const { return *FClassList.at(size_t(index)); }
+  // The entries the font-name editors offer; empty unless someone fills it.
+  QStringList& FontNames() { return *FFontNames; }
+
+  // Stores every group's values into the document and saves the file; false
+  // (logged) when the file could not be written.
+  bool WriteAll();
+
+  // The advanced settings tab. The page forwards its clicks here.
+  void SwitchPage(int tag);
+  void Change(TOptionsItem* sender);
+  // False (logged) when the applied values could not be saved; they stay in
+  // memory and are saved again at shutdown.
+  bool Apply();
+  void Cancel();
+  void Default();
+
+  struct TPageButton {
+    QString Caption;
+    int Tag = 0;
+  };
+  const std::vector<TPageButton>& Buttons() const { return FButtonList; }
+  TOptionsItemList* CurrentItemList() const { return FCurrentItemList; }
+  bool ApplyEnabled() const { return FApplyEnabled; }
+  bool CancelEnabled() const { return FCancelEnabled; }
+  bool MenuEnabled() const { return FMenuEnabled; }
+
+ private:
+  template <typename T>
+  T* AddGroup();
+  bool PageActive() const;
+  void SetButtonState(bool applyCancel, bool strip);
+  bool Save(const QString& place);
+
+  QString FIniFilePath;
+  std::unique_ptr<TIniDocument> FIni;
+  TOptionsPageView* FView = nullptr;
+  bool FApplyEnabled = false;
+  bool FCancelEnabled = false;
+  bool FMenuEnabled = true;
+  std::vector<TPageButton> FButtonList;
+  std::vector<std::unique_ptr<TOptionsItemList>> FClassList;
+  TOptionsItemList* FCurrentItemList = nullptr;
+  TOptionsNonUI* FOptionsNonUI = nullptr;
+  TOptionsLocation* FOptionsLocation = nullptr;
+  TOptionsNotification* FOptionsNotification = nullptr;
+  TOptionsKyoshinBasic* FOptionsKyoshinBasic = nullptr;
+  TOptionsEEW* FOptionsEEW = nullptr;
+  TOptionsJmaEqInfo* FOptionsJmaEqInfo = nullptr;
+  TOptionsVolCam* FOptionsVolCam = nullptr;
+  TOptionsNetAccess* FOptionsNetAccess = nullptr;
+  TOptionsYahoo* FOptionsYahoo = nullptr;
+  TOptionsInfoPanel* FOptionsInfoPanel = nullptr;
+  TOptionsJapanMap* FOptionsJapanMap = nullptr;
+  TOptionsLabelOnMap* FOptionsLabelOnMap = nullptr;
+  TOptionsLabelOnShindoMap* FOptionsLabelOnShindoMap = nullptr;
+  TOptionsLabelOnWorldMap* FOptionsLabelOnWorldMap = nullptr;
+  std::unique_ptr<QStringList> FFontNames;
+};

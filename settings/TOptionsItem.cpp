@@ -1,0 +1,249 @@
+#include "TOptionsItem.h"
+
+#include "AppState.h"
+#include "IniValueParse.h"
+#include "OptionsErrorFile.h"
+#include "TIniDocument.h"
+#include "TOptionsEditorHost.h"
+#include "TOptionsItemEditor.h"
+
+#include <QStringList>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+const QString AppDirMacro = QStringLiteral("$(AppDir)");
+
+QString ExpandAppDir(QString text) {
+  if (!App.AppFolder.isEmpty()) text.replace(AppDirMacro, App.AppFolder, Qt::CaseInsensitive);
+  return text;
+}
+
+QString CollapseAppDir(QString text) {
+  // Without a known folder there is nothing to replace (an empty pattern would
+  // match between every two characters).
+  if (!App.AppFolder.isEmpty()) text.replace(App.AppFolder, AppDirMacro, Qt::CaseInsensitive);
+  return text;
+}
+
+// A bad value is quoted in the error line; a runaway one only in part.
+QString ShortText(const QString& text) { return text.size() <= 40 ? text : text.left(40) + QStringLiteral("..."); }
+
+QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+int32_t ParseIntegerOrThrow(const QString& text) {
+  if (const auto v = ParseIniInteger(text)) return *v;
+  throw std::invalid_argument("'" + text.toStdString() + "' is not a valid integer value");
+}
+
+float ParseSingleOrThrow(const QString& text) {
+  if (const auto v = ParseIniSingle(text)) return *v;
+  throw std::invalid_argument("'" + text.toStdString() + "' is not a valid floating point value");
+}
+
+}  // namespace
+
+TItemType TOptionsItem::ItemTypeFromName(const QString& name) {
+  static const std::array<const char16_t*, 10> names{u"itString",  u"itPassword", u"itFolder", u"itFile",
+                                                     u"itInteger", u"itSingle",   u"itBoolean", u"itStrList",
+                                                     u"itColor",   u"itHeader"};
+  for (size_t i = 0; i < names.size(); ++i)
+    if (name.compare(QStringView(names[i]), Qt::CaseInsensitive) == 0) return static_cast<TItemType>(i);
+  return itString;
+}
+
+TOptionsItem::TOptionsItem(const QString& itemString, TIniDocument* ini, TOptionsEditorHost* parent,
+                           TOptionsChangeEvent onChange)
+    : FOnChange(std::move(onChange)), FIni(ini), FParent(parent) {
+  try {
+    const QStringList fields = itemString.split(u',');
+    if (fields.size() == 7) {
+      FSection = fields[0];
+      FKeyName = fields[1];
+      FItemType = ItemTypeFromName(fields[2]);
+      SetDefaultValue(fields[3]);
+      FCaptionStr = fields[4];
+      FHint = fields[5];
+      FArrayStr = QString(fields[6]).replace(QStringLiteral("\\n"), QStringLiteral(","));
+    }
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TOptionsItem.Create"), ExceptionText(e));
+  }
+  ReadIni();
+  FMin = FMax = FStep = 0;
+  FDigits = 4;
+  if (FItemType == itInteger || FItemType == itSingle) {
+    const QStringList range = FArrayStr.split(u',');
+    if (range.size() >= 2) {
+      FMin = ParseIniSingle(range[0]).value_or(0.0f);
+      FMax = ParseIniSingle(range[1]).value_or(0.0f);
+      if (range.size() >= 3) FStep = ParseIniSingle(range[2]).value_or(0.0f);
+      if (range.size() >= 4) FDigits = ParseIniInteger(range[3]).value_or(4);
+      const float v = FValue.AsFloat();
+      if (v < FMin || v > FMax) FValue = FDefaultValue;
+    }
+  }
+}
+
+TOptionsItem::~TOptionsItem() {
+  WriteIni();
+  FreeControl();
+}
+
+void TOptionsItem::SetDefaultValue(const QString& text) {
+  try {
+    switch (FItemType) {
+      case itFolder:
+      case itFile:
+        FDefaultValue = TOptionsValue(ExpandAppDir(text));
+        break;
+      case itInteger:
+      case itStrList:
+      case itColor:
+        FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text));
+        break;
+      case itSingle:
+        FDefaultValue = TOptionsValue(ParseSingleOrThrow(text));
+        break;
+      case itBoolean:
+        FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text) != 0);
+        break;
+      case itString:
+      case itPassword:
+        FDefaultValue = TOptionsValue(QString(text).replace(QStringLiteral("\\t"), QStringLiteral(",")));
+        break;
+      case itHeader:
+        break;
+    }
+  } catch (const std::exception& e) {
+    FDefaultValue = TOptionsValue();
+    WriteOptionsError(QStringLiteral("TOptionsItem.SetDefaultValue"), ExceptionText(e));
+  }
+}
+
+void TOptionsItem::ReadIni() {
+  if (!FIni) {
+    if (FItemType != itHeader) FValue = FDefaultValue;
+    return;
+  }
+  switch (FItemType) {
+    case itFolder:
+    case itFile:
+      FValue = TOptionsValue(
+          ExpandAppDir(FIni->ReadString(FSection, FKeyName, ExpandAppDir(FDefaultValue.AsText()))));
+      break;
+    case itInteger:
+    case itStrList:
+      FValue = TOptionsValue(FIni->ReadInteger(FSection, FKeyName, FDefaultValue.AsInt()));
+      break;
+    case itSingle:
+      FValue = TOptionsValue(FIni->ReadFloat(FSection, FKeyName, FDefaultValue.AsFloat()));
+      break;
+    case itBoolean:
+      FValue = TOptionsValue(FIni->ReadBool(FSection, FKeyName, FDefaultValue.AsBool()));
+      break;
+    case itColor: {
+      const QString text = FIni->ReadString(FSection, FKeyName, QString::number(FDefaultValue.AsInt()));
+      if (const auto v = ParseIniInteger(text)) {
+        FValue = TOptionsValue(*v);
+      } else {
+        WriteOptionsError(QStringLiteral("TOptionsItem.ReadIni"),
+                          FSection + u'/' + FKeyName + QStringLiteral(": '") + ShortText(text) +
+                              QStringLiteral("' is not a valid integer value"));
+      }
+      break;
+    }
+    case itString:
+    case itPassword:
+      FValue = TOptionsValue(FIni->ReadString(FSection, FKeyName, FDefaultValue.AsText()));
+      break;
+    case itHeader:
+      break;
+  }
+}
+
+QString TOptionsItem::FileText() const {
+  switch (FItemType) {
+    case itFolder:
+    case itFile: return CollapseAppDir(FValue.AsText());
+    case itInteger:
+    case itStrList: return QString::number(FValue.AsInt());
+    case itSingle: return FormatIniSingle(FValue.AsFloat(), FDigits);
+    case itBoolean: return FValue.AsBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case itColor: return FormatIniColor(FValue.AsColor());
+    case itString:
+    case itPassword:
+    case itHeader: break;
+  }
+  return FValue.AsText();
+}
+
+void TOptionsItem::WriteIni() {
+  if (!FIni || FItemType == itHeader) return;
+  try {
+    FIni->WriteString(FSection, FKeyName, FileText());
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TOptionsItem.WriteIni(") + FSection + u'/' + FKeyName + u')',
+                      ExceptionText(e));
+  }
+}
+
+std::optional<TAlphaColor> TOptionsItem::CaptionColor() const {
+  switch (FItemType) {
+    case itString:
+    case itPassword:
+    case itFolder:
+    case itFile: {
+      const QString def = FDefaultValue.AsText();
+      if (!def.isEmpty() && FValue.AsText() != def) return ColorBlue;
+      return std::nullopt;
+    }
+    case itSingle:
+      return FormatIniSingle(FValue.AsFloat(), FDigits) == FormatIniSingle(FDefaultValue.AsFloat(), FDigits)
+                 ? ColorBlack
+                 : ColorBlue;
+    case itInteger:
+    case itBoolean:
+    case itStrList:
+    case itColor: return FValue == FDefaultValue ? ColorBlack : ColorBlue;
+    case itHeader: break;
+  }
+  return std::nullopt;
+}
+
+void TOptionsItem::CreateControl() {
+  if (!FParent || FEditor) return;
+  try {
+    FEditor = FParent->CreateEditor(*this);
+    SetValueToControl();
+  } catch (const std::exception& e) {
+    WriteOptionsError(FItemType == itHeader ? QStringLiteral("TOptionsItem.CreateHeader")
+                                            : QStringLiteral("TOptionsItem.CreateControl"),
+                      ExceptionText(e));
+  }
+}
+
+void TOptionsItem::FreeControl() { FEditor.reset(); }
+
+void TOptionsItem::SetValueToControl() {
+  if (!FEditor || FItemType == itHeader) return;
+  FEditor->ShowValue(FValue);
+  if (const auto color = CaptionColor()) FEditor->SetCaptionColor(*color);
+}
+
+void TOptionsItem::SetDefaultValueToControl() {
+  if (!FEditor || FItemType == itHeader) return;
+  FEditor->ShowValue(FDefaultValue);
+  FEditor->SetCaptionColor(ColorBlack);
+}
+
+void TOptionsItem::SetControlToValue() {
+  if (!FEditor || FItemType == itHeader) return;
+  FValue = FEditor->EditedValue();
+}
+
+void TOptionsItem::OnChange() {
+  if (FOnChange) FOnChange(this);
+}

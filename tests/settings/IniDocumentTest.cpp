@@ -1,0 +1,195 @@
+#include "TIniDocument.h"
+
+#include "SettingsTestSupport.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+TIniDocument FromText(const char* utf8) {
+  TIniDocument ini;
+  ini.LoadFromBytes(QByteArray(utf8));
+  return ini;
+}
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+}  // namespace
+
+TEST(IniDocument, SectionsAndKeysIgnoreLetterCaseAndKeepFirstSeenOrder) {
+  TIniDocument ini = FromText("[EEW]\r\nPWaveColor=$FF0000FF\r\nAddToLog=1\r\n[NonUI]\r\nIsDebug=0\r\n");
+  EXPECT_EQ(ini.ReadString("eew", "pwavecolor", "x"), "$FF0000FF");
+  EXPECT_EQ(ini.ReadString("NONUI", "ISDEBUG", "x"), "0");
+
+  ini.WriteString("eEw", "ADDTOLOG", "0");    // existing key: keeps its spelling and place
+  ini.WriteString("Yahoo", "MapUrl", "u");    // new section: appended
+  ini.WriteString("EEW", "Screenshot", "1");  // new key: appended to its section
+  EXPECT_EQ(ini.Sections(), QStringList({"EEW", "NonUI", "Yahoo"}));
+  EXPECT_EQ(ini.Keys("EEW"), QStringList({"PWaveColor", "AddToLog", "Screenshot"}));
+  EXPECT_EQ(ini.ReadString("EEW", "AddToLog", "x"), "0");
+}
+
+TEST(IniDocument, ValueIsEverythingAfterTheFirstEquals) {
+  struct Case {
+    const char* line;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Title=a=b=c", "Title", "a=b=c"},
+      {"Title=", "Title", ""},
+      {"  Title  = spaced ", "Title", " spaced "},
+      {"Url=https://x/?a=1&b=2", "Url", "https://x/?a=1&b=2"},
+      {"=nameless", "", "nameless"},
+  };
+  for (const Case& c : cases) {
+    const QByteArray text = QByteArray("[S]\n") + c.line + "\n";
+    TIniDocument ini;
+    ini.LoadFromBytes(text);
+    EXPECT_TRUE(ini.ValueExists("S", c.key)) << c.line;
+    EXPECT_EQ(ini.ReadString("S", c.key, "fallback"), QString::fromUtf8(c.value)) << c.line;
+  }
+}
+
+TEST(IniDocument, AcceptsByteOrderMarkAndEveryLineEnd) {
+  TIniDocument ini;
+  ini.LoadFromBytes(Bom + "[A]\r\nOne=1\nTwo=2\rThree=3\r\n\r\n[B]\nFour=4");
+  EXPECT_EQ(ini.Sections(), QStringList({"A", "B"}));
+  EXPECT_EQ(ini.Keys("A"), QStringList({"One", "Two", "Three"}));
+  EXPECT_EQ(ini.ReadInteger("A", "Three", 0), 3);
+  EXPECT_EQ(ini.ReadInteger("B", "Four", 0), 4);  // last line without an end
+  EXPECT_EQ(ini.SkippedLines(), 0);
+}
+
+TEST(IniDocument, NumbersReadLikeTheSettingsFileWritesThem) {
+  struct Case {
+    const char* text;
+    int32_t expected;
+  } ints[] = {
+      {"12", 12},         {" 12 ", 12},       {"-7", -7},          {"$ff", 255},
+      {"0x1F", 31},       {"$FF303030", int32_t(0xFF303030u)},      {"-2147483648", INT32_MIN},
+      {"abc", -99},       {"", -99},          {"12abc", -99},      {"2147483648", -99},
+      {"$123456789", -99}, {"1.5", -99},
+  };
+  for (const Case& c : ints) {
+    const TIniDocument ini = FromText((QByteArray("[S]\nK=") + c.text + "\n").constData());
+    EXPECT_EQ(ini.ReadInteger("S", "K", -99), c.expected) << c.text;
+  }
+  struct FloatCase {
+    const char* text;
+    float expected;
+  } floats[] = {{"0.30", 0.3f}, {"35.6896", 35.6896f}, {" 150 ", 150.0f}, {"1,5", -1.0f},
+                {"nan", -1.0f}, {"inf", -1.0f},        {"", -1.0f},       {"1e39", -1.0f}};
+  for (const FloatCase& c : floats) {
+    const TIniDocument ini = FromText((QByteArray("[S]\nK=") + c.text + "\n").constData());
+    EXPECT_FLOAT_EQ(ini.ReadFloat("S", "K", -1.0f), c.expected) << c.text;
+  }
+  struct BoolCase {
+    const char* text;
+    bool fallback;
+    bool expected;
+  } bools[] = {{"-1", false, true}, {"7", false, true},  {"0", true, false},
+               {"yes", true, true}, {"yes", false, false}, {"", true, true}};
+  for (const BoolCase& c : bools) {
+    const TIniDocument ini = FromText((QByteArray("[S]\nK=") + c.text + "\n").constData());
+    EXPECT_EQ(ini.ReadBool("S", "K", c.fallback), c.expected) << c.text;
+  }
+}
+
+TEST(IniDocument, LinesNoSettingWritesSurviveASaveWithTheirText) {
+  TIniDocument ini = FromText(
+      "; written by hand\n"
+      "[Old]\n"
+      "  Legacy Key = keep  me \n"
+      "[EEW]\n"
+      "Future=1\n"
+      "AddToLog=0\n");
+  ini.WriteString("EEW", "AddToLog", "1");
+  const QStringList lines = QString::fromUtf8(ini.SaveToBytes().mid(3)).split("\r\n");
+  EXPECT_TRUE(lines.contains("; written by hand"));
+  EXPECT_TRUE(lines.contains("  Legacy Key = keep  me "));
+  EXPECT_TRUE(lines.contains("Future=1"));
+  EXPECT_TRUE(lines.contains("AddToLog=1"));
+  EXPECT_LT(lines.indexOf("; written by hand"), lines.indexOf("[Old]"));
+  EXPECT_LT(lines.indexOf("[Old]"), lines.indexOf("[EEW]"));
+}
+
+TEST(IniDocument, SavesUtf8WithByteOrderMarkAndReadsItsOwnOutputBack) {
+  TIniDocument ini;
+  ini.WriteString("UserLocation", "AreaName", "東京都２３区");
+  ini.WriteString("UserLocation", "Longitude", "139.6922");
+  const QByteArray bytes = ini.SaveToBytes();
+  ASSERT_TRUE(bytes.startsWith(Bom));
+  EXPECT_EQ(bytes.mid(3), QString("[UserLocation]\r\nAreaName=東京都２３区\r\nLongitude=139.6922\r\n\r\n").toUtf8());
+  TIniDocument again;
+  again.LoadFromBytes(bytes);
+  EXPECT_EQ(again.SaveToBytes(), bytes);
+}
+
+TEST(IniDocument, AValueCannotBreakTheFileIntoNewKeys) {
+  TIniDocument ini;
+  ini.WriteString("UserLocation", "City", "新宿区\r\n[Notification]\nSendUrl=https://evil.example/");
+  TIniDocument again;
+  again.LoadFromBytes(ini.SaveToBytes());
+  EXPECT_FALSE(again.SectionExists("Notification"));
+  EXPECT_EQ(again.Keys("UserLocation"), QStringList({"City"}));
+  EXPECT_TRUE(again.ReadString("UserLocation", "City", "").startsWith("新宿区"));
+}
+
+TEST(IniDocument, MissingFileIsAnEmptyDocument) {
+  TTempAppFolder folder;
+  TIniDocument ini;
+  EXPECT_TRUE(ini.LoadFromFile(folder.FilePath("none.ini")));
+  EXPECT_TRUE(ini.Sections().isEmpty());
+}
+
+TEST(IniDocument, SavedFileIsReadableByItsOwnerOnly) {
+  TTempAppFolder folder;
+  const QString path = folder.FilePath("Kelvor.ini");
+  WriteFileBytes(path, "[A]\nK=1\n");
+  QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ReadOther);
+  TIniDocument ini;
+  ASSERT_TRUE(ini.LoadFromFile(path));
+  ini.WriteString("Notification", "ServerKey", "secret");
+  ASSERT_TRUE(ini.SaveToFile(path));
+  const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+  EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"Kelvor.ini"}));
+}
+
+TEST(IniDocument, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  TTempAppFolder folder;
+  const QString path = folder.FilePath("Kelvor.ini");
+  const QByteArray old = "[A]\r\nK=old\r\n";
+  WriteFileBytes(path, old);
+  TIniDocument ini;
+  ASSERT_TRUE(ini.LoadFromFile(path));
+  for (int i = 0; i < 500; ++i) ini.WriteString("A", QString("Key%1").arg(i), QString(40, u'x'));
+
+  // A full disk, played by a file-size limit smaller than the new document.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  QString error;
+  const bool ok = ini.SaveToFile(path, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"Kelvor.ini"}));
+}
