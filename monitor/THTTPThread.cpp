@@ -1,0 +1,64 @@
+#include "THTTPThread.h"
+
+#include "AppState.h"
+#include "THttpClient.h"
+#include "TRealTimeDecoder.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
+
+THTTPThread::THTTPThread(int index, const TFeedConfig& config) : FConfig(config), FIndex(index) { ApplySettings(); }
+
+THTTPThread::~THTTPThread() {
+  FThread.request_stop();
+  if (FThread.joinable()) FThread.join();
+}
+
+void THTTPThread::Start() {
+  if (FThread.joinable()) return;
+  FThread = std::jthread([this](std::stop_token stop) { Execute(stop); });
+}
+
+void THTTPThread::ApplySettings() {
+  const TFeedSettings s = FConfig.Get();
+  FYahooURL = s.YahooURL;
+  if (FNetHTTPClient)
+    FNetHTTPClient->Apply(s.Net);
+  else
+    FNetHTTPClient = NewHTTPClient(s.Net);
+}
+
+void THTTPThread::Execute(std::stop_token stop) {
+  while (!stop.stop_requested() && !App.IsClosing) {
+    try {
+      if (Reconfigure.exchange(false)) ApplySettings();
+      if (const std::unique_ptr<TRequestRec> request = QueuePop(App.RequestQueue)) {
+        // In the background nothing is fetched, and what was asked meanwhile is dropped.
+        if (App.IsActive) Fetch(*request, stop);
+      }
+    } catch (...) {
+      // A failed second is dropped silently; the next one is fetched as usual.
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop) {
+  const QString url = BuildFeedUrl(FYahooURL, request.ImageTimeStamp);
+  const TDateTime accessTime = ClockNow();
+  const bool measure = App.IsDebug;
+  QElapsedTimer watch;
+  if (measure) watch.start();
+  const THttpResult result = FNetHTTPClient->Get(url);
+  if (stop.stop_requested() || App.IsClosing) return;
+  if (result.Status != 200) return;
+  std::unique_ptr<TKyoshinRec> kyoshin = TRealTimeDecoder::DecodeRealTimeData(result.Body);
+  if (!kyoshin || stop.stop_requested()) return;
+  auto response = std::make_unique<TResponseRec>();
+  InitResponseRec(*response, std::move(kyoshin), accessTime, 200);
+  response->ReportTime = request.ImageTimeStamp;
+  response->ResponseTime = measure ? watch.elapsed() : 0;
+  response->URL = url;
+  QueuePush(App.ResponseQueue, std::move(response));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "KelvorTypes.h"
+
+#include <thread>
+
+class TFeedConfig;
+
+// Once per second queues a request for the feed second that lies the access
+// delay behind the clock (a fixed 4 s before the clock has been synchronised).
+class TRequestThread {
+ public:
+  explicit TRequestThread(const TFeedConfig& config);
+  ~TRequestThread();
+  TRequestThread(const TRequestThread&) = delete;
+  TRequestThread& operator=(const TRequestThread&) = delete;
+
+  void Start();
+
+  // The clock time of the next request: the next whole second plus (delay mod 1000) ms.
+  static TDateTime NextAccessTime(TDateTime now, int accessDelayMs);
+  // The feed second to ask for at that time.
+  static TDateTime RequestTimeStamp(TDateTime accessTime, int accessDelayMs, bool clockSynchronized);
+
+ private:
+  void Execute(std::stop_token stop);
+
+  const TFeedConfig& FConfig;
+  TDateTime FNextAccessTime = 0;
+  TDateTime FImageTimeStamp = 0;
+  int FSerialNo = 0;
+  std::jthread FThread;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A synthetic site list of `count` sites laid along 35N from 130E eastwards,
+// loaded as the process-wide site list with the given configuration id.
+void LoadSyntheticSiteList(int count, int64_t siteConfigId = 20240229000000, int userSiteIndex = 0);
+void ClearSiteList();
+
+// A normal-time feed document: data time, site configuration id, intensity text.
+QByteArray FeedDocument(const QString& dataTime, const QString& intensity,
+                        const QString& siteConfigId = QStringLiteral("20240229000000"));

@@ -1,0 +1,263 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "FeedTestSupport.h"
+#include "SeismicCalc.h"
+#include "TRealTimeDecoder.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+class DecoderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadSyntheticSiteList(100, 20240229000000, 2); }
+  void TearDown() override { ClearSiteList(); }
+
+  static std::unique_ptr<TKyoshinRec> Decode(const QString& json) {
+    return TRealTimeDecoder::DecodeRealTimeData(json.toUtf8());
+  }
+  // A document whose hypoInfo items and psWave items are given as JSON text.
+  static QString EewDocument(const QString& hypoItems, const QString& waveItems, const QString& intensity = "abc") {
+    return QStringLiteral(
+               "{\"realTimeData\":{\"dataTime\":\"2021-02-13T23:08:33\",\"siteConfigId\":\"20240229000000\","
+               "\"intensity\":\"%1\"},\"hypoInfo\":{\"items\":[%2]},\"psWave\":{\"items\":[%3]}}")
+        .arg(intensity, hypoItems, waveItems);
+  }
+  static QString Report(const QString& id, const QString& extra = {}) {
+    return QStringLiteral("{\"reportId\":\"%1\",\"latitude\":\"N37.7\",\"longitude\":\"E141.8\"%2}").arg(id, extra);
+  }
+  TTempAppFolder FFolder;
+};
+
+}  // namespace
+
+TEST_F(DecoderTest, IntensityCharactersBecomeSiteCopies) {
+  auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aeu"))));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_DOUBLE_EQ(rec->DateTime, EncodeDateTime(2021, 2, 13, 23, 8, 33));
+  EXPECT_DOUBLE_EQ(rec->KyoshinDateTime, rec->DateTime);
+  ASSERT_EQ(rec->RealShindo.size(), 3u);
+  const struct {
+    int scale;
+    float shindo;
+  } expected[] = {{0, -3.0f}, {4, -3.0f}, {20, 5.0f}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(rec->RealShindo[size_t(i)]->Index, i);
+    EXPECT_EQ(rec->RealShindo[size_t(i)]->Scale, expected[i].scale);
+    EXPECT_FLOAT_EQ(rec->RealShindo[size_t(i)]->Shindo, expected[i].shindo);
+    EXPECT_EQ(rec->RealShindo[size_t(i)]->CityName, QStringLiteral("site%1").arg(i));
+  }
+  // Site 2 is the user's.
+  ASSERT_NE(rec->UserSiteRec, nullptr);
+  EXPECT_EQ(rec->UserSiteRec, rec->RealShindo[2].get());
+  EXPECT_TRUE(rec->EEWList.empty());
+}
+
+TEST_F(DecoderTest, ScaleToShindoTable) {
+  const struct {
+    int scale;
+    float shindo;
+  } cases[] = {{0, -3.0f}, {4, -3.0f}, {5, -2.5f}, {10, 0.0f}, {13, 1.5f}, {19, 4.5f}, {20, 5.0f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(TRealTimeDecoder::ScaleToShindo(c.scale), c.shindo) << c.scale;
+}
+
+TEST_F(DecoderTest, CharactersWithoutAValueKeepTheOthersInPlace) {
+  auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QString::fromUtf8("kvfAあ`m"))));
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->RealShindo.size(), 3u);
+  EXPECT_EQ(rec->RealShindo[0]->Index, 0);
+  EXPECT_EQ(rec->RealShindo[1]->Index, 2);
+  EXPECT_EQ(rec->RealShindo[1]->Scale, 5);
+  EXPECT_EQ(rec->RealShindo[2]->Index, 6);
+  EXPECT_EQ(rec->RealShindo[2]->Scale, 12);
+  EXPECT_EQ(rec->UserSiteRec, rec->RealShindo[1].get());
+}
+
+TEST_F(DecoderTest, UserSiteWithoutValueGivesNoUserRecord) {
+  auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aa-a"))));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->RealShindo.size(), 3u);
+  EXPECT_EQ(rec->UserSiteRec, nullptr);
+}
+
+TEST_F(DecoderTest, ARealShapedEewDocument) {
+  // The shape of a document served during the EEW of 2021-02-13 (Fukushima-oki M7.1):
+  // every value a string, members in the feed's order.
+  const QString doc = QStringLiteral(R"({
+"realTimeData":{"dataTime":"2021-02-13T23:08:33+09:00","siteConfigId":"20191010150000","intensity":"qcoqpcpoqr"},
+"psWave":{"items":[{"latitude":"N37.7","longitude":"E141.8","pRadius":"306.923","sRadius":"164.467"}]},
+"hypoInfo":{"items":[{"reportTime":"2021-02-13T23:08:22+09:00","regionCode":"289","regionName":"福島県沖",
+"longitude":"E141.8","isCancel":"false","depth":"50km","calcintensity":"6-","isFinal":"false","isTraining":"false",
+"latitude":"N37.7","originTime":"2021-02-13T23:07:50+09:00","magnitude":"7.1","reportNum":"18",
+"reportId":"20210213230800"}]},
+"estShindo":null,"copyright":["National Research Institute for Earth Science and Disaster Resilience","Yahoo Japan Corporation"],
+"version":"2.0"})");
+  auto rec = Decode(doc);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->RealShindo.size(), 10u);
+  ASSERT_EQ(rec->EEWList.size(), 1u);
+  const TEEWRec& r = *rec->EEWList[0];
+  EXPECT_EQ(r.ReportID, QStringLiteral("20210213230800"));
+  EXPECT_EQ(r.ReportNo, 18);
+  EXPECT_FALSE(r.IsCancel);
+  EXPECT_FALSE(r.IsFinal);
+  EXPECT_FALSE(r.IsTraining);
+  EXPECT_FALSE(r.IsAlert);
+  EXPECT_EQ(r.EpicenterCode, 289);
+  EXPECT_EQ(r.EpicenterName, QString::fromUtf8("福島県沖"));
+  EXPECT_FLOAT_EQ(r.Epicenter.Y, 37.7f);
+  EXPECT_FLOAT_EQ(r.Epicenter.X, 141.8f);
+  EXPECT_EQ(r.EpicenterXY, LatLonToMapXY({141.8f, 37.7f}));
+  EXPECT_EQ(r.Depth, QStringLiteral("50km"));
+  EXPECT_EQ(r.DepthInt, 50);
+  EXPECT_FLOAT_EQ(r.Magnitude, 7.1f);
+  EXPECT_FLOAT_EQ(r.MaxShindoSingle, 5.5f);
+  EXPECT_EQ(r.MaxShindo, QStringLiteral("5.5"));
+  EXPECT_FLOAT_EQ(r.PWaveRadius, 306.923f);
+  EXPECT_FLOAT_EQ(r.SWaveRadius, 164.467f);
+  EXPECT_FLOAT_EQ(r.PWaveRadiusInMap, float(RadiusToMapPixels({141.8f, 37.7f}, 306.923f)));
+  EXPECT_FLOAT_EQ(r.SWaveRadiusInMap, float(RadiusToMapPixels({141.8f, 37.7f}, 164.467f)));
+  EXPECT_GT(r.SWaveRadiusInMap, 0.0f);
+  // Times with a zone are moved into the machine's zone.
+  const QDateTime origin = QDateTime(QDate(2021, 2, 13), QTime(14, 7, 50), Qt::UTC).toLocalTime();
+  EXPECT_DOUBLE_EQ(r.OriginTime, QDateTimeToDateTime(origin));
+  EXPECT_FALSE(r.IsNewReport);
+  EXPECT_EQ(r.EstShindo, 0.0f);
+}
+
+TEST_F(DecoderTest, TwoReportsOneWaveItem) {
+  auto rec = Decode(EewDocument(Report("A") + "," + Report("B"), "{\"pRadius\":\"100\",\"sRadius\":\"50.5\"}"));
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->EEWList.size(), 2u);
+  EXPECT_FLOAT_EQ(rec->EEWList[0]->PWaveRadius, 100.0f);
+  EXPECT_FLOAT_EQ(rec->EEWList[0]->SWaveRadius, 50.5f);
+  EXPECT_EQ(rec->EEWList[1]->PWaveRadius, 0.0f);
+  EXPECT_EQ(rec->EEWList[1]->SWaveRadiusInMap, 0.0f);
+  // Wave items beyond the reports are ignored.
+  auto extra = Decode(EewDocument(Report("A"), "{\"pRadius\":\"10\"},{\"pRadius\":\"20\"}"));
+  ASSERT_NE(extra, nullptr);
+  EXPECT_FLOAT_EQ(extra->EEWList[0]->PWaveRadius, 10.0f);
+}
+
+TEST_F(DecoderTest, ReportMembers) {
+  const struct {
+    const char* extra;
+    float lat, lon;
+    int depthInt;
+    float maxSingle;
+    const char* maxText;
+  } cases[] = {
+      {R"(,"latitude":"N35.68","longitude":"E139.767")", 35.6f, 139.7f, 0, 0.0f, ""},
+      {R"(,"depth":"ごく浅い")", 37.7f, 141.8f, 0, 0.0f, ""},
+      {R"(,"depth":"10km")", 37.7f, 141.8f, 10, 0.0f, ""},
+      {R"(,"calcintensity":"5弱")", 37.7f, 141.8f, 0, 4.5f, "4.5"},
+      {R"(,"calcintensity":"6+")", 37.7f, 141.8f, 0, 6.0f, "6"},
+      {R"(,"calcintensity":"04")", 37.7f, 141.8f, 0, 4.0f, "4"},
+      {R"(,"calcintensity":"不明")", 37.7f, 141.8f, 0, 0.0f, "0"},
+  };
+  for (const auto& c : cases) {
+    // Later members of the same name win, so the extra ones override the defaults of Report().
+    auto rec = Decode(EewDocument(Report("X", QString::fromUtf8(c.extra)), {}));
+    ASSERT_NE(rec, nullptr) << c.extra;
+    ASSERT_EQ(rec->EEWList.size(), 1u);
+    const TEEWRec& r = *rec->EEWList[0];
+    EXPECT_FLOAT_EQ(r.Epicenter.Y, c.lat) << c.extra;
+    EXPECT_FLOAT_EQ(r.Epicenter.X, c.lon) << c.extra;
+    EXPECT_EQ(r.DepthInt, c.depthInt) << c.extra;
+    EXPECT_FLOAT_EQ(r.MaxShindoSingle, c.maxSingle) << c.extra;
+    EXPECT_EQ(r.MaxShindo, QString::fromLatin1(c.maxText)) << c.extra;
+  }
+}
+
+TEST_F(DecoderTest, FlagsAndEpicentreOutsideTheNorthEast) {
+  auto rec = Decode(EewDocument(
+      QStringLiteral(R"({"reportId":"C","isCancel":"TRUE","isFinal":"true","isTraining":"yes","latitude":"S12.3","longitude":"E141.8"})") +
+          QStringLiteral(R"(,{"reportId":"D","longitude":"W000.0"},{"reportId":""},{"noId":"1"},"text")"),
+      {}));
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->EEWList.size(), 2u);
+  const TEEWRec& c = *rec->EEWList[0];
+  EXPECT_TRUE(c.IsCancel);
+  EXPECT_TRUE(c.IsFinal);
+  EXPECT_FALSE(c.IsTraining);
+  // The hemisphere letter is not read: only positive points are placed on the map.
+  EXPECT_FLOAT_EQ(c.Epicenter.Y, 12.3f);
+  EXPECT_EQ(c.EpicenterXY, LatLonToMapXY({141.8f, 12.3f}));
+  const TEEWRec& d = *rec->EEWList[1];
+  EXPECT_EQ(d.EpicenterXY, (TPoint{0, 0}));
+}
+
+TEST_F(DecoderTest, BadMembersDropTheWholeSecond) {
+  const char* bad[] = {
+      R"(,"regionCode":"28a")", R"(,"reportNum":"1.5")",  R"(,"magnitude":"M7")", R"(,"latitude":"N")",
+      R"(,"longitude":"E")",     R"(,"reportTime":"soon")", R"(,"originTime":"")",
+  };
+  for (const char* extra : bad)
+    EXPECT_EQ(Decode(EewDocument(Report("X", QString::fromUtf8(extra)), {})), nullptr) << extra;
+  EXPECT_EQ(Decode(EewDocument(Report("X"), "{\"pRadius\":\"far\"}")), nullptr);
+  EXPECT_EQ(Decode(QString::fromUtf8(FeedDocument(QStringLiteral("not a time"), QStringLiteral("a")))), nullptr);
+}
+
+TEST_F(DecoderTest, ValueBeyondTheSiteListDropsTheSecond) {
+  LoadSyntheticSiteList(3);
+  EXPECT_EQ(Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aaab")))), nullptr);
+  // Characters without a value beyond the end are harmless.
+  auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aaa---"))));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->RealShindo.size(), 3u);
+}
+
+TEST_F(DecoderTest, NewerSiteListIsRefusedAndLoggedUntilTheMakerTakesOver) {
+  const QByteArray newer = FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("a"), QStringLiteral("20260123000000"));
+  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
+  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
+  EXPECT_TRUE(App.SiteListOutdated);
+  App.SiteListMakerMode = true;
+  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
+  const QStringList lines = ReadLines(FFolder.FilePath(QStringLiteral("KelvorInfo.log")));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].mid(20), QStringLiteral("SiteConfigIdError-new id:20260123000000"));
+  // Older or equal ids, and ids that are not numbers, are accepted.
+  for (const char* id : {"20220301000000", "20240229000000", "x"})
+    EXPECT_NE(TRealTimeDecoder::DecodeRealTimeData(
+                  FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("a"), QString::fromLatin1(id))),
+              nullptr)
+        << id;
+}
+
+TEST_F(DecoderTest, NotAnObjectGivesNothing) {
+  for (const char* text : {"", "[]", "null", "\"abc\"", "{\"realTimeData\":", "<html>404</html>"})
+    EXPECT_EQ(Decode(QString::fromLatin1(text)), nullptr) << text;
+  // An object without any of the members is an empty second.
+  auto rec = Decode(QStringLiteral("{}"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->DateTime, 0.0);
+  EXPECT_TRUE(rec->RealShindo.empty());
+}
+
+TEST_F(DecoderTest, RandomDamageNeverCrashes) {
+  const QByteArray base = EewDocument(Report("A", ",\"magnitude\":\"7.1\",\"depth\":\"10km\""),
+                                      "{\"pRadius\":\"10\",\"sRadius\":\"5\"}", QString(120, u'k'))
+                              .toUtf8();
+  QRandomGenerator rng(20240101);
+  for (int i = 0; i < 3000; ++i) {
+    QByteArray doc = base;
+    const int edits = 1 + int(rng.bounded(4));
+    for (int e = 0; e < edits; ++e) {
+      const int pos = int(rng.bounded(doc.size()));
+      switch (rng.bounded(3)) {
+        case 0: doc[pos] = char(rng.bounded(256)); break;
+        case 1: doc.remove(pos, 1 + int(rng.bounded(8))); break;
+        default: doc.truncate(pos); break;
+      }
+    }
+    // Whatever survives stays within what the document could hold.
+    if (auto rec = TRealTimeDecoder::DecodeRealTimeData(doc)) {
+      EXPECT_LE(rec->RealShindo.size(), 100u);
+      EXPECT_LE(rec->EEWList.size(), 1u);
+    }
+  }
+}

@@ -1,0 +1,243 @@
+#include "AppState.h"
+#include "SeismicCalc.h"
+#include "TLog.h"
+#include "TSiteListLoader.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+const QString kHeader = QStringLiteral("Index,LatLon.X,LatLon.Y,MapXY.X,MapXY.Y,CityName,AreaCode,AreaIndex,Prefecture");
+
+class SiteListLoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App.CurrentLocation.PointF = TPointF{139.6922f, 35.6896f};
+    App.SiteConfigID = 0;
+    App.UserSiteIndex = 0;
+  }
+  void TearDown() override {
+    App.SiteList.clear();
+    App.AreaList.clear();
+  }
+
+  // A site-list file; `lines` are the site lines after the two header lines.
+  void WriteSiteFile(const QString& name, const QStringList& lines, bool bom = true) {
+    QFile file(FFolder.FilePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += "SiteConfigId,00000000000000\r\n" + kHeader.toUtf8() + "\r\n";
+    for (const QString& line : lines) bytes += line.toUtf8() + "\r\n";
+    file.write(bytes);
+  }
+  QStringList LogTexts(TLogType type) const {
+    QStringList texts;
+    for (const QString& line : ReadLines(FFolder.FilePath(LogFileName(type)))) texts << line.mid(20);
+    return texts;
+  }
+
+  TTempAppFolder FFolder;
+};
+
+QString SiteLine(int index, double lon, double lat, const QString& name) {
+  return QStringLiteral("%1,%2,%3,600,480,%4,350,72,東京都").arg(index).arg(lon, 0, 'f', 4).arg(lat, 0, 'f', 4).arg(name);
+}
+
+}  // namespace
+
+TEST_F(SiteListLoaderTest, BuiltInListHasEveryFeedSiteInOrderWithItsId) {
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 1550u);
+  EXPECT_EQ(App.SiteConfigID.load(), 20240229000000);
+  for (size_t i = 0; i < App.SiteList.size(); ++i) ASSERT_EQ(App.SiteList[i]->Index, int32_t(i));
+  const TSiteRec& first = *App.SiteList.front();
+  EXPECT_EQ(first.CityName, QStringLiteral("尾西"));
+  EXPECT_EQ(first.AreaName, QStringLiteral("愛知県"));
+  EXPECT_FLOAT_EQ(first.LatLon.X, 136.7505f);
+  EXPECT_FLOAT_EQ(first.LatLon.Y, 35.2974f);
+  EXPECT_EQ(LogTexts(ltInfo), QStringList{QStringLiteral("SiteList loaded (1550)")});
+  EXPECT_TRUE(LogTexts(ltDebug).isEmpty());
+  EXPECT_TRUE(LogTexts(ltError).isEmpty());
+}
+
+TEST_F(SiteListLoaderTest, UserSiteAtTheDefaultLocationIsInShinjukuArea) {
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 1550u);
+  const TSiteRec& user = *App.SiteList[size_t(App.UserSiteIndex.load())];
+  // 千駄ヶ谷 lies just east of Shinjuku station; 新宿 itself is the runner-up, 2.4 km away.
+  EXPECT_EQ(user.CityName, QStringLiteral("千駄ヶ谷"));
+  EXPECT_EQ(user.AreaCode, 350);
+  EXPECT_LT(user.Distance, 2.0f);
+  for (const auto& site : App.SiteList) ASSERT_GE(site->Distance, user.Distance);
+  const auto shinjuku = std::find_if(App.SiteList.begin(), App.SiteList.end(),
+                                     [](const auto& s) { return s->CityName == QStringLiteral("新宿"); });
+  ASSERT_NE(shinjuku, App.SiteList.end());
+  EXPECT_NEAR((*shinjuku)->Distance, 2.44f, 0.05f);
+}
+
+TEST_F(SiteListLoaderTest, FileChoice) {
+  const struct {
+    const char* what;
+    QStringList files;
+    int64_t id;
+    const char* loaded;  // file whose sites are loaded, nullptr for the built-in list
+  } cases[] = {
+      {"no file", {}, 20240229000000, nullptr},
+      {"two newer files: the larger id",
+       {QStringLiteral("SiteList_20251201000000.csv"), QStringLiteral("SiteList_20260123000000.csv")},
+       20260123000000,
+       "SiteList_20260123000000.csv"},
+      {"older than the built-in list", {QStringLiteral("SiteList_20230101000000.csv")}, 20240229000000, nullptr},
+      {"same id as the built-in list", {QStringLiteral("SiteList_20240229000000.csv")}, 20240229000000, nullptr},
+      {"name not ending in 14 digits", {QStringLiteral("SiteList_new.csv")}, 20240229000000, nullptr},
+      {"non-numeric beside a newer file",
+       {QStringLiteral("SiteList_new.csv"), QStringLiteral("SiteList_20250301000000.csv")},
+       20250301000000,
+       "SiteList_20250301000000.csv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempAppFolder folder;
+    for (const QString& name : c.files) {
+      QFile file(folder.FilePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(("SiteConfigId,0\r\n" + kHeader + "\r\n" + SiteLine(0, 139.7, 35.7, name) + "\r\n").toUtf8());
+    }
+    TSiteListLoader::LoadSiteList();
+    EXPECT_EQ(App.SiteConfigID.load(), c.id);
+    const QStringList debug = ReadLines(folder.FilePath(LogFileName(ltDebug)));
+    if (c.loaded) {
+      ASSERT_EQ(App.SiteList.size(), 1u);
+      EXPECT_EQ(App.SiteList[0]->CityName, QString::fromLatin1(c.loaded));
+      ASSERT_EQ(debug.size(), 1);
+      EXPECT_EQ(debug[0].mid(20), QStringLiteral("TKyoshinLayer.LoadSiteListFromFile:%1").arg(c.id));
+    } else {
+      EXPECT_EQ(App.SiteList.size(), 1550u);
+      EXPECT_TRUE(debug.isEmpty());
+    }
+  }
+}
+
+TEST_F(SiteListLoaderTest, LinesWithoutNineFieldsAreSkipped) {
+  WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
+                {SiteLine(0, 139.70, 35.70, QStringLiteral("A")),
+                 QStringLiteral("1,139.71,35.71,600,480,B,350,72"),               // eight fields
+                 QStringLiteral("2,139.72,35.72,600,480,C,350,72,東京都,extra"),  // ten fields
+                 QString(), SiteLine(3, 139.73, 35.73, QStringLiteral("D"))});
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 2u);
+  EXPECT_EQ(App.SiteList[0]->CityName, QStringLiteral("A"));
+  EXPECT_EQ(App.SiteList[1]->CityName, QStringLiteral("D"));
+  EXPECT_EQ(App.SiteList[1]->Index, 3);
+  EXPECT_TRUE(LogTexts(ltError).isEmpty());
+  EXPECT_EQ(LogTexts(ltInfo), QStringList{QStringLiteral("SiteList loaded (2)")});
+}
+
+TEST_F(SiteListLoaderTest, EveryFieldIsReadFromAFileWithoutByteOrderMark) {
+  WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
+                {QStringLiteral("7,141.3544,43.0621,760,160,札幌,101,4,北海道")}, false);
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 1u);
+  const TSiteRec& s = *App.SiteList[0];
+  EXPECT_EQ(s.Index, 7);
+  EXPECT_FLOAT_EQ(s.LatLon.X, 141.3544f);
+  EXPECT_FLOAT_EQ(s.LatLon.Y, 43.0621f);
+  EXPECT_EQ(s.MapXY, (TPoint{760, 160}));
+  EXPECT_EQ(s.CityName, QStringLiteral("札幌"));
+  EXPECT_EQ(s.AreaCode, 101);
+  EXPECT_EQ(s.AreaIndex, 4);
+  EXPECT_EQ(s.AreaName, QStringLiteral("北海道"));
+  EXPECT_NEAR(s.Distance, 832.0f, 10.0f);  // Sapporo to Shinjuku
+  EXPECT_EQ(App.UserSiteIndex.load(), 7);
+}
+
+TEST_F(SiteListLoaderTest, NonNumericLongitudeEndsTheLoadingWithAnErrorLine) {
+  App.UserSiteIndex = 77;
+  WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
+                {SiteLine(0, 139.70, 35.70, QStringLiteral("A")), SiteLine(1, 139.69, 35.69, QStringLiteral("B")),
+                 QStringLiteral("2,abc,35.72,600,480,C,350,72,東京都"), SiteLine(3, 139.6922, 35.6896, QStringLiteral("D"))});
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 2u);
+  EXPECT_EQ(App.SiteList[1]->CityName, QStringLiteral("B"));
+  EXPECT_EQ(App.SiteConfigID.load(), 20260123000000);
+  EXPECT_EQ(LogTexts(ltError), QStringList{QStringLiteral("TKyoshinLayer.LoadSiteList:'abc' is not a valid floating point value")});
+  EXPECT_TRUE(LogTexts(ltInfo).isEmpty());
+  EXPECT_EQ(App.UserSiteIndex.load(), 77);
+}
+
+TEST_F(SiteListLoaderTest, FileWithOnlyItsHeaderGivesAnEmptyListWithItsId) {
+  QFile file(FFolder.FilePath(QStringLiteral("SiteList_20260123000000.csv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("SiteConfigId,20260123000000\r\n" + kHeader.toUtf8() + "\r\n");
+  file.close();
+  TSiteListLoader::LoadSiteList();
+  EXPECT_TRUE(App.SiteList.empty());
+  EXPECT_EQ(App.SiteConfigID.load(), 20260123000000);
+  EXPECT_EQ(LogTexts(ltInfo), QStringList{QStringLiteral("SiteList loaded (0)")});
+}
+
+TEST_F(SiteListLoaderTest, NearestSiteWinsAndTheEarlierOneKeepsATie) {
+  App.CurrentLocation.PointF = TPointF{139.0f, 35.0f};
+  // Sites 11 and 12 lie at the same distance (mirror images across the meridian); 13 is farther.
+  WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
+                {SiteLine(10, 139.0, 35.5, QStringLiteral("far")), SiteLine(11, 138.9, 35.0, QStringLiteral("west")),
+                 SiteLine(12, 139.1, 35.0, QStringLiteral("east")), SiteLine(13, 139.3, 35.0, QStringLiteral("farther"))});
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 4u);
+  ASSERT_EQ(App.SiteList[1]->Distance, App.SiteList[2]->Distance);
+  EXPECT_EQ(App.UserSiteIndex.load(), 11);
+}
+
+TEST_F(SiteListLoaderTest, BuiltInAreasLoadInCodeOrderWithTheirMapPoints) {
+  TSiteListLoader::LoadAreaCodeList();
+  ASSERT_EQ(App.AreaList.size(), 188u);
+  EXPECT_EQ(LogTexts(ltInfo), QStringList{QStringLiteral("AreaCodeList loaded (188)")});
+  for (size_t i = 0; i < App.AreaList.size(); ++i) {
+    ASSERT_EQ(App.AreaList[i]->Index, int32_t(i));
+    if (i > 0) {
+      ASSERT_LT(App.AreaList[i - 1]->AreaCode, App.AreaList[i]->AreaCode);
+    }
+  }
+  const auto tokyo = std::find_if(App.AreaList.begin(), App.AreaList.end(),
+                                  [](const auto& a) { return a->AreaCode == 350; });
+  ASSERT_NE(tokyo, App.AreaList.end());
+  EXPECT_EQ((*tokyo)->AreaName, QStringLiteral("東京都２３区"));
+  EXPECT_NEAR((*tokyo)->LatLon.Y, 35.69f, 0.01f);
+  EXPECT_NEAR((*tokyo)->LatLon.X, 139.74f, 0.01f);
+  EXPECT_EQ((*tokyo)->Shindo, 0.0f);
+  EXPECT_TRUE((*tokyo)->Cities.isEmpty());
+}
+
+TEST(AreaCodeLinesTest, FieldCountsDecideTheMapPoint) {
+  const QStringList lines = {
+      QStringLiteral("100,石狩地方北部,43.4152,141.4953,700,150"),
+      QString(),                                      // empty: skipped, but still a line number
+      QStringLiteral("101,石狩地方中部,43.0109"),     // three fields: skipped
+      QStringLiteral("102,石狩地方南部,42.8402,141.4969"),
+      QStringLiteral("105,渡島地方北部,42.4,140.3,99"),
+  };
+  std::vector<std::unique_ptr<TAreaCodeRec>> list;
+  EXPECT_TRUE(TSiteListLoader::ReadAreaCodeLines(lines, list).isEmpty());
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]->MapXY, (TPoint{700, 150}));
+  EXPECT_EQ(list[1]->Index, 3);
+  EXPECT_EQ(list[1]->AreaCode, 102);
+  EXPECT_EQ(list[1]->MapXY, LatLonToMapXY(TPointF{141.4969f, 42.8402f}));
+  EXPECT_EQ(list[2]->Index, 4);
+  EXPECT_EQ(list[2]->MapXY, LatLonToMapXY(TPointF{140.3f, 42.4f}));
+}
+
+TEST(AreaCodeLinesTest, NonNumericFieldEndsTheReading) {
+  const QStringList lines = {QStringLiteral("100,石狩地方北部,43.4,141.5,700,150"),
+                             QStringLiteral("x101,石狩地方中部,43.0,141.3,690,170"),
+                             QStringLiteral("102,石狩地方南部,42.8,141.5,700,180")};
+  std::vector<std::unique_ptr<TAreaCodeRec>> list;
+  EXPECT_EQ(TSiteListLoader::ReadAreaCodeLines(lines, list), QStringLiteral("'x101' is not a valid integer value"));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->AreaCode, 100);
+}
