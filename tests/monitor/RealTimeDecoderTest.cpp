@@ -246,7 +246,7 @@ TEST_F(DecoderTest, RandomDamageNeverCrashes) {
   for (int i = 0; i < 3000; ++i) {
     QByteArray doc = base;
     const int edits = 1 + int(rng.bounded(4));
-    for (int e = 0; e < edits; ++e) {
+    for (int e = 0; e < edits && !doc.isEmpty(); ++e) {
       const int pos = int(rng.bounded(doc.size()));
       switch (rng.bounded(3)) {
         case 0: doc[pos] = char(rng.bounded(256)); break;
