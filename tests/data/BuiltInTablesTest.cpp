@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cstring>
 #include <map>
@@ -66,6 +67,13 @@ TEST(BuiltInTablesTest, SiteListHasTheFeedsSitesWithProjectedPointsAndTheirAreas
     ASSERT_TRUE(areaIndex >= 0 && areaIndex < areas.size());
     EXPECT_EQ(areas[areaIndex].section(u',', 0, 0), f[6]);
     EXPECT_TRUE(f[8].endsWith(u'県') || f[8].endsWith(u'都') || f[8].endsWith(u'府') || f[8] == u"北海道");
+    // An area named after a prefecture lies in the site's prefecture; Hokkaido's areas are "…地方…".
+    const QString areaName = areas[areaIndex].section(u',', 1, 1);
+    if (areaName.contains(QRegularExpression(QStringLiteral("[都府県]")))) {
+      EXPECT_TRUE(areaName.startsWith(f[8])) << areaName.toStdString();
+    } else if (areaName.contains(u"地方")) {
+      EXPECT_EQ(f[8], QStringLiteral("北海道"));
+    }
   }
 }
 

@@ -178,9 +178,10 @@ double DistanceToArea(const TAreaShape& area, TLonLat p) {
   return best;
 }
 
-int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside) {
+int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside, const std::vector<bool>* allowed) {
+  auto counts = [&](size_t i) { return !allowed || (*allowed)[i]; };
   for (size_t i = 0; i < areas.size(); ++i) {
-    if (AreaContains(areas[i], p)) {
+    if (counts(i) && AreaContains(areas[i], p)) {
       if (inside) *inside = true;
       return int(i);
     }
@@ -189,6 +190,7 @@ int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside) {
   int best = -1;
   double bestDistance = std::numeric_limits<double>::max();
   for (size_t i = 0; i < areas.size(); ++i) {
+    if (!counts(i)) continue;
     const double d = DistanceToArea(areas[i], p);
     if (d < bestDistance) {
       bestDistance = d;

@@ -41,5 +41,7 @@ TLonLat PolygonInteriorPoint(const TShapePolygon& polygon, TLonLat near);
 double DistanceToArea(const TAreaShape& area, TLonLat p);
 
 // Index into `areas` of the area containing p (the first in code order when simplified
-// outlines overlap), else of the nearest one. `inside` tells which case applied.
-int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside = nullptr);
+// outlines overlap), else of the nearest one; only areas with `allowed[i]` count when
+// `allowed` is given. `inside` tells which case applied.
+int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside = nullptr,
+               const std::vector<bool>* allowed = nullptr);

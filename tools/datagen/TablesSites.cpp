@@ -68,6 +68,7 @@ bool TSiteTables::LoadAreas(const QString& rawDir) {
                     .arg(shape.Code)
                     .arg(shape.Name, bent ? QStringLiteral(" (widest land on its centroid's parallel)") : QString()));
     }
+    if (!AreaContains(shape, point)) return TableFail(QStringLiteral("no point on land for area ") + f[0]);
     const auto pref = areaPref.find(shape.Code);
     if (pref == areaPref.end()) return TableFail(QStringLiteral("area without municipalities: ") + f[0]);
     TAreaRow row;
@@ -114,12 +115,24 @@ bool TSiteTables::LoadStations(const QString& rawDir) {
     if (a.IsKiK != b.IsKiK) return !a.IsKiK;
     return a.Code < b.Code;
   });
+  int offshore = 0;
   for (TStationRow& s : FStations) {
     const TPointF p = RoundTripPoint(s.Lon, s.Lat, kDecimals);
-    s.AreaIndex = LocateArea(FShapes, TLonLat{p.X, p.Y});
+    // The simplified outlines blur prefecture borders (熱海 would fall into Kanagawa); a
+    // station's own prefecture is certain, so only that prefecture's areas are considered.
+    const QString prefecture = PrefectureOf(s);
+    std::vector<bool> allowed(FAreas.size());
+    for (size_t i = 0; i < FAreas.size(); ++i) allowed[i] = FAreas[i].Prefecture == prefecture;
+    if (std::find(allowed.begin(), allowed.end(), true) == allowed.end())
+      return TableFail(QStringLiteral("no areas in the prefecture of ") + s.Code);
+    bool inside = false;
+    s.AreaIndex = LocateArea(FShapes, TLonLat{p.X, p.Y}, &inside, &allowed);
     if (s.AreaIndex < 0) return TableFail(QStringLiteral("no area for ") + s.Code);
+    if (!inside) ++offshore;
   }
-  TableNote(QStringLiteral("%1 stations").arg(FStations.size()));
+  TableNote(QStringLiteral("%1 stations, %2 of them outside the simplified area outlines (nearest area taken)")
+                .arg(FStations.size())
+                .arg(offshore));
   return true;
 }
 
@@ -177,7 +190,7 @@ QString TSiteTables::PrefectureOf(const TStationRow& station) const {
     const QString letters = station.Code.left(3);
     for (const TStationRow& other : FStations)
       if (other.Code.startsWith(letters) && !other.Region.isEmpty() && other.Region != u"-") return other.Region;
-    return FAreas[size_t(station.AreaIndex)].Prefecture;
+    return QString();
   }
   return station.Region;
 }
