@@ -74,10 +74,12 @@ QString TSiteListLoader::ReadAreaCodeLines(const QStringList& lines, std::vector
   return {};
 }
 
-void TSiteListLoader::LoadAreaCodeList() {
+void TSiteListLoader::LoadAreaCodeList() { LoadAreaCodeList(LoadLinesFromResource(QStringLiteral("AREACODE"))); }
+
+void TSiteListLoader::LoadAreaCodeList(const QStringList& lines) {
   try {
     App.AreaList.clear();
-    const QString error = ReadAreaCodeLines(LoadLinesFromResource(QStringLiteral("AREACODE")), App.AreaList);
+    const QString error = ReadAreaCodeLines(lines, App.AreaList);
     if (!error.isEmpty()) {
       AddErrorLog(QStringLiteral("TKyoshinLayer.LoadAreaCodeList"), error);
       return;

@@ -21,6 +21,8 @@ class TSiteListLoader {
 
   // Fills App.AreaList from the built-in AREACODE data.
   static void LoadAreaCodeList();
+  // The same from given AREACODE lines.
+  static void LoadAreaCodeList(const QStringList& lines);
   // Chooses the newest site-list source, fills App.SiteList and sets App.SiteConfigID and
   // App.UserSiteIndex (the site nearest to App.CurrentLocation).
   static void LoadSiteList();

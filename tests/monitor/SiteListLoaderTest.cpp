@@ -241,3 +241,14 @@ TEST(AreaCodeLinesTest, NonNumericFieldEndsTheReading) {
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->AreaCode, 100);
 }
+
+TEST_F(SiteListLoaderTest, BrokenAreaLineKeepsTheAreasBeforeItAndLogsTheError) {
+  TSiteListLoader::LoadAreaCodeList({QStringLiteral("100,石狩地方北部,43.4,141.5,700,150"),
+                                     QStringLiteral("101,石狩地方中部,north,141.3,690,170"),
+                                     QStringLiteral("102,石狩地方南部,42.8,141.5,700,180")});
+  ASSERT_EQ(App.AreaList.size(), 1u);
+  EXPECT_EQ(App.AreaList[0]->AreaCode, 100);
+  EXPECT_EQ(LogTexts(ltError),
+            QStringList{QStringLiteral("TKyoshinLayer.LoadAreaCodeList:'north' is not a valid floating point value")});
+  EXPECT_TRUE(LogTexts(ltInfo).isEmpty());
+}
