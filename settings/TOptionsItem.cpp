@@ -28,9 +28,6 @@ QString CollapseAppDir(QString text) {
   return text;
 }
 
-// A bad value is quoted in the error line; a runaway one only in part.
-QString ShortText(const QString& text) { return text.size() <= 40 ? text : text.left(40) + QStringLiteral("..."); }
-
 QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 int32_t ParseIntegerOrThrow(const QString& text) {
@@ -149,9 +146,10 @@ void TOptionsItem::ReadIni() {
       if (const auto v = ParseIniInteger(text)) {
         FValue = TOptionsValue(*v);
       } else {
+        // The bad text itself stays out of the line: a hand-edited file can put
+        // anything there, the push server key included.
         WriteOptionsError(QStringLiteral("TOptionsItem.ReadIni"),
-                          FSection + u'/' + FKeyName + QStringLiteral(": '") + ShortText(text) +
-                              QStringLiteral("' is not a valid integer value"));
+                          FSection + u'/' + FKeyName + QStringLiteral(": not a valid integer value"));
       }
       break;
     }
@@ -216,8 +214,10 @@ std::optional<TAlphaColor> TOptionsItem::CaptionColor() const {
 void TOptionsItem::CreateControl() {
   if (!FParent || FEditor) return;
   try {
+    // The row comes filled with the value: showing it here again would report a
+    // change from a colour field before the user touched anything.
     FEditor = FParent->CreateEditor(*this);
-    SetValueToControl();
+    if (const auto color = CaptionColor(); color && FItemType != itHeader) FEditor->SetCaptionColor(*color);
   } catch (const std::exception& e) {
     WriteOptionsError(FItemType == itHeader ? QStringLiteral("TOptionsItem.CreateHeader")
                                             : QStringLiteral("TOptionsItem.CreateControl"),

@@ -290,3 +290,47 @@ TEST_F(OptionsItemTest, EditorShowsValuesAndDefaultsAndHandsEditsBack) {
   item.FreeControl();
   EXPECT_EQ(page.EditorOf(item), nullptr);
 }
+
+namespace {
+
+// An editor whose refresh fails, and a host that cannot build the row of a key
+// named "Broken".
+class TFailingEditor : public TFakeEditor {
+ public:
+  using TFakeEditor::TFakeEditor;
+  void ShowValue(const TOptionsValue&) override { throw std::runtime_error("row gone"); }
+};
+
+class TFailingHost : public TFakePage {
+ public:
+  std::unique_ptr<TOptionsItemEditor> CreateEditor(TOptionsItem& item) override {
+    if (item.KeyName() == "Broken") throw std::runtime_error("no widget");
+    if (item.KeyName() == "Stale") return std::make_unique<TFailingEditor>(item, item.Value());
+    return TFakePage::CreateEditor(item);
+  }
+};
+
+}  // namespace
+
+TEST_F(OptionsItemTest, AFailingRowIsLoggedAndEndsOnlyTheGroupLoop) {
+  TFailingHost host;
+  TIniDocument ini;
+  TTestGroup group(&ini, {"S,First,itInteger,1,c,h,", "S,Broken,itInteger,2,c,h,", "S,Stale,itInteger,3,c,h,",
+                          "S,Last,itInteger,4,c,h,"},
+                   &host);
+  group.CreateControls();  // the broken row is logged; the rows after it are built
+  EXPECT_NE(host.EditorOf(group.Item(0)), nullptr);
+  EXPECT_EQ(group.Item(1).Editor(), nullptr);
+  EXPECT_NE(host.EditorOf(group.Item(3)), nullptr);
+
+  group.SetValueInt(0, 10);
+  group.SetValueInt(3, 40);
+  group.SetValueToControl();  // fails at "Stale": "Last" keeps what it showed
+  EXPECT_EQ(host.EditorOf(group.Item(0))->Shown(), TOptionsValue(int32_t(10)));
+  EXPECT_EQ(host.EditorOf(group.Item(3))->Shown(), TOptionsValue(int32_t(4)));
+
+  const QStringList lines = OptionsErrorLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].mid(20), "TOptionsItem.CreateControl:no widget");
+  EXPECT_EQ(lines[1].mid(20), "TOptionsItemList.SetValueToControl:row gone");
+}

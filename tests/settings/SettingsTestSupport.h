@@ -17,7 +17,8 @@
 // whenever a value is shown in it.
 class TFakeEditor : public TOptionsItemEditor {
  public:
-  explicit TFakeEditor(TOptionsItem& item) : FItem(item) {}
+  // A new row shows the item's value without reporting a change.
+  TFakeEditor(TOptionsItem& item, const TOptionsValue& initial) : FItem(item), FShown(initial) {}
   void ShowValue(const TOptionsValue& value) override;
   TOptionsValue EditedValue() const override { return FShown; }
   void SetCaptionColor(TAlphaColor color) override { FCaptionColor = color; }
