@@ -1,0 +1,103 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "SeismicCalc.h"
+#include "TFeedScenario.h"
+#include "TRealTimeDecoder.h"
+#include "TSiteListLoader.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// An M7.0 under the Noto peninsula on the built-in site list.
+class FeedScenarioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App.CurrentLocation.PointF = {139.6922f, 35.6896f};
+    TSiteListLoader::LoadAreaCodeList();
+    TSiteListLoader::LoadSiteList();
+    std::vector<TPointF> sites;
+    for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+    FQuake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+    FScenario = std::make_unique<TFeedScenario>(FQuake, sites, App.SiteConfigID);
+  }
+  void TearDown() override {
+    App.SiteList.clear();
+    App.AreaList.clear();
+  }
+  std::unique_ptr<TKyoshinRec> At(int seconds) const {
+    return TRealTimeDecoder::DecodeRealTimeData(FScenario->Document(IncSecond(FQuake.OriginTime, seconds)));
+  }
+  // The site nearest to a point.
+  static size_t Nearest(TPointF p) {
+    size_t best = 0;
+    for (size_t i = 1; i < App.SiteList.size(); ++i)
+      if (GetHubenyDistance(p, App.SiteList[i]->LatLon) < GetHubenyDistance(p, App.SiteList[best]->LatLon)) best = i;
+    return best;
+  }
+  static float ShindoOf(const TKyoshinRec& rec, size_t site) {
+    for (const auto& s : rec.RealShindo)
+      if (size_t(s->Index) == site) return s->Shindo;
+    return -99;
+  }
+
+  TTempAppFolder FFolder;
+  TScenarioQuake FQuake;
+  std::unique_ptr<TFeedScenario> FScenario;
+};
+
+}  // namespace
+
+TEST_F(FeedScenarioTest, EveryDocumentDecodesForTheBuiltInSiteList) {
+  for (int s = -5; s <= 90; s += 5) {
+    auto rec = At(s);
+    ASSERT_NE(rec, nullptr) << s;
+    EXPECT_EQ(rec->RealShindo.size(), App.SiteList.size());
+    EXPECT_DOUBLE_EQ(rec->DateTime, IncSecond(FQuake.OriginTime, s));
+  }
+}
+
+TEST_F(FeedScenarioTest, ShakingRisesNearTheEpicentreFirstAndFarLater) {
+  const size_t near = Nearest({137.2f, 37.4f});      // on the peninsula
+  const size_t far = Nearest({139.6922f, 35.6896f});  // Tokyo, about 300 km away
+  auto before = At(-2), early = At(8), late = At(90);
+  EXPECT_LT(ShindoOf(*before, near), 0.0f);
+  EXPECT_GE(ShindoOf(*early, near), 4.0f);
+  EXPECT_LT(ShindoOf(*early, far), 0.0f);
+  EXPECT_GT(ShindoOf(*late, far), ShindoOf(*before, far));
+}
+
+TEST_F(FeedScenarioTest, ReportsGrowAndEndWithAFinalOne) {
+  EXPECT_TRUE(At(4)->EEWList.empty());
+  int lastNo = 0;
+  for (int s = 5; s <= 26; ++s) {
+    auto rec = At(s);
+    ASSERT_EQ(rec->EEWList.size(), 1u) << s;
+    const TEEWRec& r = *rec->EEWList[0];
+    EXPECT_GE(r.ReportNo, lastNo);
+    lastNo = r.ReportNo;
+    EXPECT_EQ(r.ReportID, QStringLiteral("20240101161000"));
+    EXPECT_EQ(r.IsFinal, r.ReportNo == FQuake.ReportCount);
+    EXPECT_EQ(r.DepthInt, 10);
+    EXPECT_GT(r.SWaveRadius, 0.0f);
+    EXPECT_GT(r.PWaveRadius, r.SWaveRadius);
+    EXPECT_EQ(r.EpicenterXY, LatLonToMapXY(r.Epicenter));
+  }
+  EXPECT_EQ(lastNo, FQuake.ReportCount);
+  auto final = At(26);
+  EXPECT_FLOAT_EQ(final->EEWList[0]->Magnitude, 7.0f);
+  EXPECT_GE(final->EEWList[0]->MaxShindoSingle, 5.0f);
+  // The feed drops the warning some time after the final report.
+  EXPECT_TRUE(At(5 + 7 * 3 + FQuake.HoldFinalSec + 1)->EEWList.empty());
+}
+
+TEST_F(FeedScenarioTest, IntensityLabels) {
+  const struct {
+    float v;
+    const char* label;
+  } cases[] = {{6.7f, "7"}, {6.2f, "6+"}, {5.7f, "6-"}, {5.1f, "5+"}, {4.6f, "5-"}, {3.4f, "3"}, {-1.0f, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(TFeedScenario::IntensityLabel(c.v), QString::fromLatin1(c.label));
+}
