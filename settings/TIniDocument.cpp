@@ -62,7 +62,8 @@ bool TIniDocument::LoadFromFile(const QString& path) {
 void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
   Clear();
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QByteArrayView body = bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+  const QByteArrayView body =
+      bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
   const QString text = decoder.decode(body);
   FInvalidText = decoder.hasError();
 

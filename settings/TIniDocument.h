@@ -48,7 +48,7 @@ class TIniDocument {
 
  private:
   struct TEntry {
-    QString Key;      // as first read or written; empty for a comment line
+    QString Key;  // as first read or written; empty for a comment line
     QString Value;
     QString RawLine;  // the line as read while its value is unchanged; else empty
     bool IsComment = false;

@@ -6,6 +6,7 @@
 #include "TLog.h"
 #include "TOptionsPageView.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -30,7 +31,7 @@ T* TOptions::AddGroup() {
 
 TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>()), FView(view) {
   try {
-    FIniFilePath = App.AppFolder + QStringLiteral("/Kelvor.ini");
+    FIniFilePath = QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini"));
     FIni->LoadFromFile(FIniFilePath);
     SetButtonState(false, true);
     FOptionsNonUI = AddGroup<TOptionsNonUI>();

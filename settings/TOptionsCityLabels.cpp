@@ -9,9 +9,10 @@ constexpr int FirstCityItem = 3;  // city number 1 sits at position 4
 
 }  // namespace
 
-TOptionsCityLabels::TOptionsCityLabels(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange,
-                                       const QString& pageCaption, const QString& className,
-                                       std::span<const char* const> head, const QString& section, const QString& keyPrefix,
+TOptionsCityLabels::TOptionsCityLabels(TIniDocument* ini, TOptionsEditorHost* parent,
+                                       TOptionsChangeEvent onChange, const QString& pageCaption,
+                                       const QString& className, std::span<const char* const> head,
+                                       const QString& section, const QString& keyPrefix,
                                        std::span<const TCityLabelDef> cities, bool shindoDefaults)
     : TOptionsItemList(ini, parent, std::move(onChange), pageCaption),
       FClassName(className),

@@ -31,7 +31,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsInfoPanel::TOptionsInfoPanel(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsInfoPanel::TOptionsInfoPanel(TIniDocument* ini, TOptionsEditorHost* parent,
+                                     TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("情報パネル")) {
   CreateItems(Definitions, QStringLiteral("TOptionsInfoPanel.Create"));
 }

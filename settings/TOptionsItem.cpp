@@ -43,7 +43,7 @@ float ParseSingleOrThrow(const QString& text) {
 }  // namespace
 
 TItemType TOptionsItem::ItemTypeFromName(const QString& name) {
-  static const std::array<const char16_t*, 10> names{u"itString",  u"itPassword", u"itFolder", u"itFile",
+  static const std::array<const char16_t*, 10> names{u"itString",  u"itPassword", u"itFolder",  u"itFile",
                                                      u"itInteger", u"itSingle",   u"itBoolean", u"itStrList",
                                                      u"itColor",   u"itHeader"};
   for (size_t i = 0; i < names.size(); ++i)
@@ -93,26 +93,17 @@ void TOptionsItem::SetDefaultValue(const QString& text) {
   try {
     switch (FItemType) {
       case itFolder:
-      case itFile:
-        FDefaultValue = TOptionsValue(ExpandAppDir(text));
-        break;
+      case itFile: FDefaultValue = TOptionsValue(ExpandAppDir(text)); break;
       case itInteger:
       case itStrList:
-      case itColor:
-        FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text));
-        break;
-      case itSingle:
-        FDefaultValue = TOptionsValue(ParseSingleOrThrow(text));
-        break;
-      case itBoolean:
-        FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text) != 0);
-        break;
+      case itColor: FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text)); break;
+      case itSingle: FDefaultValue = TOptionsValue(ParseSingleOrThrow(text)); break;
+      case itBoolean: FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text) != 0); break;
       case itString:
       case itPassword:
         FDefaultValue = TOptionsValue(QString(text).replace(QStringLiteral("\\t"), QStringLiteral(",")));
         break;
-      case itHeader:
-        break;
+      case itHeader: break;
     }
   } catch (const std::exception& e) {
     FDefaultValue = TOptionsValue();
@@ -138,9 +129,7 @@ void TOptionsItem::ReadIni() {
     case itSingle:
       FValue = TOptionsValue(FIni->ReadFloat(FSection, FKeyName, FDefaultValue.AsFloat()));
       break;
-    case itBoolean:
-      FValue = TOptionsValue(FIni->ReadBool(FSection, FKeyName, FDefaultValue.AsBool()));
-      break;
+    case itBoolean: FValue = TOptionsValue(FIni->ReadBool(FSection, FKeyName, FDefaultValue.AsBool())); break;
     case itColor: {
       const QString text = FIni->ReadString(FSection, FKeyName, QString::number(FDefaultValue.AsInt()));
       if (const auto v = ParseIniInteger(text)) {
@@ -157,8 +146,7 @@ void TOptionsItem::ReadIni() {
     case itPassword:
       FValue = TOptionsValue(FIni->ReadString(FSection, FKeyName, FDefaultValue.AsText()));
       break;
-    case itHeader:
-      break;
+    case itHeader: break;
   }
 }
 

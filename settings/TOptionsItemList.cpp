@@ -6,8 +6,8 @@
 
 #include <stdexcept>
 
-TOptionsItemList::TOptionsItemList(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange,
-                                   const QString& optionsClassName)
+TOptionsItemList::TOptionsItemList(TIniDocument* ini, TOptionsEditorHost* parent,
+                                   TOptionsChangeEvent onChange, const QString& optionsClassName)
     : FIni(ini), FParent(parent), FOnChange(std::move(onChange)), FOptionsClassName(optionsClassName) {}
 
 TOptionsItemList::~TOptionsItemList() { ClearOptionsItems(); }

@@ -53,7 +53,9 @@ class TOptionsItemList {
   void SetValueInt(int index, int32_t v) { Item(index).SetValue(TOptionsValue(v)); }
   void SetValueFloat(int index, float v) { Item(index).SetValue(TOptionsValue(v)); }
   void SetValueBool(int index, bool v) { Item(index).SetValue(TOptionsValue(v)); }
-  void SetValueColor(int index, TAlphaColor v) { Item(index).SetValue(TOptionsValue(static_cast<int32_t>(v))); }
+  void SetValueColor(int index, TAlphaColor v) {
+    Item(index).SetValue(TOptionsValue(static_cast<int32_t>(v)));
+  }
 
  protected:
   // Adds one item per definition, in order. A failure ends the loop and is

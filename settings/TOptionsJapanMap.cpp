@@ -27,7 +27,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsJapanMap::TOptionsJapanMap(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsJapanMap::TOptionsJapanMap(TIniDocument* ini, TOptionsEditorHost* parent,
+                                   TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("モニタ地図")) {
   CreateItems(Definitions, QStringLiteral("TOptionsJapanMap.Create"));
 }

@@ -11,7 +11,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsJmaEqInfo::TOptionsJmaEqInfo(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsJmaEqInfo::TOptionsJmaEqInfo(TIniDocument* ini, TOptionsEditorHost* parent,
+                                     TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("地震履歴")) {
   CreateItems(Definitions, QStringLiteral("TOptionsJmaEqInfo.Create"));
 }

@@ -40,7 +40,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsKyoshinBasic::TOptionsKyoshinBasic(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsKyoshinBasic::TOptionsKyoshinBasic(TIniDocument* ini, TOptionsEditorHost* parent,
+                                           TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("モニタ基本")) {
   CreateItems(Definitions, QStringLiteral("TOptionsKyoshinBasic.Create"));
 }

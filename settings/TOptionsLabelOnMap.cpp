@@ -12,6 +12,8 @@ const char* const Head[] = {
 
 }  // namespace
 
-TOptionsLabelOnMap::TOptionsLabelOnMap(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
-    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("地図ラベル"), QStringLiteral("TOptionsLabelOnMap"),
-                         Head, QStringLiteral("LabelOnMap"), QStringLiteral("Pref"), PrefectureCapitals(), false) {}
+TOptionsLabelOnMap::TOptionsLabelOnMap(TIniDocument* ini, TOptionsEditorHost* parent,
+                                       TOptionsChangeEvent onChange)
+    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("地図ラベル"),
+                         QStringLiteral("TOptionsLabelOnMap"), Head, QStringLiteral("LabelOnMap"),
+                         QStringLiteral("Pref"), PrefectureCapitals(), false) {}

@@ -12,6 +12,8 @@ const char* const Head[] = {
 
 }  // namespace
 
-TOptionsLabelOnShindoMap::TOptionsLabelOnShindoMap(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
-    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("震度ラベル"), QStringLiteral("TOptionsLabelOnShindoMap"),
-                         Head, QStringLiteral("LabelOnShindoMap"), QStringLiteral("Pref"), PrefectureCapitals(), true) {}
+TOptionsLabelOnShindoMap::TOptionsLabelOnShindoMap(TIniDocument* ini, TOptionsEditorHost* parent,
+                                                   TOptionsChangeEvent onChange)
+    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("震度ラベル"),
+                         QStringLiteral("TOptionsLabelOnShindoMap"), Head, QStringLiteral("LabelOnShindoMap"),
+                         QStringLiteral("Pref"), PrefectureCapitals(), true) {}

@@ -12,6 +12,8 @@ const char* const Head[] = {
 
 }  // namespace
 
-TOptionsLabelOnWorldMap::TOptionsLabelOnWorldMap(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
-    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("世界都市"), QStringLiteral("TOptionsLabelOnWorldMap"),
-                         Head, QStringLiteral("LabelOnWorldMap"), QStringLiteral("City"), WorldCities(), false) {}
+TOptionsLabelOnWorldMap::TOptionsLabelOnWorldMap(TIniDocument* ini, TOptionsEditorHost* parent,
+                                                 TOptionsChangeEvent onChange)
+    : TOptionsCityLabels(ini, parent, std::move(onChange), QStringLiteral("世界都市"),
+                         QStringLiteral("TOptionsLabelOnWorldMap"), Head, QStringLiteral("LabelOnWorldMap"),
+                         QStringLiteral("City"), WorldCities(), false) {}

@@ -22,7 +22,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsLocation::TOptionsLocation(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsLocation::TOptionsLocation(TIniDocument* ini, TOptionsEditorHost* parent,
+                                   TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("現在地")) {
   CreateItems(Definitions, QStringLiteral("TOptionsLocation.Create"));
 }

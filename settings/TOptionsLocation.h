@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TOptionsItemList.h"
 #include "KelvorTypes.h"
+#include "TOptionsItemList.h"
 
 // Section "UserLocation", page "現在地".
 // The user's own location: where the countdown and the intensity estimate are for.

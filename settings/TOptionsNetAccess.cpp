@@ -16,7 +16,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsNetAccess::TOptionsNetAccess(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsNetAccess::TOptionsNetAccess(TIniDocument* ini, TOptionsEditorHost* parent,
+                                     TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("ネットワーク")) {
   CreateItems(Definitions, QStringLiteral("TOptionsNetAccess.Create"));
 }

@@ -26,7 +26,8 @@ const char* const Definitions[] = {
 
 }  // namespace
 
-TOptionsNotification::TOptionsNotification(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange)
+TOptionsNotification::TOptionsNotification(TIniDocument* ini, TOptionsEditorHost* parent,
+                                           TOptionsChangeEvent onChange)
     : TOptionsItemList(ini, parent, std::move(onChange), QStringLiteral("通知")) {
   CreateItems(Definitions, QStringLiteral("TOptionsNotification.Create"));
 }

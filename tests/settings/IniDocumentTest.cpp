@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 
 namespace {
 
@@ -72,10 +72,19 @@ TEST(IniDocument, NumbersReadLikeTheSettingsFileWritesThem) {
     const char* text;
     int32_t expected;
   } ints[] = {
-      {"12", 12},         {" 12 ", 12},       {"-7", -7},          {"$ff", 255},
-      {"0x1F", 31},       {"$FF303030", int32_t(0xFF303030u)},      {"-2147483648", INT32_MIN},
-      {"abc", -99},       {"", -99},          {"12abc", -99},      {"2147483648", -99},
-      {"$123456789", -99}, {"1.5", -99},
+      {"12", 12},
+      {" 12 ", 12},
+      {"-7", -7},
+      {"$ff", 255},
+      {"0x1F", 31},
+      {"$FF303030", int32_t(0xFF303030u)},
+      {"-2147483648", INT32_MIN},
+      {"abc", -99},
+      {"", -99},
+      {"12abc", -99},
+      {"2147483648", -99},
+      {"$123456789", -99},
+      {"1.5", -99},
   };
   for (const Case& c : ints) {
     const TIniDocument ini = FromText((QByteArray("[S]\nK=") + c.text + "\n").constData());
@@ -94,7 +103,7 @@ TEST(IniDocument, NumbersReadLikeTheSettingsFileWritesThem) {
     const char* text;
     bool fallback;
     bool expected;
-  } bools[] = {{"-1", false, true}, {"7", false, true},  {"0", true, false},
+  } bools[] = {{"-1", false, true}, {"7", false, true},    {"0", true, false},
                {"yes", true, true}, {"yes", false, false}, {"", true, true}};
   for (const BoolCase& c : bools) {
     const TIniDocument ini = FromText((QByteArray("[S]\nK=") + c.text + "\n").constData());
@@ -126,7 +135,8 @@ TEST(IniDocument, SavesUtf8WithByteOrderMarkAndReadsItsOwnOutputBack) {
   ini.WriteString("UserLocation", "Longitude", "139.6922");
   const QByteArray bytes = ini.SaveToBytes();
   ASSERT_TRUE(bytes.startsWith(Bom));
-  EXPECT_EQ(bytes.mid(3), QString("[UserLocation]\r\nAreaName=東京都２３区\r\nLongitude=139.6922\r\n\r\n").toUtf8());
+  EXPECT_EQ(bytes.mid(3),
+            QString("[UserLocation]\r\nAreaName=東京都２３区\r\nLongitude=139.6922\r\n\r\n").toUtf8());
   TIniDocument again;
   again.LoadFromBytes(bytes);
   EXPECT_EQ(again.SaveToBytes(), bytes);

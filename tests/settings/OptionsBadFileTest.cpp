@@ -80,7 +80,8 @@ TEST_F(OptionsBadFileTest, DamagedFilesGiveDefaultsAreLoggedAndStayUntilASuccess
       EXPECT_EQ(ReadFileBytes(IniPath()), original);  // untouched while running
       const QStringList errors = ErrorLogLines();
       ASSERT_EQ(errors.size(), 1);
-      EXPECT_TRUE(errors[0].mid(20).startsWith("TIniDocument.LoadFromFile:Kelvor.ini:")) << qPrintable(errors[0]);
+      EXPECT_TRUE(errors[0].mid(20).startsWith("TIniDocument.LoadFromFile:Kelvor.ini:"))
+          << qPrintable(errors[0]);
     }
     // The shutdown save replaces it with a clean file that reads without complaint.
     TIniDocument saved;
@@ -95,9 +96,8 @@ TEST_F(OptionsBadFileTest, DamagedFilesGiveDefaultsAreLoggedAndStayUntilASuccess
 
 TEST_F(OptionsBadFileTest, TheServerKeyNeverReachesALog) {
   const QString key = QStringLiteral("AAAA-server-key-7f3e9c");
-  WriteFileBytes(IniPath(), ("[Notification]\nServerKey=" + key +
-                             "\nSendUrl=\n[EEW]\nPWaveColor=" + key + "\nno key on this line\n" +
-                             "[UserLocation]\nLongitude=" + key + "\n")
+  WriteFileBytes(IniPath(), ("[Notification]\nServerKey=" + key + "\nSendUrl=\n[EEW]\nPWaveColor=" + key +
+                             "\nno key on this line\n" + "[UserLocation]\nLongitude=" + key + "\n")
                                 .toUtf8());
   {
     TFakePage page;

@@ -35,11 +35,20 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
     const char* page;
     int items;
   } groups[] = {
-      {"NonUI", "", 17},           {"UserLocation", "現在地", 14},  {"Notification", "通知", 18},
-      {"KyoshinBasic", "モニタ基本", 32}, {"EEW", "EEW", 27},            {"JmaEqInfo", "地震履歴", 3},
-      {"VolCam", "火山カメラ", 12},   {"NetAccess", "ネットワーク", 8},  {"Yahoo", "Yahoo", 3},
-      {"InfoPanel", "情報パネル", 23}, {"JapanMap", "モニタ地図", 19},   {"LabelOnMap", "地図ラベル", 51},
-      {"LabelOnShindoMap", "震度ラベル", 51}, {"LabelOnWorldMap", "世界都市", 25},
+      {"NonUI", "", 17},
+      {"UserLocation", "現在地", 14},
+      {"Notification", "通知", 18},
+      {"KyoshinBasic", "モニタ基本", 32},
+      {"EEW", "EEW", 27},
+      {"JmaEqInfo", "地震履歴", 3},
+      {"VolCam", "火山カメラ", 12},
+      {"NetAccess", "ネットワーク", 8},
+      {"Yahoo", "Yahoo", 3},
+      {"InfoPanel", "情報パネル", 23},
+      {"JapanMap", "モニタ地図", 19},
+      {"LabelOnMap", "地図ラベル", 51},
+      {"LabelOnShindoMap", "震度ラベル", 51},
+      {"LabelOnWorldMap", "世界都市", 25},
   };
   const TOptions options;
   ASSERT_EQ(options.ClassCount(), 14);
@@ -99,7 +108,8 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
       {"VolCam/VolCamFolder", appDirFolder},
       {"VolCam/MainURL", "https://www.data.jma.go.jp/vois/data/tokyo/volcam/volcam.php"},
       {"NetAccess/NTPServerURL", "ntp.nict.jp"},
-      {"NetAccess/YahooURL", "https://weather-kyoshin.west.edge.storage-yahoo.jp/RealTimeData/(date)/(datetime).json"},
+      {"NetAccess/YahooURL",
+       "https://weather-kyoshin.west.edge.storage-yahoo.jp/RealTimeData/(date)/(datetime).json"},
       {"Yahoo/SiteListUrl", "https://weather-kyoshin.west.edge.storage-yahoo.jp/SiteList/sitelist.json"},
       {"Yahoo/MapUrl", "https://s.yimg.jp/images/weather/pc/v2/img/earthquake/trench_sea_map.png"},
       {"InfoPanel/Magnitude9", "$FFBA00FF"},

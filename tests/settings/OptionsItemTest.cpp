@@ -60,8 +60,8 @@ TEST_F(OptionsItemTest, DefinitionFieldsAreTakenVerbatim) {
       {"S,K,itMoney,5,c,h,", itString, "S", "c", "5"},
       {"EEW,Caption,itHeader,, P波（初期微動）,,", itHeader, "EEW", " P波（初期微動）", ""},
       {"S,K,itString,a\\tb\\tc,c,h,", itString, "S", "c", "a,b,c"},
-      {"S,K,itInteger,5,c,h", itString, "", "", ""},              // six fields
-      {"S,K,itInteger,5,c,h,x,y", itString, "", "", ""},          // eight fields
+      {"S,K,itInteger,5,c,h", itString, "", "", ""},      // six fields
+      {"S,K,itInteger,5,c,h,x,y", itString, "", "", ""},  // eight fields
       {"S,K,itSingle,2.5,c,h,", itSingle, "S", "c", "2.5"},
       {"S,K,itBoolean,-1,c,h,", itBoolean, "S", "c", "1"},
   };
@@ -212,9 +212,10 @@ TEST_F(OptionsItemTest, TaggedValueConversions) {
   struct IntCase {
     TOptionsValue value;
     int32_t expected;
-  } ints[] = {{TOptionsValue(2.5f), 2},  {TOptionsValue(3.5f), 4},          {TOptionsValue(-2.5f), -2},
-              {TOptionsValue(2.6f), 3},  {TOptionsValue(QString("12")), 12}, {TOptionsValue(QString("$10")), 16},
-              {TOptionsValue(true), 1},  {TOptionsValue(QString("x")), 0},   {TOptionsValue(3e10f), INT32_MAX}};
+  } ints[] = {
+      {TOptionsValue(2.5f), 2}, {TOptionsValue(3.5f), 4},           {TOptionsValue(-2.5f), -2},
+      {TOptionsValue(2.6f), 3}, {TOptionsValue(QString("12")), 12}, {TOptionsValue(QString("$10")), 16},
+      {TOptionsValue(true), 1}, {TOptionsValue(QString("x")), 0},   {TOptionsValue(3e10f), INT32_MAX}};
   for (const IntCase& c : ints) EXPECT_EQ(c.value.AsInt(), c.expected) << qPrintable(c.value.AsText());
   EXPECT_EQ(TOptionsValue(0.3f).AsText(), "0.3");
   EXPECT_EQ(TOptionsValue(int32_t(-5)).AsText(), "-5");
@@ -315,8 +316,9 @@ class TFailingHost : public TFakePage {
 TEST_F(OptionsItemTest, AFailingRowIsLoggedAndEndsOnlyTheGroupLoop) {
   TFailingHost host;
   TIniDocument ini;
-  TTestGroup group(&ini, {"S,First,itInteger,1,c,h,", "S,Broken,itInteger,2,c,h,", "S,Stale,itInteger,3,c,h,",
-                          "S,Last,itInteger,4,c,h,"},
+  TTestGroup group(&ini,
+                   {"S,First,itInteger,1,c,h,", "S,Broken,itInteger,2,c,h,", "S,Stale,itInteger,3,c,h,",
+                    "S,Last,itInteger,4,c,h,"},
                    &host);
   group.CreateControls();  // the broken row is logged; the rows after it are built
   EXPECT_NE(host.EditorOf(group.Item(0)), nullptr);

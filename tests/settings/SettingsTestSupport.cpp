@@ -20,7 +20,8 @@ void TFakeEditor::UserEdit(const TOptionsValue& value) {
 // Removes itself from the page's register when the item frees it.
 class TTrackedEditor : public TFakeEditor {
  public:
-  TTrackedEditor(TOptionsItem& item, TFakePage& page) : TFakeEditor(item, item.Value()), FPage(page), FKey(&item) {}
+  TTrackedEditor(TOptionsItem& item, TFakePage& page)
+      : TFakeEditor(item, item.Value()), FPage(page), FKey(&item) {}
   ~TTrackedEditor() override { FPage.FEditors.erase(FKey); }
 
  private:
