@@ -11,8 +11,8 @@ PACKAGES=(
   qt6-webengine-dev qt6-webchannel-dev libgl-dev
   # HTTP, JSON, GIF
   libcurl4-openssl-dev nlohmann-json3-dev libgif-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests, benchmarks and the fuzzing build
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a display for GUI tests and screenshots, Japanese fonts
   xvfb xauth fonts-noto-cjk
 )
