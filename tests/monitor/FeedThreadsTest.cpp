@@ -204,17 +204,19 @@ TEST_F(FeedThreadsTest, ReconfiguredThreadsUseTheNewTemplate) {
 }
 
 TEST_F(FeedThreadsTest, FaultySecondsAreDroppedSilently) {
-  // 404, 500, garbage and a truncated body: none reaches the monitor, nothing is logged.
+  // 404, 500, garbage, a truncated body and an oversized one: none reaches the monitor,
+  // nothing is logged.
   int n = 0;
   std::mutex lock;
   THttpTestServer server([&](const THttpTestServer::TRequest&) {
     std::lock_guard g(lock);
     THttpTestServer::TResponse r;
-    switch (n++ % 4) {
+    switch (n++ % 5) {
       case 0: r.Status = 404; break;
       case 1: r.Status = 500; break;
       case 2: r.Body = "\x01\x02garbage"; break;
-      default: r.Raw = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"realTimeData\":"; break;
+      case 3: r.Raw = "HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n{\"realTimeData\":"; break;
+      default: r.Body = "{\"realTimeData\":{\"intensity\":\"" + QByteArray(20 * 1024 * 1024, 'a'); break;
     }
     return r;
   });
@@ -223,7 +225,7 @@ TEST_F(FeedThreadsTest, FaultySecondsAreDroppedSilently) {
   fetcher.Start();
   TRequestThread scheduler(config);
   scheduler.Start();
-  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 4; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 5; }, std::chrono::seconds(15)));
   server.Stop();
   EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorError.log"))).isEmpty());
