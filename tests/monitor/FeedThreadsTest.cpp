@@ -60,8 +60,8 @@ TEST(FeedSchedule, UrlTemplate) {
 
 namespace {
 
-// Serves the feed's documents for whatever second is asked; seconds listed in
-// `stalled` hang until the server stops.
+// Serves the feed's documents for whatever second is asked; seconds for which
+// `stall` holds hang until the server stops.
 class FeedThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,17 +105,29 @@ class FeedThreadsTest : public ::testing::Test {
     return s;
   }
 
-  // Drains the response queue into seconds seen.
-  void Collect(std::set<QString>& seconds, QStringList& urls) {
+  // Drains the response queue into the seconds and URLs seen.
+  void Collect() {
     while (auto resp = QueuePop(App.ResponseQueue)) {
       EXPECT_EQ(resp->ResponseCode, 200);
       ASSERT_NE(resp->KyoshinRec, nullptr);
       EXPECT_EQ(resp->KyoshinRec->RealShindo.size(), 10u);
       EXPECT_DOUBLE_EQ(resp->KyoshinRec->DateTime, resp->ReportTime);
-      seconds.insert(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), resp->ReportTime));
-      urls << resp->URL;
+      FSeconds.insert(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), resp->ReportTime));
+      FUrls << resp->URL;
     }
   }
+  // Collects responses until `done` holds.
+  bool CollectUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(10)) {
+    return WaitUntil(
+        [&] {
+          Collect();
+          return done();
+        },
+        timeout);
+  }
+
+  std::set<QString> FSeconds;
+  QStringList FUrls;
 
   TTempAppFolder FFolder;
 };
@@ -131,33 +143,24 @@ TEST_F(FeedThreadsTest, OneStalledSecondDoesNotHoldUpTheOthers) {
     return stamp == stalledSecond;
   });
   TFeedConfig config(Settings(*server));
-  std::set<QString> seconds;
-  QStringList urls;
   {
     std::vector<std::unique_ptr<THTTPThread>> fetchers;
     for (int i = 0; i < 4; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
     for (auto& f : fetchers) f->Start();
     TRequestThread scheduler(config);
     scheduler.Start();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          Collect(seconds, urls);
-          return seconds.size() >= 3;
-        },
-        std::chrono::seconds(15)));
+    ASSERT_TRUE(CollectUntil([&] { return FSeconds.size() >= 3; }, std::chrono::seconds(15)));
     server->Stop();  // releases the stalled answer
   }
   std::lock_guard g(lock);
-  EXPECT_EQ(seconds.count(stalledSecond), 0u);
-  EXPECT_EQ(urls.value(0).left(server->BaseUrl().size() + 14), server->BaseUrl() + QStringLiteral("/RealTimeData/"));
+  EXPECT_EQ(FSeconds.count(stalledSecond), 0u);
+  EXPECT_EQ(FUrls.value(0).left(server->BaseUrl().size() + 14), server->BaseUrl() + QStringLiteral("/RealTimeData/"));
 }
 
 TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
   auto server = StartServer([](const QString&) { return false; });
   TFeedConfig config(Settings(*server));
   App.IsActive = false;
-  std::set<QString> seconds;
-  QStringList urls;
   THTTPThread fetcher(0, config);
   fetcher.Start();
   TRequestThread scheduler(config);
@@ -166,12 +169,7 @@ TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
   EXPECT_EQ(server->RequestCount(), 0);
   const TDateTime backAt = ClockNow();
   App.IsActive = true;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Collect(seconds, urls);
-        return seconds.size() >= 2;
-      },
-      std::chrono::seconds(10)));
+  ASSERT_TRUE(CollectUntil([&] { return FSeconds.size() >= 2; }));
   // Only seconds asked for after coming back are fetched (the delay is one second).
   for (const auto& r : server->Requests()) {
     const TDateTime t = ParseCompactDateTime(QString::fromLatin1(r.Path.mid(r.Path.lastIndexOf('/') + 1, 14)));
@@ -182,24 +180,14 @@ TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
 TEST_F(FeedThreadsTest, ReconfiguredThreadsUseTheNewTemplate) {
   auto server = StartServer([](const QString&) { return false; });
   TFeedConfig config(Settings(*server));
-  std::set<QString> seconds;
-  QStringList urls;
   THTTPThread fetcher(0, config);
   fetcher.Start();
   TRequestThread scheduler(config);
   scheduler.Start();
-  ASSERT_TRUE(WaitUntil([&] {
-    Collect(seconds, urls);
-    return !urls.isEmpty();
-  }));
+  ASSERT_TRUE(CollectUntil([&] { return !FUrls.isEmpty(); }));
   config.Set(Settings(*server, QStringLiteral("v2")));
   fetcher.Reconfigure = true;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        Collect(seconds, urls);
-        return urls.last().contains(QStringLiteral("/v2/"));
-      },
-      std::chrono::seconds(10)));
+  ASSERT_TRUE(CollectUntil([&] { return FUrls.last().contains(QStringLiteral("/v2/")); }));
   EXPECT_FALSE(fetcher.Reconfigure);
 }
 
