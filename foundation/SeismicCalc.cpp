@@ -13,8 +13,9 @@ constexpr double kDegToRadProjection = 0.0174532925;
 constexpr double kDegToRad = std::numbers::pi / 180.0;
 const QString kArithmeticError = QStringLiteral("Invalid floating point operation");
 
-// Round half to even, as the projections expect.
-int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Round half to even, as the projections expect (the default rounding mode; rint
+// does not save and restore the floating-point environment as nearbyint does).
+int32_t RoundEven(double v) { return static_cast<int32_t>(std::rint(v)); }
 
 bool Finite(double v) { return std::isfinite(v); }
 
@@ -62,7 +63,8 @@ TPointF Vincenty(TPointF start, float distanceKm, float bearingDeg) {
 
 TPoint LatLonToMapXY(TPointF latLon) {
   const double x = (double(latLon.X) - 135.57) * 34.765745 + 480.0;
-  const double y = 485.0 - 1996.439536 * (Merc(double(latLon.Y) * kDegToRadProjection) - Merc(0.62308254225));
+  static const double kCentre = Merc(0.62308254225);  // 35.7 degrees
+  const double y = 485.0 - 1996.439536 * (Merc(double(latLon.Y) * kDegToRadProjection) - kCentre);
   if (!Finite(x) || !Finite(y) || std::fabs(x) > 2e9 || std::fabs(y) > 2e9) return TPoint{};
   return TPoint{RoundEven(x), RoundEven(y)};
 }
@@ -70,7 +72,8 @@ TPoint LatLonToMapXY(TPointF latLon) {
 namespace {
 
 double WorldNorthY(double latDeg) {
-  return 331.0 - 227.5 * (Merc(latDeg * kDegToRadProjection) - Merc(1.11177473225));
+  static const double kTop = Merc(1.11177473225);  // 63.7 degrees
+  return 331.0 - 227.5 * (Merc(latDeg * kDegToRadProjection) - kTop);
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ TPoint LatLonToWorldXY(TPointF latLon) {
   if (!Finite(x) || std::fabs(x) > 2e9) return p;
   p.X = RoundEven(x);
   if (p.X < 0) p.X += 1440;
-  const double y = lat >= 0 ? WorldNorthY(lat) : 1324.0 - std::nearbyint(WorldNorthY(-lat));
+  const double y = lat >= 0 ? WorldNorthY(lat) : 1324.0 - std::rint(WorldNorthY(-lat));
   if (!Finite(y)) return p;
   p.Y = RoundEven(y);
   return p;
