@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SharedRecords.h"
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+// One row of the main window's intensity list panel.
+struct TShindoPanelRow {
+  bool Visible = false;
+  int IconIndex = 0;  // entry of the 12 intensity icons
+  QString Title;      // the area's name
+  QString Text;       // the area's site names, blank-separated
+  friend bool operator==(const TShindoPanelRow&, const TShindoPanelRow&) = default;
+};
+
+// What the monitor needs from the main window and the pages around it. The
+// monitor runs on the user-interface thread and calls these directly; the main
+// window implements them, the tests record them.
+class TMonitorHost {
+ public:
+  // The sub-page under the monitor picture.
+  enum TSubPanelItem { spNone, spEEW, spJmaList };
+  // The one page the monitor opens by itself. Scoped here because the main
+  // window keeps the full list of its pages; it maps this value onto its own.
+  enum TPageItems { piMakeSiteList };
+
+  virtual ~TMonitorHost() = default;
+
+  // The sub-page below the monitor (the EEW panel, the JMA list or none).
+  virtual void SetSubPanel(TSubPanelItem item) = 0;
+  // Whether the JMA list belongs under the monitor when no EEW is in force.
+  virtual bool JmaListOnHome() const = 0;
+  virtual void GotoPageOf(TPageItems page) = 0;
+  // Rebuilds the Japan base map after its colours or labels were applied.
+  virtual void RedrawMap() = 0;
+  // Moves the panels over the picture after the view window moved.
+  virtual void SetPanelPos() = 0;
+  // A picture of the whole window, or nothing when it cannot be taken.
+  virtual std::optional<QImage> ScreenShotForm() = 0;
+
+  // The bitmap the map paint box shows; null before the window has made it.
+  virtual QImage* MainPaintBitmap() = 0;
+  // Where the monitor information panel lies on that bitmap.
+  virtual QRectF KyoshinInfoPanelRect() const = 0;
+  virtual void RepaintMap() = 0;
+
+  virtual void SetKyoshinDateTime(const QString& text) = 0;
+  virtual void SetKyoshinIndexStr(const QString& text) = 0;
+  // The intensity scale panel, drawn once when the monitor is created.
+  virtual void SetScaleImage(const QImage& image) = 0;
+
+  // The intensity list panel: four rows, a height and whether it shows.
+  virtual void SetShindoPanelRow(int row, const TShindoPanelRow& content) = 0;
+  virtual void SetShindoPanelHeight(int height) = 0;
+  virtual void SetShindoPanelVisible(bool visible) = 0;
+
+  // The EEW panel's report (null: none) for the user's site (null: no value).
+  virtual void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) = 0;
+  // The JMA list's line about the user's site.
+  virtual void SetJmaListCurrentLocation(const TSiteRec* site) = 0;
+};

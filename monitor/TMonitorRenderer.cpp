@@ -1,0 +1,418 @@
+#include "TMonitorRenderer.h"
+
+#include "AppState.h"
+#include "MiscPlatform.h"
+#include "SeismicCalc.h"
+#include "TLog.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// The intensity colour scale, deep blue through green and yellow to dark red.
+constexpr std::array<uint32_t, 100> ScaleColors = {
+    0xFF0004D2, 0xFF000CD4, 0xFF0014D9, 0xFF001BDE, 0xFF0020E1, 0xFF0028E6, 0xFF002FEA, 0xFF0038F0, 0xFF003FF4,
+    0xFF0046FB, 0xFF0052F2, 0xFF0060E5, 0xFF006DD9, 0xFF007DCD, 0xFF0087C5, 0xFF0095B9, 0xFF00A4AD, 0xFF00B3A1,
+    0xFF00C096, 0xFF00CD91, 0xFF04D384, 0xFF0AD77B, 0xFF12DB71, 0xFF16DE6B, 0xFF1DE362, 0xFF23E759, 0xFF2AEC50,
+    0xFF30F047, 0xFF35F441, 0xFF3CF639, 0xFF48FA33, 0xFF56FB2D, 0xFF64FB28, 0xFF6BFC26, 0xFF79FB21, 0xFF87FD1D,
+    0xFF93FC19, 0xFFA3FE13, 0xFFABFD11, 0xFFB4FE0E, 0xFFC2FF0B, 0xFFC9FF09, 0xFFCDFF08, 0xFFD4FF07, 0xFFDBFF05,
+    0xFFE3FF04, 0xFFE9FF03, 0xFFEEFF02, 0xFFF5FF01, 0xFFFAFD00, 0xFFFFFB00, 0xFFFFF800, 0xFFFFF600, 0xFFFFF200,
+    0xFFFFED00, 0xFFFFEA00, 0xFFFFE700, 0xFFFFE400, 0xFFFFE000, 0xFFFFDC00, 0xFFFFD600, 0xFFFFD100, 0xFFFFC700,
+    0xFFFFC000, 0xFFFFB700, 0xFFFFAE00, 0xFFFFAA00, 0xFFFFA100, 0xFFFF9900, 0xFFFF8C00, 0xFFFF8900, 0xFFFF8200,
+    0xFFFF7B00, 0xFFFF7300, 0xFFFF6A00, 0xFFFF6100, 0xFFFF5D00, 0xFFFF5500, 0xFFFF4C00, 0xFFFF4600, 0xFFFE4000,
+    0xFFFC3800, 0xFFFC3100, 0xFFFB2A00, 0xFFFA2200, 0xFFF91D00, 0xFFF81600, 0xFFF70F00, 0xFFF50700, 0xFFF20000,
+    0xFFF00000, 0xFFE90000, 0xFFE10000, 0xFFD80000, 0xFFD00000, 0xFFCA0000, 0xFFC20000, 0xFFBA0000, 0xFFB20000,
+    0xFF990000};
+
+// The nine regions (west, north, east, south) and the window shown for each.
+struct TMapRegion {
+  float West, North, East, South;
+  int Left, Top;
+};
+constexpr std::array<TMapRegion, 9> MapRegions = {{
+    {120.0f, 50.0f, 130.0f, 40.0f, 260, 23},
+    {130.0f, 50.0f, 142.5f, 40.0f, 260, 23},
+    {142.5f, 50.0f, 155.0f, 40.0f, 390, 0},
+    {120.0f, 40.0f, 132.5f, 32.5f, 150, 150},
+    {132.5f, 40.0f, 142.5f, 32.5f, 260, 23},
+    {142.5f, 40.0f, 155.0f, 32.5f, 390, 110},
+    {120.0f, 32.5f, 132.5f, 20.0f, 0, 280},
+    {132.5f, 32.5f, 140.0f, 20.0f, 200, 280},
+    {140.0f, 32.5f, 155.0f, 20.0f, 390, 110},
+}};
+constexpr int WindowWidth = 570;
+constexpr int WindowHeight = 690;
+
+constexpr const char* const ShindoIconNames[12] = {"Shindo_0_64",  "Shindo_-_64",  "Shindo_00_64", "Shindo_1_64",
+                                                   "Shindo_2_64",  "Shindo_3_64",  "Shindo_4_64",  "Shindo_5-_64",
+                                                   "Shindo_5+_64", "Shindo_6-_64", "Shindo_6+_64", "Shindo_7_64"};
+
+QImage LoadIcon(const char* name) {
+  QImage image;
+  LoadBitmapFromResource(QString::fromLatin1(name), &image);
+  return image;
+}
+
+void LogError(const char* place, const std::exception& e) {
+  AddErrorLog(QString::fromLatin1(place), QString::fromLocal8Bit(e.what()));
+}
+
+// Delphi-style Round: halves go to the even neighbour.
+int RoundEven(double v) { return int(std::nearbyint(v)); }
+
+}  // namespace
+
+TMonitorIcons TMonitorIcons::Load() {
+  TMonitorIcons icons;
+  icons.Epicenter = LoadIcon("Epicenter_18");
+  icons.Location0 = LoadIcon("Location_Red_18");
+  icons.Location1 = LoadIcon("Home_Red_18");
+  for (size_t i = 0; i < icons.Shindo.size(); ++i) icons.Shindo[i] = LoadIcon(ShindoIconNames[i]);
+  return icons;
+}
+
+uint32_t TMonitorRenderer::ScaleColor(int index) { return ScaleColors[size_t(std::clamp(index, 0, 99))]; }
+
+uint32_t TMonitorRenderer::SpotColor(int index) {
+  return index >= 20 ? ScaleColors[99] : ScaleColors[size_t(std::max(0, index) * 5)];
+}
+
+int TMonitorRenderer::SpotColorIndex(int scale) { return std::clamp(RoundEven(1.2 * scale - 4.2), 0, 20); }
+
+void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size) {
+  try {
+    for (size_t i = 0; i < spots.size(); ++i) {
+      if (App.IsClosing) return;
+      QImage& spot = spots[i];
+      if (spot.width() != size || spot.height() != size) spot = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+      spot.fill(Qt::transparent);
+      QPainter p(&spot);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor::fromRgba(SpotColor(int(i))));
+      p.drawEllipse(QRectF(0, 0, size, size));
+    }
+  } catch (const std::exception& e) {
+    LogError("(TKyoshinLayer.)InitColorBitmap", e);
+  }
+}
+
+void TMonitorRenderer::DrawScalePanel(QImage& target) {
+  try {
+    if (App.IsClosing) return;
+    QImage bar(100, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < bar.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(bar.scanLine(y));
+      for (int x = 0; x < 100; ++x) line[x] = ScaleColors[size_t(x)];
+    }
+    target = QImage(256, 80, QImage::Format_ARGB32);
+    target.fill(Qt::transparent);
+    {
+      QPainter p(&target);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      QFont font(QStringLiteral("Arial"));
+      font.setPixelSize(18);
+      p.setFont(font);
+      p.setPen(Qt::white);
+      p.drawText(QRectF(28, 0, 88, 30), Qt::AlignCenter, QStringLiteral("JMA Int."));
+      QImage logo;
+      LoadBitmapFromResource(QStringLiteral("NiedWhite"), &logo);
+      if (!logo.isNull()) p.drawImage(QRectF(116, 0, 112, 30), logo);
+      p.drawImage(QRectF(28, 30, 200, 16), bar);
+      const char* const labels[] = {"-3", "-1", "1", "3", "5", "7"};
+      for (int m = 0; m < 6; ++m) {
+        const int x = 28 + 40 * m;
+        p.drawText(QRectF(x - 20, 52, 40, 24), Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(labels[m]));
+      }
+    }
+    const QRgb white = 0xFFFFFFFFu;
+    for (int x = 28; x <= 228; ++x) {
+      target.setPixel(x, 30, white);
+      target.setPixel(x, 46, white);
+    }
+    for (int y = 30; y <= 50; ++y)
+      for (int m = 0; m < 6; ++m) target.setPixel(28 + 40 * m, y, white);
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.DrawScalePanel", e);
+  }
+}
+
+void TMonitorRenderer::ClearBitmap(QImage& target, const QImage& baseMap) {
+  if (App.IsClosing) return;
+  if (target.size() != baseMap.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
+    target = QImage(baseMap.size(), QImage::Format_ARGB32_Premultiplied);
+  target.fill(Qt::transparent);
+  QPainter p(&target);
+  p.drawImage(0, 0, baseMap);
+}
+
+void TMonitorRenderer::DrawUserLocation(QImage& target, TPoint point, int markerType, const TMonitorIcons& icons) {
+  try {
+    if (App.IsClosing) return;
+    if (!target.rect().contains(point.X, point.Y)) return;
+    const bool pin = markerType == 0;
+    const QImage& icon = pin ? icons.Location0 : icons.Location1;
+    if (icon.isNull()) return;
+    const int dy = pin ? -IconSize : -IconSize / 2;
+    QPainter p(&target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(point.X - IconSize / 2, point.Y + dy, IconSize, IconSize), icon);
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.DrawUserLocation", e);
+  }
+}
+
+std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target, const TKyoshinRec& document,
+                                                                  size_t siteCount,
+                                                                  std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
+                                                                  const TSpotBitmaps& spots, const TMonitorIcons& icons,
+                                                                  const TRenderSettings& settings) {
+  std::optional<TShindoPanelState> panel;
+  try {
+    if (App.IsClosing || siteCount < document.RealShindo.size()) return panel;
+    std::vector<const TSiteRec*> sites;
+    sites.reserve(document.RealShindo.size());
+    for (const auto& s : document.RealShindo) sites.push_back(s.get());
+    // Stronger sites are painted last, so they stay on top where marks overlap.
+    std::stable_sort(sites.begin(), sites.end(), [](const TSiteRec* a, const TSiteRec* b) { return a->Scale < b->Scale; });
+
+    {
+      QPainter p(&target);
+      const int size = spots[0].width();
+      for (const TSiteRec* site : sites) {
+        if (site->Scale < settings.NoBlueSpot) continue;
+        const QImage& spot = spots[size_t(SpotColorIndex(site->Scale))];
+        p.drawImage(site->MapXY.X - size, site->MapXY.Y - size, spot);
+      }
+    }
+    if (App.IsClosing) return panel;
+    if (!settings.ShindoIcon && !settings.ShindoPanel) return panel;
+
+    for (auto& area : areas) {
+      area->Shindo = 0;
+      area->Cities.clear();
+    }
+    const float iconMin = float(settings.ShindoIconMin) - 0.5f;
+    const float panelMin = float(settings.ShindoPanelMin) - 0.5f;
+    const float threshold = std::min(iconMin, panelMin);
+    bool changed = false;
+    for (const TSiteRec* site : sites) {
+      if (site->Shindo < threshold || site->AreaIndex < 0 || size_t(site->AreaIndex) >= areas.size()) continue;
+      TAreaCodeRec& area = *areas[size_t(site->AreaIndex)];
+      if (site->Shindo > area.Shindo) {
+        area.Shindo = site->Shindo;
+        changed = true;
+      }
+      if (site->Shindo >= panelMin) area.Cities += site->CityName + u' ';
+    }
+
+    if (changed && settings.ShindoIcon) {
+      std::stable_sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) {
+        return a->Shindo != b->Shindo ? a->Shindo < b->Shindo : a->AreaCode < b->AreaCode;
+      });
+      if (!areas.empty() && areas.back()->Shindo >= iconMin) {
+        QPainter p(&target);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        for (const auto& area : areas) {
+          if (area->Shindo < iconMin) continue;
+          const QImage& icon = icons.Shindo[size_t(std::clamp(ShindoToIconIndex(area->Shindo), 0, 11))];
+          p.drawImage(QRect(area->MapXY.X - AreaIconSize / 2, area->MapXY.Y - AreaIconSize / 2, AreaIconSize,
+                            AreaIconSize),
+                      icon);
+        }
+      }
+    }
+
+    TShindoPanelState state;
+    if (changed && settings.ShindoPanel) {
+      std::stable_sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) { return a->Shindo > b->Shindo; });
+      if (!areas.empty() && areas.front()->Shindo >= panelMin) {
+        int n = 0;
+        while (n < 4 && size_t(n) < areas.size() && areas[size_t(n)]->Shindo >= panelMin) ++n;
+        for (int i = 0; i < n; ++i) {
+          const TAreaCodeRec& area = *areas[size_t(i)];
+          QString cities = area.Cities;
+          if (cities.endsWith(u' ')) cities.chop(1);
+          state.Rows[size_t(i)] = {true, ShindoToIconIndex(area.Shindo), area.AreaName, cities};
+        }
+        state.Height = 32 * n + 24;
+        state.Visible = true;
+      }
+    }
+    panel = state;
+    if (changed)
+      std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) { return a->Index < b->Index; });
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.DrawRealShindo", e);
+  }
+  return panel;
+}
+
+void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::unique_ptr<TEEWRec>>& reports,
+                                    const TMonitorIcons& icons, const TRenderSettings& settings) {
+  try {
+    if (App.IsClosing) return;
+    {
+      QPainter p(&target);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      for (const auto& r : reports) {
+        const TPoint xy = r->EpicenterXY;
+        const bool inside = target.rect().contains(xy.X, xy.Y);
+        const QRect square = inside ? QRect(xy.X - IconSize / 2, xy.Y - IconSize / 2, IconSize, IconSize)
+                                    : QRect(xy.X, xy.Y, IconSize, IconSize);
+        if (!icons.Epicenter.isNull()) p.drawImage(square, icons.Epicenter);
+      }
+    }
+    if (!settings.PWave.Visible && !settings.SWave.Visible) return;
+    for (const auto& r : reports) {
+      if (App.IsClosing) return;
+      // Deep earthquakes get no circles: the fronts of the table do not describe them.
+      if (r->DepthInt < 150) DrawPSWave(target, *r, settings);
+    }
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.DrawREEWInfo", e);
+  }
+}
+
+void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings) {
+  try {
+    // Beyond 1500 km the fronts no longer mean anything for Japan.
+    if (report.PWaveRadius > 1500.0f) return;
+    QPainter p(&target);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const auto circle = [&](const TWaveCircleSettings& wave, float radius) {
+      if (!wave.Visible || radius <= 0.0f) return;
+      const double r = radius;
+      const QRectF square(report.EpicenterXY.X - r, report.EpicenterXY.Y - r, 2 * r, 2 * r);
+      if (wave.Fill) {
+        p.drawImage(square, GetGradientBitmap(wave.Color, wave.FillStart, wave.FillEnd, square.height(), square.width()));
+      } else {
+        p.setPen(QPen(QColor::fromRgba(wave.Color), 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(square);
+      }
+    };
+    circle(settings.PWave, report.PWaveRadiusInMap);
+    circle(settings.SWave, report.SWaveRadiusInMap);
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.DrawPSWave", e);
+  }
+}
+
+QImage TMonitorRenderer::GetGradientBitmap(uint32_t color, int start, int end, double height, double width) {
+  QImage image;
+  try {
+    const int w = RoundEven(width), h = RoundEven(height);
+    if (w <= 0 || h <= 0) return image;
+    image = QImage(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      const QRectF rect(0, 0, w, h);
+      QRadialGradient gradient(rect.center(), std::max(w, h) / 2.0);
+      QColor outer = QColor::fromRgba(color), inner = outer;
+      outer.setAlpha(std::clamp(start, 0, 255));
+      inner.setAlpha(std::clamp(end, 0, 255));
+      gradient.setColorAt(0.0, inner);
+      gradient.setColorAt(1.0, outer);
+      p.setPen(Qt::NoPen);
+      p.setBrush(gradient);
+      p.drawEllipse(rect);
+    }
+    // Cut the disc down to the outer third, then stretch the ring back to full
+    // strength: the circle reads as a glowing front rather than a filled area.
+    const int t = RoundEven(start / 3.0 * 2.0);
+    const QRgb rgb = color & 0x00FFFFFFu;
+    for (int y = 0; y < h; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        int a = qAlpha(line[x]);
+        a = a < t ? 0 : a - t;
+        a = std::min(255, RoundEven(3.0 * a));  // only an end above the start could pass 255
+        line[x] = (uint32_t(a) << 24) | rgb;
+      }
+    }
+  } catch (const std::exception& e) {
+    LogError("TKyoshinLayer.GetGradientBitmap", e);
+  }
+  return image;
+}
+
+int TMonitorRenderer::ViewIndexOf(TPointF epicenter) {
+  const float lon = epicenter.X, lat = epicenter.Y;
+  if (lon < 120.0f || lon > 155.0f || lat < 20.0f || lat > 50.0f) return 4;
+  for (size_t i = 0; i < MapRegions.size(); ++i) {
+    const TMapRegion& r = MapRegions[i];
+    if (r.West <= lon && lon <= r.East && r.South <= lat && lat <= r.North) return int(i);
+  }
+  return 4;
+}
+
+QRect TMonitorRenderer::MapWindow(int viewIndex) {
+  const TMapRegion& r = MapRegions[size_t(std::clamp(viewIndex, 0, 8))];
+  return QRect(r.Left, r.Top, WindowWidth, WindowHeight);
+}
+
+int TMonitorRenderer::FrameEdgeX(int row) {
+  // The straight line from (300, 113) to (163, 289), one x per row.
+  return 300 - RoundEven(137.0 * double(row - 113) / 176.0);
+}
+
+void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame) {
+  try {
+    if (App.IsClosing) return;
+    if (frame.width() != FrameWidth || frame.height() != FrameHeight || frame.format() != picture.format())
+      frame = QImage(FrameWidth, FrameHeight, picture.format());
+    frame.fill(Qt::transparent);
+    const QRgb white = 0xFFFFFFFFu;
+    const int left = 40, top = 680;
+    const auto source = [&](int c, int r) -> QRgb {
+      const int x = left + c, y = top + r;
+      return picture.valid(x, y) ? reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] : 0;
+    };
+    for (int r = 0; r < FrameHeight; ++r) {
+      auto* line = reinterpret_cast<QRgb*>(frame.scanLine(r));
+      if (r <= 112) {
+        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c, r);
+      } else if (r < FrameHeight - 1) {
+        const int edge = FrameEdgeX(r);
+        for (int c = 0; c < FrameWidth; ++c) {
+          if (c < edge)
+            line[c] = source(c, r);
+          else if (c <= edge + 1)
+            line[c] = white;
+        }
+      } else {
+        const int edge = FrameEdgeX(r);
+        for (int c = 0; c <= edge && c < FrameWidth; ++c) line[c] = white;
+      }
+    }
+  } catch (const std::exception& e) {
+    LogError("TMapLayer.MakeFrame", e);
+  }
+}
+
+void TMonitorRenderer::PaintView(QImage& target, const QImage& picture, const QRect& viewRect, const QImage* inset,
+                                 const QRectF& infoPanel) {
+  if (target.isNull()) return;
+  QPainter p(&target);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(QRectF(target.rect()), picture, QRectF(viewRect));
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (inset && !inset->isNull() && infoPanel.width() > 0) {
+    const double w = infoPanel.width();
+    const double h = w * inset->height() / inset->width();
+    p.drawImage(QRectF(0, infoPanel.bottom(), w, h), *inset);
+  }
+}

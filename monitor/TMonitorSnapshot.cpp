@@ -1,0 +1,78 @@
+#include "TMonitorSnapshot.h"
+
+#include "TOptions.h"
+
+int TMonitorSnapshot::SpotSizePixels(int choice) {
+  switch (choice) {
+    case 0:
+      return 4;
+    case 1:
+      return 8;
+    default:
+      return 16;
+  }
+}
+
+namespace {
+
+TWaveCircleSettings PWaveOf(const TOptionsEEW& eew) {
+  return {eew.PWaveVisible(), eew.PWaveColor(), eew.PWaveFill(), eew.PWaveFillStart(), eew.PWaveFillEnd()};
+}
+
+TWaveCircleSettings SWaveOf(const TOptionsEEW& eew) {
+  return {eew.SWaveVisible(), eew.SWaveColor(), eew.SWaveFill(), eew.SWaveFillStart(), eew.SWaveFillEnd()};
+}
+
+}  // namespace
+
+TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
+  TMonitorSnapshot s;
+  const TOptionsKyoshinBasic& basic = options.KyoshinBasic();
+  const TOptionsEEW& eew = options.EEW();
+  TRenderSettings& r = s.Render;
+  r.SpotSize = SpotSizePixels(basic.SpotSize());
+  r.NoBlueSpot = basic.NoBlueSpot();
+  r.ShindoIcon = basic.ShindoIcon();
+  r.ShindoIconMin = basic.ShindoIconMin();
+  r.ShindoPanel = basic.ShindoPanel();
+  r.ShindoPanelMin = basic.ShindoPanelMin();
+  r.PWave = PWaveOf(eew);
+  r.SWave = SWaveOf(eew);
+  r.DrawOnMap = options.Location().DrawOnMap();
+  r.MarkerType = options.Location().MarkerType();
+
+  s.EstShindoEnabled = options.InfoPanel().EstShindoEnabled();
+  s.CountDownEnabled = options.InfoPanel().CountDownEnabled();
+  s.Screenshot = eew.Screenshot();
+  s.AddToLog = eew.AddToLog();
+
+  const TOptionsNotification& n = options.Notification();
+  s.SendEnabled = n.SendEnabled();
+  s.ToTopic = n.ToTopic();
+  s.ToDeviceToken = n.ToDeviceToken();
+  s.Title = n.Title();
+  s.Body = n.Body();
+  s.Fcm.SendUrl = n.SendUrl();
+  s.Fcm.ServerKey = n.ServerKey();
+  s.Fcm.PackageName = n.PackageName();
+  s.Fcm.Priority = n.Priority();
+  s.Fcm.TimeToLive = n.TimeToLive();
+  s.Fcm.Sound = n.Sound();
+  s.Fcm.Badge = n.Badge();
+
+  const TOptionsNetAccess& net = options.NetAccess();
+  s.Net.UserAgent = net.UserAgent();
+  s.Net.AcceptEncoding = net.AcceptEncoding();
+  s.Net.TimeOutMs = net.TimeOut();
+
+  s.IndexCategory = options.NonUI().LastKyoshinIndexCategory();
+  s.IndexItem = options.NonUI().LastKyoshinIndexItem();
+
+  s.HTTPThreadCount = net.HTTPThreadCount();
+  s.Feed.YahooURL = net.YahooURL();
+  s.Feed.Net.UserAgent = net.UserAgent();
+  s.Feed.Net.AcceptEncoding = net.AcceptEncoding();
+  s.Feed.Net.TimeOutMs = net.KyoshinTimeOut();
+  s.Feed.AccessDelayMs = basic.AccessDelay();
+  return s;
+}

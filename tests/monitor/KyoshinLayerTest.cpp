@@ -1,0 +1,571 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "MonitorTestSupport.h"
+#include "SeismicCalc.h"
+#include "TEEWLogWriter.h"
+#include "THttpTestServer.h"
+#include "TKyoshinLayer.h"
+#include "TLog.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <cmath>
+
+namespace {
+
+using TSubPanelItem = TMonitorHost::TSubPanelItem;
+using TPageItems = TMonitorHost::TPageItems;
+constexpr auto spNone = TMonitorHost::spNone;
+constexpr auto spEEW = TMonitorHost::spEEW;
+constexpr auto spJmaList = TMonitorHost::spJmaList;
+constexpr auto piMakeSiteList = TMonitorHost::piMakeSiteList;
+constexpr double OneSecond = 1.0 / 86400.0;
+
+// The monitor on the built-in site and area lists, fed through the response
+// queue with documents in the feed's layout; no fetch threads.
+class KyoshinLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App.CurrentLocation = TCurrentLocation{};
+    App.CurrentLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
+    App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
+    App.CurrentLocation.AmpFactor = 1.0f;
+    App.ResponseQueue.Create();
+    App.EEWInjectionQueue.Create();
+    App.IsEEWMode = false;
+    App.IsMonitoring = true;
+    App.SiteListOutdated = false;
+    App.SiteListMakerMode = false;
+    FBase = QImage(960, 970, QImage::Format_ARGB32);
+    FBase.fill(0xFF203040u);
+    FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+    SetClock(FOrigin);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+  }
+  void TearDown() override {
+    FLayer.reset();
+    App.ResponseQueue.Detach();
+    App.EEWInjectionQueue.Detach();
+    App.IsMonitoring = false;
+    App.IsEEWMode = false;
+    App.SiteListOutdated = false;
+    App.SiteListMakerMode = false;
+    App.ViewIndex = 4;
+  }
+
+  // The document of `second` seconds after the origin, processed at that time (+0.3 s).
+  void Process(double second, const std::vector<TTestReport>& reports) {
+    SetClock(FOrigin + second * OneSecond + 0.3 * OneSecond);
+    QueueDocument(MonitorDocument(FOrigin + std::floor(second) * OneSecond, reports));
+    FLayer->OnTimer();
+  }
+  TTestReport Report(const QString& id, int no) const {
+    TTestReport r;
+    r.Id = id;
+    r.No = no;
+    r.Origin = FOrigin;
+    return r;
+  }
+  void Configure(const std::function<void(TMonitorSnapshot&)>& change) {
+    TMonitorSnapshot s = FLayer->Settings();
+    change(s);
+    FLayer->SetSettings(s);
+  }
+  // The report the EEW panel was given last.
+  TEEWRec LastPanelReport() const {
+    EXPECT_FALSE(FHost.EEWPanel.empty());
+    if (FHost.EEWPanel.empty() || !FHost.EEWPanel.back()) return {};
+    return *FHost.EEWPanel.back();
+  }
+  QStringList LogLines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
+
+  TTempAppFolder FFolder;
+  TRecordingHost FHost;
+  QImage FBase;
+  TDateTime FOrigin = 0;
+  std::unique_ptr<TKyoshinLayer> FLayer;
+};
+
+TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
+  EXPECT_EQ(App.SiteList.size(), 1550u);
+  EXPECT_FALSE(App.AreaList.empty());
+  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
+  EXPECT_FALSE(FLayer->MapPositionChanged);
+  EXPECT_FALSE(FLayer->TimerEnabled());
+  EXPECT_EQ(FHost.Scale.size(), QSize(256, 80));
+  EXPECT_EQ(FLayer->Bitmap().size(), QSize(960, 970));
+}
+
+TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocumentWithout) {
+  Process(0, {});
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_TRUE(FHost.SubPanels.empty());
+  EXPECT_EQ(FHost.JmaLocationCalls, 1);
+
+  // 145E 38N lies in region 5: the view moves there.
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Lon = QStringLiteral("E145.0");
+  r.Lat = QStringLiteral("N38.0");
+  Process(5, {r});
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(FHost.SubPanels, std::vector<TSubPanelItem>{spEEW});
+  EXPECT_EQ(App.ViewIndex, 5);
+  EXPECT_EQ(App.ViewRect, QRect(390, 110, 570, 690));
+  EXPECT_EQ(FHost.PanelPosCount, 1);
+  EXPECT_EQ(LastPanelReport().ReportID, r.Id);
+
+  r.No = 2;
+  Process(6, {r});
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(FHost.SubPanels.size(), 1u);  // no second switch within the episode
+  EXPECT_EQ(FHost.EEWPanel.size(), 2u);
+
+  Process(7, {});
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
+  EXPECT_FALSE(FLayer->MapPositionChanged);
+  EXPECT_EQ(FHost.PanelPosCount, 2);
+  EXPECT_EQ(FHost.SubPanels.back(), spJmaList);
+  EXPECT_EQ(FHost.JmaLocationCalls, 2);
+  EXPECT_EQ(FHost.EEWPanel.size(), 2u);
+
+  // Without the JMA list under the monitor no sub-page is shown after the episode.
+  FHost.JmaList = false;
+  r.Id = QStringLiteral("20240101161100");
+  Process(70, {r});
+  Process(71, {});
+  EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList, spEEW, spNone}));
+}
+
+TEST_F(KyoshinLayerTest, SecondsThatFailLeaveTheStateAlone) {
+  Process(5, {Report(QStringLiteral("20240101161000"), 1)});
+  ASSERT_TRUE(App.IsEEWMode);
+  auto failed = std::make_unique<TResponseRec>();
+  InitResponseRec(*failed, nullptr, ClockNow(), 404);
+  QueuePush(App.ResponseQueue, std::move(failed));
+  FLayer->OnTimer();
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+}
+
+struct TLeadCase {
+  const char* Name;
+  const char* IntensityA;
+  const char* MagnitudeA;
+  const char* IntensityB;
+  const char* MagnitudeB;
+  const char* Leader;  // "A" or "B"
+};
+
+class LeadingReportTest : public KyoshinLayerTest, public ::testing::WithParamInterface<TLeadCase> {};
+
+TEST_P(LeadingReportTest, TheStrongestIntensityLeadsThenTheLargerMagnitude) {
+  const TLeadCase& c = GetParam();
+  TTestReport a = Report(QStringLiteral("20240101161000"), 1), b = Report(QStringLiteral("20240101161005"), 1);
+  a.Intensity = QString::fromUtf8(c.IntensityA);
+  a.Magnitude = QString::fromLatin1(c.MagnitudeA);
+  b.Intensity = QString::fromUtf8(c.IntensityB);
+  b.Magnitude = QString::fromLatin1(c.MagnitudeB);
+  const QString leader = QString::fromLatin1(c.Leader) == u"A" ? a.Id : b.Id;
+  Process(5, {a, b});
+  EXPECT_EQ(LastPanelReport().ReportID, leader);
+  Process(6, {b, a});  // the feed's order does not matter
+  EXPECT_EQ(LastPanelReport().ReportID, leader);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeadingReportTest,
+    ::testing::Values(TLeadCase{"IntensityBeatsMagnitude", "5弱", "6.1", "5", "5.0", "B"},
+                      TLeadCase{"HigherIntensityFirst", "6+", "5.0", "4", "7.5", "A"},
+                      TLeadCase{"TieGoesToMagnitude", "5+", "6.0", "5強", "6.5", "B"},
+                      TLeadCase{"TieOtherWay", "3", "4.8", "3", "4.1", "A"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(KyoshinLayerTest, AReportCountsAsNewOncePerNumberAndAgainAfter200Seconds) {
+  Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
+  const TTestReport r = Report(QStringLiteral("20240101161000"), 3);
+  // The feed carries the same report for 250 seconds. It is first seen at 5.3 s;
+  // the later seconds are processed at .8, clear of the 200 s boundary.
+  Process(5, {r});
+  for (int t = 6; t < 255; ++t) Process(t + 0.5, {r});
+
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
+  ASSERT_EQ(debug.size(), 250);
+  QList<int> newAt;
+  for (int i = 0; i < debug.size(); ++i)
+    if (debug[i].startsWith(QStringLiteral("IsNewReport:1,"))) newAt << i + 5;
+  // New in its first second; the list forgets it once it is more than 200 s old
+  // (after the document of 205 s), so the next second counts it as new again.
+  EXPECT_EQ(newAt, (QList<int>{5, 206}));
+
+  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
+  EXPECT_EQ(log.count(QStringLiteral("----")), 2);
+  EXPECT_TRUE(log.contains(QStringLiteral("ReportNo=3")));
+  EXPECT_TRUE(log.contains(QStringLiteral("EpicenterName=石川県能登地方")));
+}
+
+TEST_F(KyoshinLayerTest, EachReportNumberIsLoggedOnceAndEverySecondGetsADebugLine) {
+  Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.PRadius = QStringLiteral("150.512");
+  r.SRadius = QStringLiteral("85.204");
+  r.ReportTime = FOrigin + 5 * OneSecond;
+  Process(5, {r});
+  Process(6, {r});
+  Process(7, {r});
+  r.No = 2;
+  Process(8, {r});
+
+  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
+  EXPECT_EQ(log.count(QStringLiteral("----")), 2);
+  EXPECT_EQ(log.count(QStringLiteral("ReportNo=1")), 1);
+  EXPECT_EQ(log.count(QStringLiteral("ReportNo=2")), 1);
+
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
+  ASSERT_EQ(debug.size(), 4);
+  const TPoint xy = LatLonToMapXY({137.2f, 37.5f});
+  const int pMap = RadiusToMapPixels({137.2f, 37.5f}, 150.512f), sMap = RadiusToMapPixels({137.2f, 37.5f}, 85.204f);
+  EXPECT_EQ(debug[0], QStringLiteral("IsNewReport:1,2024-01-01 16:10:05-,1,1,石川県能登地方,%1-%2,PWR:150.512,"
+                                     "SWR:85.204,PWRM:%3.0,SWRM:%4.0")
+                          .arg(xy.X)
+                          .arg(xy.Y)
+                          .arg(pMap)
+                          .arg(sMap));
+  EXPECT_TRUE(debug[1].startsWith(QStringLiteral("IsNewReport:0,2024-01-01 16:10:05-,1,0,")));
+  EXPECT_TRUE(debug[3].startsWith(QStringLiteral("IsNewReport:1,2024-01-01 16:10:05-,2,1,")));
+}
+
+TEST_F(KyoshinLayerTest, TheEEWLogIsWrittenOnlyWhenSwitchedOn) {
+  const TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  Process(5, {r});
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(r.Id)));
+  EXPECT_EQ(ReadLines(TEEWLogWriter::DebugLogPath(r.Id)).size(), 1);
+}
+
+TEST_F(KyoshinLayerTest, ReportIdsFromTheFeedNeverLeaveTheLogAndPictureFolders) {
+  Configure([](TMonitorSnapshot& s) {
+    s.AddToLog = true;
+    s.Screenshot = true;
+  });
+  QImage shot(40, 30, QImage::Format_ARGB32);
+  shot.fill(Qt::red);
+  FHost.ScreenShot = shot;
+  const TTestReport r = Report(QStringLiteral("../../etc/x:1\\y"), 1);
+  Process(5, {r});
+
+  const QString safe = QStringLiteral("______etc_x_1_y");
+  EXPECT_EQ(TEEWLogWriter::SafeFileID(r.Id), safe);
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/") + safe + QStringLiteral(".log"))));
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/Debug_EEW_") + safe + QStringLiteral(".log"))));
+  const QString picture = FFolder.FilePath(QStringLiteral("Pictures/EEW_") + safe + QStringLiteral("_1.png"));
+  ASSERT_TRUE(QFile::exists(picture));
+  EXPECT_EQ(QImage(picture).pixel(3, 3), QColor(Qt::red).rgba());
+
+  // Nothing else was written anywhere in or above the application folder.
+  QStringList files;
+  QDirIterator it(FFolder.Path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = QDir(FFolder.Path()).relativeFilePath(it.next());
+    if (!file.startsWith(QStringLiteral("Kelvor"))) files << file;  // the program's own logs
+  }
+  files.sort();
+  EXPECT_EQ(files, (QStringList{QStringLiteral("EEW_Log/Debug_EEW_") + safe + QStringLiteral(".log"),
+                                QStringLiteral("EEW_Log/") + safe + QStringLiteral(".log"),
+                                QStringLiteral("Pictures/EEW_") + safe + QStringLiteral("_1.png")}));
+  EXPECT_FALSE(QFile::exists(QDir(FFolder.Path()).filePath(QStringLiteral("../etc"))));
+}
+
+TEST_F(KyoshinLayerTest, AScreenshotIsTakenForEachNewLeadingReportOnly) {
+  Configure([](TMonitorSnapshot& s) { s.Screenshot = true; });
+  QImage shot(20, 20, QImage::Format_ARGB32);
+  shot.fill(Qt::blue);
+  FHost.ScreenShot = shot;
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  Process(5, {r});
+  const QString first = FFolder.FilePath(QStringLiteral("Pictures/EEW_20240101161000_1.png"));
+  ASSERT_TRUE(QFile::exists(first));
+  QFile::remove(first);
+  Process(6, {r});
+  EXPECT_FALSE(QFile::exists(first));
+  r.No = 2;
+  Process(7, {r});
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_20240101161000_2.png"))));
+
+  // A window that gives no picture leaves no file.
+  FHost.ScreenShot.reset();
+  r.No = 3;
+  Process(8, {r});
+  EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_20240101161000_3.png"))));
+}
+
+TEST_F(KyoshinLayerTest, OnlyTheNewestTrainingReportIsUsedAndOnlyWhenTheFeedHasNone) {
+  const auto push = [&](const QString& id) {
+    auto rec = std::make_unique<TEEWRec>();
+    InitEEWRec(*rec, id);
+    rec->ReportNo = 1;
+    rec->OriginTime = FOrigin;
+    rec->Epicenter = {135.0f, 34.0f};
+    rec->EpicenterXY = LatLonToMapXY(rec->Epicenter);
+    rec->MaxShindoSingle = 4.0f;
+    rec->Magnitude = 5.5f;
+    QueuePush(App.EEWInjectionQueue, std::move(rec));
+  };
+  push(QStringLiteral("T1"));
+  push(QStringLiteral("T2"));
+  push(QStringLiteral("T3"));
+  Process(5, {});
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(QueueCount(App.EEWInjectionQueue), 0);
+  EXPECT_EQ(LastPanelReport().ReportID, QStringLiteral("T3"));
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T1"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T2"))));
+
+  // The feed's own report wins; the training report is dropped.
+  push(QStringLiteral("T4"));
+  const TTestReport real = Report(QStringLiteral("20240101161000"), 1);
+  Process(6, {real});
+  EXPECT_EQ(QueueCount(App.EEWInjectionQueue), 0);
+  EXPECT_EQ(LastPanelReport().ReportID, real.Id);
+  EXPECT_FALSE(LastPanelReport().IsTraining);
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T4"))));
+
+  // A report is used once: without a fresh push the episode ends.
+  push(QStringLiteral("T5"));
+  Process(7, {});
+  EXPECT_TRUE(App.IsEEWMode);
+  Process(8, {});
+  EXPECT_FALSE(App.IsEEWMode);
+}
+
+TEST_F(KyoshinLayerTest, OnlyTheNewestQueuedDocumentIsDrawn) {
+  for (int t = 1; t <= 3; ++t) QueueDocument(MonitorDocument(FOrigin + t * OneSecond, {}));
+  FLayer->OnTimer();
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(FHost.DateTimeText, QStringLiteral("2024-01-01 16:10:03"));
+  EXPECT_EQ(FHost.JmaLocationCalls, 1);
+}
+
+TEST_F(KyoshinLayerTest, TheLabelsShowTheDocumentTimeAndTheChosenIndex) {
+  Configure([](TMonitorSnapshot& s) {
+    s.IndexCategory = 2;
+    s.IndexItem = 3;
+  });
+  Process(12, {});
+  EXPECT_EQ(FHost.DateTimeText, QStringLiteral("2024-01-01 16:10:12"));
+  EXPECT_EQ(FHost.IndexText, QStringLiteral("長周期地震動周期3秒台"));
+  EXPECT_EQ(TKyoshinLayer::IndexLabel(0, 1), QStringLiteral("地表リアルタイム震度"));
+  EXPECT_EQ(TKyoshinLayer::IndexLabel(1, 0), QStringLiteral("地中最大加速度"));
+}
+
+TEST_F(KyoshinLayerTest, AnOutdatedSiteListOpensTheSiteListMakerOnceAndLeavesTheQueue) {
+  QueueDocument(MonitorDocument(FOrigin, {}));
+  App.SiteListOutdated = true;
+  FLayer->OnTimer();
+  FLayer->OnTimer();
+  EXPECT_EQ(FHost.Pages, std::vector<TPageItems>{piMakeSiteList});
+  EXPECT_TRUE(App.SiteListMakerMode);
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);  // the second tick processed it
+  EXPECT_EQ(FHost.JmaLocationCalls, 1);
+}
+
+TEST_F(KyoshinLayerTest, NothingRunsWhileNotMonitoringOrClosing) {
+  QueueDocument(MonitorDocument(FOrigin, {}));
+  App.IsMonitoring = false;
+  FLayer->OnTimer();
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
+  App.IsMonitoring = true;
+  App.IsClosing = true;
+  FLayer->OnTimer();
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
+  App.IsClosing = false;
+  FLayer->OnTimer();
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_TRUE(FLayer->TimerEnabled());
+}
+
+TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
+  // A file where the log folder belongs: the debug line of the report cannot be written.
+  QFile blocker(FFolder.FilePath(QStringLiteral("EEW_Log")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Process(5, {Report(QStringLiteral("20240101161000"), 1)});
+  const QStringList errors = LogLines(ltError);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("-TKyoshinLayer.ResponseReceiver(7):"))) << errors[0].toStdString();
+  // The next document is processed normally.
+  Process(6, {});
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_EQ(LogLines(ltError).size(), 1);
+}
+
+// ---- countdown and estimate ----
+
+struct TCountdownCase {
+  const char* Name;
+  bool Enabled;
+  double AtSecond;     // processing time after the origin
+  const char* SRadius;  // km
+  double UserKm;       // user's distance from the epicentre
+  double Expected;     // seconds after the origin; -1 and 0 as the values themselves
+  bool Absolute;       // Expected is the value itself, not an offset from the origin
+};
+
+class CountdownTest : public KyoshinLayerTest, public ::testing::WithParamInterface<TCountdownCase> {};
+
+TEST_P(CountdownTest, ArrivalTimeAtTheUsersLocation) {
+  const TCountdownCase& c = GetParam();
+  Configure([&](TMonitorSnapshot& s) { s.CountDownEnabled = c.Enabled; });
+  const TPointF epicentre{137.2f, 37.5f};
+  // Due south of the epicentre, adjusted until the program's own distance is right.
+  TPointF user = Vincenty(epicentre, float(c.UserKm), 180.0f);
+  for (int i = 0; i < 5; ++i)
+    user = Vincenty(epicentre, float(c.UserKm * c.UserKm / GetHubenyDistance(epicentre, user)), 180.0f);
+  App.CurrentLocation.PointF = user;
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.SRadius = QString::fromLatin1(c.SRadius);
+  SetClock(FOrigin + c.AtSecond * OneSecond);
+  QueueDocument(MonitorDocument(FOrigin + std::floor(c.AtSecond) * OneSecond, {r}));
+  FLayer->OnTimer();
+  EXPECT_NEAR(FLayer->DistanceBetween(), c.UserKm, 0.5);
+  const double expected = c.Absolute ? c.Expected : FOrigin + c.Expected * OneSecond;
+  EXPECT_NEAR(LastPanelReport().ArrivalTime, expected, 1e-3 * OneSecond);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountdownTest,
+    ::testing::Values(
+        // 120 km in 20 s is 6 km/s: 300 km take 50 s.
+        TCountdownCase{"ExampleOf300km", true, 20.3, "120", 300, 50, false},
+        TCountdownCase{"RoundsToWholeSeconds", true, 10.5, "40", 155, 39, false},  // 4 km/s: 38.75 s
+        TCountdownCase{"PassedIsZero", true, 40.2, "160", 150, 0, true},
+        TCountdownCase{"SwitchedOff", false, 20.3, "120", 300, -1, true},
+        // No mean speed can be measured yet: no countdown this second, shown like a switched-off one.
+        TCountdownCase{"NoSFrontYet", true, 3.2, "0", 300, -1, true},
+        TCountdownCase{"OriginSecond", true, 0.4, "2", 300, -1, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(KyoshinLayerTest, TheEstimateIsMadeWhenTheLeadingReportIsNewAndKeptForItsUpdates) {
+  Configure([](TMonitorSnapshot& s) { s.EstShindoEnabled = true; });
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Magnitude = QStringLiteral("7.0");
+  Process(5, {r});
+  const float expected = GetShindo({137.2f, 37.5f}, 10, App.CurrentLocation.PointF, 1.0f, 7.0f);
+  ASSERT_GT(expected, 1.0f);
+  EXPECT_FLOAT_EQ(LastPanelReport().EstShindo, expected);
+  // The same report again, now with another magnitude: its estimate stays.
+  r.Magnitude = QStringLiteral("5.0");
+  Process(6, {r});
+  EXPECT_FLOAT_EQ(LastPanelReport().EstShindo, expected);
+  // Switched off, the report keeps its own (zero) estimate.
+  Configure([](TMonitorSnapshot& s) { s.EstShindoEnabled = false; });
+  Process(7, {r});
+  EXPECT_FLOAT_EQ(LastPanelReport().EstShindo, 0.0f);
+}
+
+// ---- push message ----
+
+class NotificationTest : public KyoshinLayerTest {
+ protected:
+  void SetUp() override {
+    KyoshinLayerTest::SetUp();
+    FServer = std::make_unique<THttpTestServer>([](const THttpTestServer::TRequest&) {
+      THttpTestServer::TResponse r;
+      r.Body = "{\"message_id\":1}";
+      return r;
+    });
+    Configure([&](TMonitorSnapshot& s) {
+      s.SendEnabled = true;
+      s.Fcm.ServerKey = QStringLiteral("test-key");
+      s.Fcm.SendUrl = FServer->BaseUrl() + QStringLiteral("/fcm/send");
+      s.Title = QStringLiteral("EEW %TIME%");
+      s.Body = QStringLiteral("M%magnitude% %Epicenter% %Depth% %Depth%");
+    });
+  }
+  void TearDown() override {
+    FServer->Stop();
+    KyoshinLayerTest::TearDown();
+  }
+  // Lets a push message that was started arrive.
+  void Settle(int expected) {
+    WaitUntil([&] { return FServer->RequestCount() >= expected; }, std::chrono::milliseconds(3000));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+  }
+  std::unique_ptr<THttpTestServer> FServer;
+};
+
+TEST_F(NotificationTest, OnlyTheFirstReportOfAnEpisodeIsSent) {
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Depth = QStringLiteral("10km");
+  Process(5, {r});
+  Settle(1);
+  ASSERT_EQ(FServer->RequestCount(), 1);
+  const QByteArray body = FServer->Requests()[0].Body;
+  const QString text = QString::fromUtf8(body);
+  EXPECT_TRUE(text.contains(QStringLiteral("\"title\":\"EEW 16:10:05\""))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\"body\":\"M7.0 石川県能登地方 10km %Depth%\""))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("KelvorEEW")));  // to the topic
+  EXPECT_EQ(FServer->Requests()[0].Header("authorization"), QByteArray("key=test-key"));
+  EXPECT_TRUE(WaitUntil([&] { return LogLines(ltInfo).filter(QStringLiteral("Notification: Success")).size() == 1; }));
+
+  // Later numbers of the same episode, and a second report leading, send nothing.
+  r.No = 2;
+  Process(6, {r});
+  TTestReport other = Report(QStringLiteral("20240101161004"), 1);
+  other.Intensity = QStringLiteral("7");
+  Process(7, {r, other});
+  Settle(2);
+  EXPECT_EQ(FServer->RequestCount(), 1);
+
+  // A new episode sends again.
+  Process(30, {});
+  TTestReport next = Report(QStringLiteral("20240101161040"), 1);
+  Process(40, {next});
+  Settle(2);
+  EXPECT_EQ(FServer->RequestCount(), 2);
+}
+
+TEST_F(NotificationTest, AnEpisodeThatStartsWithAReportAlreadySeenSendsNothing) {
+  const TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  Process(5, {r});
+  Settle(1);
+  ASSERT_EQ(FServer->RequestCount(), 1);
+  Process(6, {});
+  Process(7, {r});  // the same number again within 200 s: not new
+  Settle(2);
+  EXPECT_EQ(FServer->RequestCount(), 1);
+}
+
+TEST_F(NotificationTest, ADeviceTokenIsUsedOnlyWhenNotSendingToTheTopic) {
+  Configure([](TMonitorSnapshot& s) {
+    s.ToTopic = false;
+    s.ToDeviceToken = QStringLiteral("device-123");
+  });
+  Process(5, {Report(QStringLiteral("20240101161000"), 1)});
+  Settle(1);
+  ASSERT_EQ(FServer->RequestCount(), 1);
+  const QString text = QString::fromUtf8(FServer->Requests()[0].Body);
+  EXPECT_TRUE(text.contains(QStringLiteral("\"to\":\"device-123\""))) << text.toStdString();
+}
+
+TEST_F(NotificationTest, NothingIsSentWhenSwitchedOffOrWithoutAKey) {
+  for (int variant = 0; variant < 2; ++variant) {
+    Configure([&](TMonitorSnapshot& s) {
+      s.SendEnabled = variant != 0;
+      s.Fcm.ServerKey = variant == 0 ? QStringLiteral("test-key") : QString();
+    });
+    Process(5 + 20 * variant, {Report(QStringLiteral("2024010116100%1").arg(variant), 1)});
+    Process(6 + 20 * variant, {});
+  }
+  Settle(1);
+  EXPECT_EQ(FServer->RequestCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "SharedRecords.h"
+#include "TMonitorHost.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <array>
+#include <ostream>
+#include <optional>
+#include <vector>
+
+// Records every call the monitor makes to the main window.
+class TRecordingHost : public TMonitorHost {
+ public:
+  TRecordingHost();
+
+  void SetSubPanel(TSubPanelItem item) override { SubPanels.push_back(item); }
+  bool JmaListOnHome() const override { return JmaList; }
+  void GotoPageOf(TPageItems page) override { Pages.push_back(page); }
+  void RedrawMap() override { ++RedrawCount; }
+  void SetPanelPos() override { ++PanelPosCount; }
+  std::optional<QImage> ScreenShotForm() override { return ScreenShot; }
+  QImage* MainPaintBitmap() override { return &Paint; }
+  QRectF KyoshinInfoPanelRect() const override { return InfoPanel; }
+  void RepaintMap() override { ++RepaintCount; }
+  void SetKyoshinDateTime(const QString& text) override { DateTimeText = text; }
+  void SetKyoshinIndexStr(const QString& text) override { IndexText = text; }
+  void SetScaleImage(const QImage& image) override { Scale = image; }
+  void SetShindoPanelRow(int row, const TShindoPanelRow& content) override { Rows.at(size_t(row)) = content; }
+  void SetShindoPanelHeight(int height) override { PanelHeight = height; }
+  void SetShindoPanelVisible(bool visible) override { PanelVisible = visible; }
+  void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
+  void SetJmaListCurrentLocation(const TSiteRec* site) override;
+
+  bool JmaList = true;
+  std::optional<QImage> ScreenShot;
+  QImage Paint;
+  QRectF InfoPanel{4, 4, 150, 60};
+
+  std::vector<TSubPanelItem> SubPanels;
+  std::vector<TPageItems> Pages;
+  int RedrawCount = 0;
+  int PanelPosCount = 0;
+  int RepaintCount = 0;
+  QString DateTimeText;
+  QString IndexText;
+  QImage Scale;
+  std::array<TShindoPanelRow, 4> Rows;
+  int PanelHeight = 0;
+  bool PanelVisible = false;
+  // Copies of what the EEW panel was given, one per call (nothing for nil).
+  std::vector<std::optional<TEEWRec>> EEWPanel;
+  std::vector<int> EEWPanelSites;  // the user site's index, -1 for none
+  int JmaLocationCalls = 0;
+};
+
+// One EEW report of a feed document.
+struct TTestReport {
+  QString Id = QStringLiteral("20240101161000");
+  int No = 1;
+  TDateTime Origin = 0;
+  TDateTime ReportTime = 0;
+  QString Name = QStringLiteral("石川県能登地方");
+  QString Lat = QStringLiteral("N37.5");
+  QString Lon = QStringLiteral("E137.2");
+  QString Depth = QStringLiteral("10km");
+  QString Intensity = QStringLiteral("5-");
+  QString Magnitude = QStringLiteral("7.0");
+  QString PRadius = QStringLiteral("60.0");
+  QString SRadius = QStringLiteral("30.0");
+  bool Wave = true;  // with a wave-front element
+};
+
+// A feed document in the feed's layout for the loaded site list: the given
+// intensity text (every site "c", below the default drawing limit, when empty)
+// and the reports.
+QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity = {});
+
+// Decodes the document and queues it as a fetched response.
+void QueueDocument(const QByteArray& document);
+
+// Moves ClockNow to the given time.
+void SetClock(TDateTime now);
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
