@@ -5,7 +5,9 @@
 #include "TEEWLogWriter.h"
 #include "THttpTestServer.h"
 #include "TKyoshinLayer.h"
+#include "OptionsGlobals.h"
 #include "TLog.h"
+#include "TOptions.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +406,108 @@ TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
   Process(6, {});
   EXPECT_FALSE(App.IsEEWMode);
   EXPECT_EQ(LogLines(ltError).size(), 1);
+}
+
+TEST_F(KyoshinLayerTest, TheInsetIsShownOnlyInTheDefaultWindowOutsideEEWMode) {
+  // The inset's white right edge lands at the right end of the information
+  // panel's width, just below the panel (150 wide, bottom at 64).
+  const auto insetEdgeShown = [&] {
+    const QColor c = QColor::fromRgba(FHost.Paint.pixel(149, 90));
+    return c.red() > 0x20 + 60 && c.green() > 0x30 + 60 && c.blue() > 0x40 + 60;
+  };
+  Process(1, {});
+  const int repaints = FHost.RepaintCount;
+  EXPECT_TRUE(insetEdgeShown());
+  EXPECT_EQ(QColor::fromRgba(FHost.Paint.pixel(300, 400)).rgb(), QColor::fromRgb(0x203040).rgb());
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Lon = QStringLiteral("E138.0");  // region 4: the default window stays
+  r.Lat = QStringLiteral("N36.0");
+  r.Wave = false;
+  Process(5, {r});
+  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_FALSE(insetEdgeShown());
+  Process(6, {});
+  EXPECT_TRUE(insetEdgeShown());
+  EXPECT_EQ(FHost.RepaintCount, repaints + 2);
+}
+
+// ---- settings ----
+
+TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
+  TTempAppFolder folder;
+  TOptions options;
+  const TMonitorSnapshot taken = TMonitorSnapshot::FromOptions(options);
+  const TMonitorSnapshot defaults;
+  EXPECT_EQ(taken.Render, defaults.Render);
+  EXPECT_EQ(taken.Render.SpotSize, 16);  // "大"
+  EXPECT_EQ(taken.EstShindoEnabled, defaults.EstShindoEnabled);
+  EXPECT_EQ(taken.CountDownEnabled, defaults.CountDownEnabled);
+  EXPECT_EQ(taken.Screenshot, defaults.Screenshot);
+  EXPECT_EQ(taken.AddToLog, defaults.AddToLog);
+  EXPECT_EQ(taken.SendEnabled, defaults.SendEnabled);
+  EXPECT_EQ(taken.ToTopic, defaults.ToTopic);
+  EXPECT_EQ(taken.Title, defaults.Title);
+  EXPECT_EQ(taken.Body, defaults.Body);
+  EXPECT_EQ(taken.HTTPThreadCount, defaults.HTTPThreadCount);
+  EXPECT_EQ(taken.Feed.AccessDelayMs, defaults.Feed.AccessDelayMs);
+  EXPECT_EQ(taken.Feed.YahooURL, defaults.Feed.YahooURL);
+  EXPECT_EQ(taken.Feed.Net.TimeOutMs, 8000);
+}
+
+class AppliedSettingsTest : public KyoshinLayerTest {
+ protected:
+  void SetUp() override {
+    KyoshinLayerTest::SetUp();
+    FOptions = std::make_unique<TOptions>();
+    SetOptions(FOptions.get());
+  }
+  void TearDown() override {
+    SetOptions(nullptr);
+    FOptions.reset();
+    KyoshinLayerTest::TearDown();
+  }
+  std::unique_ptr<TOptions> FOptions;
+};
+
+TEST_F(AppliedSettingsTest, MapGroupsRedrawTheBaseMapOnce) {
+  SetLastAppliedGroup(&FOptions->JapanMap());
+  FLayer->OnTimer();
+  FLayer->OnTimer();
+  EXPECT_EQ(FHost.RedrawCount, 1);
+  SetLastAppliedGroup(&FOptions->LabelOnMap());
+  FLayer->OnTimer();
+  SetLastAppliedGroup(&FOptions->EEW());  // nothing to do for this one
+  FLayer->OnTimer();
+  EXPECT_EQ(FHost.RedrawCount, 2);
+  EXPECT_EQ(LastAppliedGroup(), nullptr);
+}
+
+TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
+  FOptions->KyoshinBasic().SetShindoIcon(false);
+  FOptions->Location().SetDrawOnMap(false);
+  const TPoint xy = App.SiteList[0]->MapXY;
+  QString intensity(qsizetype(App.SiteList.size()), u'c');
+  intensity[0] = u'u';
+  const auto drawn = [&] {
+    QueueDocument(MonitorDocument(FOrigin, {}, intensity));
+    FLayer->OnTimer();
+    // The centres of a 4-pixel and of a 16-pixel mark (the first lies outside the round 16-pixel mark).
+    return std::pair{FLayer->Bitmap().pixel(xy.X - 2, xy.Y - 2) == TMonitorRenderer::SpotColor(20),
+                     FLayer->Bitmap().pixel(xy.X - 8, xy.Y - 8) == TMonitorRenderer::SpotColor(20)};
+  };
+  EXPECT_EQ(drawn(), std::pair(false, true));  // 16 pixels
+  FOptions->KyoshinBasic().SetSpotSize(0);
+  EXPECT_EQ(drawn(), std::pair(false, true));  // not applied yet: the old marks
+  SetLastAppliedGroup(&FOptions->KyoshinBasic());
+  EXPECT_EQ(drawn(), std::pair(true, false));  // 4 pixels
+}
+
+TEST_F(AppliedSettingsTest, TheNumberOfFetchThreadsComesFromTheSettings) {
+  FOptions->NetAccess().SetHTTPThreadCount(2);
+  FLayer.reset();
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase);
+  EXPECT_EQ(FLayer->HTTPThreadCount(), 2);
+  EXPECT_EQ(App.SiteList.size(), 1550u);
 }
 
 // ---- countdown and estimate ----
