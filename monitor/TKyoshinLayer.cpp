@@ -174,7 +174,7 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     TKyoshinRec& doc = *response.KyoshinRec;
     const TRenderSettings& render = FSettings.Render;
     FScreenshotEEW.clear();
-    TMonitorRenderer::ClearBitmap(FBitmap, FBaseMap);
+    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
     if (render.DrawOnMap)
       TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
 
@@ -229,6 +229,15 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.ResponseReceiver(%1)").arg(s), Message(e));
   }
+}
+
+const QImage& TKyoshinLayer::PictureBase() {
+  if (FBaseMap.format() == QImage::Format_ARGB32_Premultiplied) return FBaseMap;
+  if (FBaseCopy.isNull() || FBaseCopyKey != FBaseMap.cacheKey()) {
+    FBaseCopy = FBaseMap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    FBaseCopyKey = FBaseMap.cacheKey();
+  }
+  return FBaseCopy;
 }
 
 void TKyoshinLayer::EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode) {

@@ -69,8 +69,14 @@ class TKyoshinLayer {
   void SaveEEWScreenshot();
   void PruneReportList();
 
+  // The base map in the picture's own pixel format, converted again only when
+  // the map layer has rebuilt it (its cache key then changes).
+  const QImage& PictureBase();
+
   TMonitorHost& FHost;
   const QImage& FBaseMap;
+  QImage FBaseCopy;
+  qint64 FBaseCopyKey = 0;
   std::unique_ptr<QTimer> FTimer;
   QImage FBitmap;
   TSpotBitmaps FSpotBitmaps;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -147,8 +148,18 @@ void TMonitorRenderer::DrawScalePanel(QImage& target) {
 
 void TMonitorRenderer::ClearBitmap(QImage& target, const QImage& baseMap) {
   if (App.IsClosing) return;
+  if (baseMap.isNull()) {
+    target.fill(Qt::transparent);
+    return;
+  }
   if (target.size() != baseMap.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
     target = QImage(baseMap.size(), QImage::Format_ARGB32_Premultiplied);
+  // Drawing over a transparent picture leaves exactly the base map: in the
+  // picture's own format that is a plain copy of the pixels.
+  if (baseMap.format() == target.format() && baseMap.bytesPerLine() == target.bytesPerLine()) {
+    std::memcpy(target.bits(), baseMap.constBits(), size_t(target.sizeInBytes()));
+    return;
+  }
   target.fill(Qt::transparent);
   QPainter p(&target);
   p.drawImage(0, 0, baseMap);

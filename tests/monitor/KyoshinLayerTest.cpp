@@ -431,6 +431,16 @@ TEST_F(KyoshinLayerTest, TheInsetIsShownOnlyInTheDefaultWindowOutsideEEWMode) {
   EXPECT_EQ(FHost.RepaintCount, repaints + 2);
 }
 
+TEST_F(KyoshinLayerTest, EveryDocumentStartsFromTheBaseMapAsItIsNow) {
+  Process(1, {});
+  EXPECT_EQ(FLayer->Bitmap().pixel(5, 5), 0xFF203040u);
+  // The map layer rebuilds its bitmap in place (new colours applied).
+  FBase.fill(0xFF806040u);
+  Process(2, {});
+  EXPECT_EQ(FLayer->Bitmap().pixel(5, 5), 0xFF806040u);
+  EXPECT_EQ(FLayer->Bitmap().pixel(955, 965), 0xFF806040u);
+}
+
 // ---- settings ----
 
 TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
