@@ -3,6 +3,7 @@
 #include "MonitorTestSupport.h"
 #include "SeismicCalc.h"
 #include "TEEWLogWriter.h"
+#include "TFeedScenario.h"
 #include "THttpTestServer.h"
 #include "TKyoshinLayer.h"
 #include "OptionsGlobals.h"
@@ -439,6 +440,70 @@ TEST_F(KyoshinLayerTest, EveryDocumentStartsFromTheBaseMapAsItIsNow) {
   Process(2, {});
   EXPECT_EQ(FLayer->Bitmap().pixel(5, 5), 0xFF806040u);
   EXPECT_EQ(FLayer->Bitmap().pixel(955, 965), 0xFF806040u);
+}
+
+TEST_F(KyoshinLayerTest, RecalcMapRectMovesTheViewAndFlagsOnlyAChange) {
+  struct TCase {
+    TPointF Epicentre;
+    int Index;
+    QRect Window;
+    bool Changed;
+  };
+  const TCase cases[] = {
+      {{129.0f, 45.0f}, 0, QRect(260, 23, 570, 690), true},    // from the start index 4
+      {{145.0f, 38.0f}, 5, QRect(390, 110, 570, 690), true},
+      {{146.0f, 39.0f}, 5, QRect(390, 110, 570, 690), false},  // same region again
+      {{100.0f, 10.0f}, 4, QRect(260, 23, 570, 690), true},    // outside the bounds
+  };
+  for (const TCase& c : cases) {
+    FLayer->RecalcMapRect(c.Epicentre);
+    EXPECT_EQ(App.ViewIndex, c.Index) << c.Epicentre.X;
+    EXPECT_EQ(App.ViewRect, c.Window) << c.Epicentre.X;
+    EXPECT_EQ(FLayer->MapPositionChanged, c.Changed) << c.Epicentre.X;
+  }
+}
+
+TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
+  Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
+  TScenarioQuake quake;
+  quake.OriginTime = FOrigin;
+  quake.Magnitude = 7.0f;
+  std::vector<TPointF> sites;
+  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
+  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  QList<int> modeOn, carried;
+  QImage at20;
+  for (int t = -5; t <= 80; ++t) {
+    if (scenario.ReportNoAt(FOrigin + t * OneSecond) > 0) carried << t;
+    SetClock(FOrigin + (t + 0.4) * OneSecond);
+    QueueDocument(scenario.Document(FOrigin + t * OneSecond));
+    FLayer->OnTimer();
+    if (App.IsEEWMode) modeOn << t;
+    if (t == 20) at20 = FLayer->Bitmap();
+  }
+  // EEW mode lasts exactly as long as the feed carries reports: from 5 s to the
+  // last second that still holds the final report.
+  EXPECT_EQ(modeOn, carried);
+  EXPECT_EQ(modeOn.first(), 5);
+  EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
+  EXPECT_EQ(App.ViewIndex, 4);
+  // Each of the eight report numbers was new once and logged once.
+  const QString id = QStringLiteral("20240101161000");
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(id));
+  EXPECT_EQ(debug.size(), carried.size());
+  EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 8);
+  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(id)).count(QStringLiteral("----")), 8);
+
+  // At 20 s: strong (red) marks near the epicentre, quiet sites far away, the S front drawn.
+  ASSERT_FALSE(at20.isNull());
+  const TPoint epi = LatLonToMapXY({137.2f, 37.5f});
+  int red = 0;
+  for (int y = epi.Y - 40; y < epi.Y + 40; ++y)
+    for (int x = epi.X - 40; x < epi.X + 40; ++x) {
+      const QColor c = QColor::fromRgba(at20.pixel(x, y));
+      red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+    }
+  EXPECT_GT(red, 100);
 }
 
 // ---- settings ----
