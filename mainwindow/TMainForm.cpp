@@ -1,41 +1,603 @@
 #include "TMainForm.h"
 
 #include "AppState.h"
+#include "DateTimeUtils.h"
 #include "MiscPlatform.h"
+#include "OptionsGlobals.h"
+#include "SeismicCalc.h"
+#include "TAniIndicator.h"
+#include "TBusySpinner.h"
+#include "TDelayExecute.h"
+#include "TDrawer.h"
+#include "TEEWPanelForm.h"
+#include "TFileViewerPage.h"
+#include "THomePage.h"
+#include "THostPage.h"
+#include "TImageBox.h"
+#include "TKelvorApplication.h"
+#include "TKyoshinInfoPanel.h"
 #include "TLog.h"
+#include "TMapLayer.h"
+#include "TNTPClient.h"
+#include "TOptions.h"
+#include "TPageHeader.h"
+#include "TPanelPlacement.h"
+#include "TShindoListPanel.h"
+#include "TTitleBar.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
-  InitFolder();
+#include <exception>
+
+namespace {
+constexpr int ClientWidth = 320;
+constexpr int ClientHeight = 600;
+// The program's own information page, opened from the drawer.
+const char* const KelvorSiteURL = "https://github.com/kelvor-app/kelvor";
+
+QString& VersionTextStore() {
+  static QString text;
+  return text;
+}
+
+QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
+}  // namespace
+
+TMainForm::TMainForm(bool useProgramFolder, QWidget* parent) : QWidget(parent) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setWindowTitle(QStringLiteral("強震モニタ by Yahoo"));
+  BuildWindow();
+  FormCreate(useProgramFolder);
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+QString TMainForm::VersionText() { return VersionTextStore(); }
+
+void TMainForm::BuildWindow() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FTitleBar = new TTitleBar(this);
+  layout->addWidget(FTitleBar);
+  FPages = new QStackedWidget(this);
+  layout->addWidget(FPages, 1);
+
+  FHome = new THomePage(FPages);
+  FPages->addWidget(FHome);
+  FPageWidgets[piHome] = FHome;
+  const QList<std::pair<TPageItems, QString>> hosts{{piAdvancedOptions, QStringLiteral("詳細設定")},
+                                                    {piBasicOptions, QStringLiteral("基本設定")},
+                                                    {piTraining, QStringLiteral("訓練")},
+                                                    {piJmaList, QStringLiteral("地震情報 - 一覧")},
+                                                    {piJmaDetails, QStringLiteral("地震情報 - 詳細")},
+                                                    {piMakeSiteList, QStringLiteral("SiteList作成")},
+                                                    {piVolCam, QStringLiteral("気象庁火山カメラ")}};
+  for (const auto& [page, caption] : hosts) {
+    // The JMA list page has no back button of its own: the list lives on the home page.
+    auto* host = new THostPage(caption, page, FPages);
+    if (page == piJmaList) host->Header()->BackButton()->hide();
+    connect(host->Header(), &TPageHeader::backClicked, this, &TMainForm::BackToHomePage);
+    FPages->addWidget(host);
+    FPageWidgets[page] = host;
+  }
+  auto* volCam = static_cast<THostPage*>(FPageWidgets[piVolCam]);
+  volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
+  volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
+  FFileViewer = new TFileViewerPage(FPages);
+  connect(FFileViewer->Header(), &TPageHeader::backClicked, this, &TMainForm::BackToHomePage);
+  FPages->addWidget(FFileViewer);
+  FPageWidgets[piFileViewer] = FFileViewer;
+
+  FDrawer = new TDrawer(this);
+  FDrawer->hide();
+  connect(FDrawer, &TDrawer::entryClicked, this, [this](int tag) { FNavigator.DrawerClicked(tag); });
+  connect(FDrawer, &TDrawer::filePressed, this, [this](bool shift) { FNavigator.FileEntryPressed(shift); });
+  connect(FDrawer, &TDrawer::siteClicked, this, [] { ExecuteFile(QString::fromLatin1(KelvorSiteURL)); });
+  connect(FDrawer, &TDrawer::monitoringToggled, this, [this](bool on) {
+    App.IsMonitoring = on;
+    CloseDrawer();
+  });
+
+  connect(FTitleBar, &TTitleBar::menuClicked, this, &TMainForm::OpenDrawer);
+  connect(FTitleBar, &TTitleBar::minimiseClicked, this, &QWidget::showMinimized);
+  connect(FTitleBar, &TTitleBar::closeClicked, this, [this] {
+    App.IsClosing = true;
+    close();
+  });
+  connect(FTitleBar, &TTitleBar::released, this, [this] {
+    StoreWindowPosition();
+    CloseDrawer();
+  });
+  connect(FTitleBar, &TTitleBar::mapMoveClicked, this, &TMainForm::MapMoveClicked);
+  connect(FTitleBar, &TTitleBar::screenshotPressed, this, [this](bool) { FScreenShotFlag = ssNormal; });
+  connect(FTitleBar, &TTitleBar::screenshotClicked, this, &TMainForm::SaveScreenshot);
+  connect(FTitleBar, &TTitleBar::screenshotEntryChosen, this, &TMainForm::ScreenshotEntryChosen);
+
+  FBusySpinner = new TBusySpinner(this);
+  FAniIndicator = new TAniIndicator([this](bool visible) { FBusySpinner->SetSpinning(visible); }, nullptr, this);
+  resize(ClientWidth, ClientHeight);
+}
+
+void TMainForm::FormCreate(bool useProgramFolder) {
+  if (useProgramFolder) {
+    try {
+      InitFolder();
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("InitFolder"), ErrorText(e));
+    }
+  }
+  // The settings come first: everything after reads them.
+  FOptions = std::make_unique<TOptions>();
+  SetOptions(FOptions.get());
+  FRepaintReady = false;
+  ShownEnabled = true;
+  FScreenShotFlag = ssNormal;
+  FNavigator.OptionsEditing = false;
+
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
 
-  setWindowTitle(QStringLiteral("強震モニタ by Yahoo"));
-  resize(320, 600);
+  TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
+
+  FMapLayer = std::make_unique<TMapLayer>();
+
+  TNtpSettings ntp;
+  ntp.Server = FOptions->NetAccess().NTPServerURL();
+  ntp.Port = FOptions->NetAccess().NTPPort();
+  ntp.UTCEnabled = FOptions->NonUI().UTCEnabled();
+  FNTPClient = std::make_unique<TNTPClient>(ntp);
+  FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
+  FNTPClient->Start();
+
+  App.RequestQueue.Create();
+  App.ResponseQueue.Create();
+
+  ShowPage(piHome);
+
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      switch (state) {
+        case Qt::ApplicationActive:
+          AppEvent(aeBecameActive);
+          break;
+        case Qt::ApplicationInactive:
+          AppEvent(aeWillBecomeInactive);
+          break;
+        case Qt::ApplicationHidden:
+        case Qt::ApplicationSuspended:
+          AppEvent(aeEnteredBackground);
+          break;
+      }
+    });
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { AppEvent(aeWillTerminate); });
+  }
+  qApp->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() {
-  App.IsClosing = true;
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FShowDone) return;
+  FShowDone = true;
+  FormShow();
+}
+
+void TMainForm::FormShow() {
   try {
-    FLog.reset();
+    App.MainWindow = this;
+    if (!App.IsDebug && FOptions) App.IsDebug = FOptions->NonUI().IsDebug();
+
+    FDelayExecute = std::make_unique<TDelayExecute>();
+    FDelayExecute->Start();
+    FAniIndicator->SetDelayExecute(FDelayExecute.get());
+
+    resize(ClientWidth, ClientHeight);
+    FNavigator.JmaListOnHome = true;
+    FHome->ShowSubPanel(spJmaList);
+    if (App.IsDebug) {
+      AddDebugLog(QStringLiteral("FormScale: ") + OneDecimal(1.0));
+      AddDebugLog(QStringLiteral("FormWidth: ") + OneDecimal(width()));
+    }
+
+    InitForm();
+
+    const QSize box = FHome->MapBox()->size();
+    FMainPaintBitmap = QImage(box, QImage::Format_ARGB32);
+    FMainPaintBitmap.fill(Qt::white);
+    FScaleImage = QImage();
+    FHome->MapBox()->SetImage(&FMainPaintBitmap);
+    FHome->ScalePanel()->SetImage(&FScaleImage);
+
+    LoadCurrentLocation();
+
+    FDrawer->SetMonitoring(true);
+    App.IsMonitoring = true;
+    App.ViewIndex = 4;
+    App.ViewRect = QRect(260, 23, 570, 690);
+
+    PaintDefaultMap();
+    FRepaintReady = true;
+    FHome->MapBox()->SetReady(true);
+    FHome->ScalePanel()->SetReady(true);
+
+    SetSubPanel(FNavigator.JmaListOnHome ? spJmaList : spNone);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.FormShow"), ErrorText(e));
+  }
+}
+
+void TMainForm::InitForm() {
+  try {
+    if (FOptions) move(FOptions->NonUI().MainFormLeft(), FOptions->NonUI().MainFormTop());
+    FTitleBar->ScreenshotMenu()->actions().at(ssFullScreen)->setEnabled(false);
+
+    const int pageWidth = ClientWidth;
+    const int mapHeight = int(std::round(pageWidth * 1.1875));
+    FHome->MapBox()->setFixedSize(pageWidth, mapHeight);
+    const double scaleWidth = pageWidth / 2.5;
+    FHome->ScalePanel()->resize(int(std::round(scaleWidth)), int(std::round(scaleWidth / 3.2)));
+    FHome->ShindoPanel()->resize(int(std::round(pageWidth * 0.4)), TShindoListPanel::TitleHeight);
+    FDrawer->setFixedWidth(int(std::round(pageWidth * 0.4)));
+    FFileViewer->SetMouseEnabled(false);
+
+    SetKyoshinInfoPanel();
+    SetShindoPanel();
+    SetPanelPos();
+
+    if (App.IsDebug) {
+      QSizeF screen;
+      if (GetScreenSize(screen)) {
+        AddDebugLog(QStringLiteral("FullScreenSize: ") + OneDecimal(screen.width()) + u',' + OneDecimal(screen.height()));
+        AddDebugLog(QStringLiteral("ScreenSize: ") + OneDecimal(screen.width()) + u',' + OneDecimal(screen.height()));
+      }
+      AddDebugLog(QStringLiteral("ScreenScale: ") + OneDecimal(GetScreenScale()));
+    }
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.InitForm"), ErrorText(e));
+  }
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange || !isActiveWindow() || FActivateDone) return;
+  FActivateDone = true;
+  FormActivate();
+}
+
+void TMainForm::FormActivate() {
+  try {
+    if (App.IsDebug) {
+      AddDebugLog(QStringLiteral("PaintBox1.Height: ") + QString::number(FHome->MapBox()->height()));
+      AddDebugLog(QStringLiteral("TabControl1.Height: ") + QString::number(FPages->height()));
+      AddDebugLog(QStringLiteral("Self.ClientHeight: ") + QString::number(height()));
+      AddDebugLog(QStringLiteral("SubPanelHeight: ") + QString::number(FHome->SubPanelWidget()->height()));
+    }
+    resize(ClientWidth, ClientHeight);
+    // Lay the drawer out once, so its first opening does not jump.
+    OpenDrawer();
+    CloseDrawer();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.FormActivate"), ErrorText(e));
+  }
+}
+
+void TMainForm::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (FPaintDone) return;
+  FPaintDone = true;
+  // The rest of the start-up runs once the window is on the screen.
+  QueueDelayedExecute([this](const QString&) { FormShown(); }, QString(), 0);
+}
+
+void TMainForm::FormShown() {
+  if (!ShownEnabled) return;
+  ShownEnabled = false;
+  AddDebugLog(QStringLiteral("FormShown"));
+  EEWPanel()->SetInfoPanel(nullptr, nullptr);
+  SetAppInfo();
+  try {
+    App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
+    QDir().mkpath(App.PicturesFolder);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.FormShown"), ErrorText(e));
+  }
+  QStringList types;
+  for (const QByteArray& t : QImageReader::supportedImageFormats()) types << QString::fromLatin1(t);
+  AddDebugLog(QStringLiteral("Supported image types=") + types.join(u','));
+}
+
+void TMainForm::SetAppInfo() {
+  try {
+    QString version;
+    GetVersionInfo(version);
+    VersionTextStore() = version;
+    QString os = QStringLiteral("Linux ") + GetOSVersionText();
+    os.remove(QStringLiteral("バージョン"));
+    const int year = DecodeDateTime(ClockNow()).Year;
+    FDrawer->SetAppInfo(GetProductName(), QStringLiteral("© Kelvor developers ") + QString::number(year),
+                        QStringLiteral("version ") + version, QStringLiteral("OS: ") + os);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.SetAppInfo"), ErrorText(e));
+  }
+}
+
+void TMainForm::LoadCurrentLocation() {
+  const TOptionsLocation& loc = FOptions->Location();
+  TCurrentLocation& cur = App.CurrentLocation;
+  cur.IsSensor = false;
+  cur.PointF = TPointF{loc.Longitude(), loc.Latitude()};
+  cur.PointXY = LatLonToMapXY(cur.PointF);
+  cur.City = loc.City();
+  cur.AreaName = loc.AreaName();
+  cur.AreaCode = loc.AreaCode();
+  cur.AmpFactor = loc.AmpFactor();
+}
+
+void TMainForm::PaintDefaultMap() {
+  const QImage* map = MapBitmap();
+  if (!map || map->isNull() || FMainPaintBitmap.isNull()) return;
+  QPainter p(&FMainPaintBitmap);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(FMainPaintBitmap.rect()), *map, QRectF(App.ViewRect));
+}
+
+bool TMainForm::AppEvent(TApplicationEvent event) {
+  const bool before = App.IsActive;
+  switch (event) {
+    case aeFinishedLaunching:
+    case aeBecameActive:
+    case aeWillBecomeForeground:
+      App.IsActive = true;
+      break;
+    case aeWillBecomeInactive:
+    case aeEnteredBackground:
+      App.IsActive = false;
+      break;
+    case aeWillTerminate:
+      App.IsActive = false;
+      App.IsClosing = true;
+      AddDebugLog(QStringLiteral("AppClosing"));
+      break;
+    default:
+      break;
+  }
+  if (before != App.IsActive && App.IsDebug)
+    AddDebugLog(QStringLiteral("FormVisible := ") + (App.IsActive ? QStringLiteral("true") : QStringLiteral("false")));
+  return true;
+}
+
+void TMainForm::ApplicationOnError(const QString& message) {
+  AddErrorLog(QStringLiteral("ApplicationOnError"), message);
+}
+
+void TMainForm::RedrawMap() {
+  if (FMapLayer) FMapLayer->DrawMap();
+}
+
+// Pages and navigation.
+
+void TMainForm::GotoPageOf(TPageItems item) { FNavigator.GotoPageOf(item); }
+
+void TMainForm::BackToHomePage(int tag) { FNavigator.BackToHomePage(tag); }
+
+void TMainForm::ShowPage(TPageItems page) {
+  const auto it = FPageWidgets.find(page);
+  if (it != FPageWidgets.end()) FPages->setCurrentWidget(it->second);
+}
+
+TPageItems TMainForm::CurrentPage() const {
+  for (const auto& [page, widget] : FPageWidgets)
+    if (widget == FPages->currentWidget()) return page;
+  return piHome;
+}
+
+THostPage* TMainForm::HostPage(TPageItems page) const {
+  const auto it = FPageWidgets.find(page);
+  return it == FPageWidgets.end() ? nullptr : qobject_cast<THostPage*>(it->second);
+}
+
+void TMainForm::CloseWindow() { close(); }
+
+void TMainForm::OpenDrawer() {
+  FDrawer->SetMonitoring(App.IsMonitoring);
+  FDrawer->setGeometry(0, FTitleBar->height(), FDrawer->width(), height() - FTitleBar->height());
+  FDrawer->show();
+  FDrawer->raise();
+}
+
+void TMainForm::CloseDrawer() {
+  if (FDrawer->isVisible()) FDrawer->hide();
+}
+
+bool TMainForm::DrawerOpen() const { return FDrawer->isVisible(); }
+
+void TMainForm::FillFileViewer() {
+  FFileViewer->SetPath(QString());
+  FFileViewer->UpdateFileViewer();
+}
+
+void TMainForm::SetFileViewerMouse(bool enabled) { FFileViewer->SetMouseEnabled(enabled); }
+
+void TMainForm::EnableCloseButton() { FTitleBar->CloseButton()->setEnabled(true); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A click anywhere on the page area closes the drawer.
+  if (event->type() == QEvent::MouseButtonPress && FDrawer->isVisible()) {
+    if (auto* w = qobject_cast<QWidget*>(watched); w && (w == FPages || FPages->isAncestorOf(w))) CloseDrawer();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// The home page's panels.
+
+TEEWPanelForm* TMainForm::EEWPanel() const { return FHome->EEWPanel(); }
+
+TSubPanelItem TMainForm::SubPanel() const { return FHome->SubPanel(); }
+
+void TMainForm::SetSubPanel(TSubPanelItem item) {
+  switch (item) {
+    case spEEW:
+      FHome->ShowSubPanel(spEEW);
+      EEWPanel()->InitNow();
+      break;
+    case spJmaList:
+      FHome->ShowSubPanel(spJmaList);
+      break;
+    case spNone:
+      break;
+  }
+}
+
+void TMainForm::SetKyoshinInfoPanel() {
+  if (FOptions) FHome->InfoPanel()->Layout(FHome->MapBox()->width(), FOptions->KyoshinBasic());
+}
+
+void TMainForm::SetShindoPanel() {
+  if (FOptions) FHome->ShindoPanel()->Style(FOptions->KyoshinBasic());
+}
+
+void TMainForm::SetPanelPos() {
+  const QSize map = FHome->MapBox()->size();
+  const int info = FHome->InfoPanel()->height();
+  QWidget* shindo = FHome->ShindoPanel();
+  QWidget* scale = FHome->ScalePanel();
+  shindo->move(TPanelPlacement::Position(TPanelPlacement::ShindoPanelCorner(App.ViewIndex), map, shindo->size(), info));
+  scale->move(TPanelPlacement::Position(TPanelPlacement::ScalePanelCorner(App.ViewIndex), map, scale->size(), info));
+}
+
+void TMainForm::MapMoveClicked() {
+  App.ViewIndex = App.ViewIndex == 4 ? 6 : 4;
+  SetPanelPos();
+}
+
+// The busy indicator.
+
+void TMainForm::AniIndicatorStart() { FAniIndicator->Start(); }
+void TMainForm::AniIndicatorEnd() { FAniIndicator->End(); }
+void TMainForm::ForceAniIndicatorEnd(const QString& message) { FAniIndicator->ForceEnd(message); }
+
+// Screenshots.
+
+namespace {
+// A widget's picture at its own size in device-independent pixels.
+QImage RenderWidget(QWidget* widget, QWidget::RenderFlags flags) {
+  QImage image(widget->size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  widget->render(&image, QPoint(), QRegion(), flags);
+  return image;
+}
+
+const QWidget::RenderFlags Whole = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+}  // namespace
+
+std::optional<QImage> TMainForm::ScreenShotForm() {
+  try {
+    return TScreenShot::ComposeForm(RenderWidget(FTitleBar, Whole), RenderWidget(FPages, Whole));
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.ScreenShotForm"), ErrorText(e));
+  }
+  return std::nullopt;
+}
+
+std::optional<QImage> TMainForm::ScreenShotMap() {
+  try {
+    // The map without the panels over it; the information panel as it looks on
+    // the map, see-through where it is.
+    return TScreenShot::ComposeMap(RenderWidget(FHome->MapBox(), QWidget::DrawWindowBackground),
+                                   RenderWidget(FHome->InfoPanel(), QWidget::DrawChildren));
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.ScreenShotMap"), ErrorText(e));
+  }
+  return std::nullopt;
+}
+
+void TMainForm::ScreenshotNow() {
+  FScreenShotFlag = ssNormal;
+  SaveScreenshot();
+}
+
+void TMainForm::ScreenshotEntryChosen(int tag) {
+  FTitleBar->ScreenshotMenu()->close();
+  FNavigator.ClearShift();
+  FScreenShotFlag = TScreenShotFlag(tag);
+  SaveScreenshot();
+}
+
+void TMainForm::SaveScreenshot() {
+  try {
+    const QString folder =
+        App.PicturesFolder.isEmpty() ? App.AppFolder + QStringLiteral("/Pictures") : App.PicturesFolder;
+    const QString fileName = TScreenShot::FileName(folder, ClockNow());
+    const std::optional<QImage> picture = FScreenShotFlag == ssMapOnly ? ScreenShotMap() : ScreenShotForm();
+    if (picture) picture->save(fileName, "PNG");
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.SpeedButton18Click(ScreenShot)"), ErrorText(e));
+  }
+}
+
+// Shutdown.
+
+void TMainForm::StoreWindowPosition() {
+  if (!FOptions) return;
+  FOptions->NonUI().SetMainFormLeft(x());
+  FOptions->NonUI().SetMainFormTop(y());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TMainForm::FormCloseQuery() {
+  if (FCloseDone) return;
+  FCloseDone = true;
+  try {
+    App.IsClosing = true;
+    StoreWindowPosition();
+    AddLogText(ltInfo, QStringLiteral("Kelvor end"));
+    if (FOptions) {
+      FOptions->WriteAll();
+      // Nobody may reach the settings once they are being freed.
+      SetOptions(nullptr);
+      FOptions.reset();
+    }
   } catch (...) {
   }
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (FShown) return;
-  FShown = true;
-  App.MainWindow = this;
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!FClosed) {
-    FClosed = true;
-    App.IsClosing = true;
-    AddLogText(ltInfo, QStringLiteral("Kelvor end"));
+void TMainForm::FormDestroy() {
+  try {
+    qApp->removeEventFilter(this);
+    TKelvorApplication::SetErrorHook(nullptr);
+    // Detaching drops the entries still queued with the queues themselves.
+    App.RequestQueue.Detach();
+    App.ResponseQueue.Detach();
+    FNTPClient.reset();
+    FFileViewer->ClearListview2();
+    FAniIndicator->SetDelayExecute(nullptr);
+    FDelayExecute.reset();
+    if (FOptions) {
+      SetOptions(nullptr);
+      FOptions.reset();
+    }
+    FMapLayer.reset();
+    FLog.reset();
+    FHome->MapBox()->SetImage(nullptr);
+    FHome->ScalePanel()->SetImage(nullptr);
+    FMainPaintBitmap = QImage();
+    FScaleImage = QImage();
+    if (App.MainWindow == this) App.MainWindow = nullptr;
+  } catch (...) {
   }
-  event->accept();
 }

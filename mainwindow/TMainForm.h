@@ -1,25 +1,157 @@
 #pragma once
 
-#include <QMainWindow>
+#include "TPageHost.h"
+#include "TPageItems.h"
+#include "TPageNavigator.h"
+#include "TScreenShot.h"
 
+#include <QImage>
+#include <QWidget>
+
+#include <map>
 #include <memory>
+#include <optional>
 
+class QStackedWidget;
+class TAniIndicator;
+class TBusySpinner;
+class TDelayExecute;
+class TDrawer;
+class TEEWPanelForm;
+class TFileViewerPage;
+class THomePage;
+class THostPage;
 class TLog;
+class TMapLayer;
+class TNTPClient;
+class TOptions;
+class TTitleBar;
 
-// The program's only top-level window; every other screen is a page of it.
-class TMainForm : public QMainWindow {
+// The program's only top-level window and the owner of its long-lived objects:
+// settings, log writer, map layer, clock thread, the feed queues, the delayed-
+// execution thread and the monitor. Every other screen is a page of it. It is a
+// frameless 320 x 600 window with its own title bar and a drawer menu.
+class TMainForm : public QWidget, public TPageHost {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // The platform's application events, as far as they matter to the monitor.
+  enum TApplicationEvent {
+    aeFinishedLaunching,
+    aeBecameActive,
+    aeWillBecomeInactive,
+    aeEnteredBackground,
+    aeWillBecomeForeground,
+    aeWillTerminate,
+    aeLowMemory,
+    aeTimeChange,
+    aeOpenURL
+  };
+
+  // With `useProgramFolder` the application folder becomes the program's own
+  // folder; without it the folder already set is kept (tests run in their own).
+  explicit TMainForm(bool useProgramFolder = true, QWidget* parent = nullptr);
   ~TMainForm() override;
 
+  TMapLayer* MapLayer() const { return FMapLayer.get(); }
+
+  void GotoPageOf(TPageItems item);
+  void BackToHomePage(int tag);
+  void SetSubPanel(TSubPanelItem item);
+  bool AppEvent(TApplicationEvent event);
+  static void ApplicationOnError(const QString& message);
+  void RedrawMap();
+  void AniIndicatorStart();
+  void AniIndicatorEnd();
+  void ForceAniIndicatorEnd(const QString& message);
+  void SetPanelPos();
+  void SetKyoshinInfoPanel();
+  void SetShindoPanel();
+  std::optional<QImage> ScreenShotForm();
+  std::optional<QImage> ScreenShotMap();
+  void ScreenshotNow();
+  void SaveScreenshot();
+
+  // Set by the basic settings page while it has changes neither applied nor cancelled.
+  bool OptionsEditing() const { return FNavigator.OptionsEditing; }
+  void SetOptionsEditing(bool editing) { FNavigator.OptionsEditing = editing; }
+  bool JmaListOnHome() const { return FNavigator.JmaListOnHome; }
+  // The version text shown in the drawer, for the pages that quote it.
+  static QString VersionText();
+
+  TPageNavigator& Navigator() { return FNavigator; }
+  TPageItems CurrentPage() const;
+  TSubPanelItem SubPanel() const;
+  TScreenShotFlag ScreenShotFlag() const { return FScreenShotFlag; }
+  TTitleBar* TitleBar() const { return FTitleBar; }
+  TDrawer* Drawer() const { return FDrawer; }
+  THomePage* HomePage() const { return FHome; }
+  TEEWPanelForm* EEWPanel() const;
+  TFileViewerPage* FileViewer() const { return FFileViewer; }
+  THostPage* HostPage(TPageItems page) const;
+  TAniIndicator* AniIndicator() const { return FAniIndicator; }
+  TBusySpinner* BusySpinner() const { return FBusySpinner; }
+  TDelayExecute* DelayExecute() const { return FDelayExecute.get(); }
+  const QImage& MainPaintBitmap() const { return FMainPaintBitmap; }
+  bool RepaintReady() const { return FRepaintReady; }
+  bool DrawerOpen() const;
+  void OpenDrawer();
+
+  // TPageHost
+  void ShowPage(TPageItems page) override;
+  void CloseWindow() override;
+  void CloseDrawer() override;
+  void FillFileViewer() override;
+  void SetFileViewerMouse(bool enabled) override;
+  void EnableCloseButton() override;
+
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FormCreate(bool useProgramFolder);
+  void BuildWindow();
+  void FormShow();
+  void InitForm();
+  void FormActivate();
+  void FormShown();
+  void SetAppInfo();
+  void LoadCurrentLocation();
+  void PaintDefaultMap();
+  void FormCloseQuery();
+  void FormDestroy();
+  void StoreWindowPosition();
+  void MapMoveClicked();
+  void ScreenshotEntryChosen(int tag);
+
+  std::unique_ptr<TMapLayer> FMapLayer;
+  std::unique_ptr<TNTPClient> FNTPClient;
+  bool FRepaintReady = false;
+  bool ShownEnabled = true;
+  TScreenShotFlag FScreenShotFlag = ssNormal;
+  std::unique_ptr<TDelayExecute> FDelayExecute;
+
+  std::unique_ptr<TOptions> FOptions;
   std::unique_ptr<TLog> FLog;
-  bool FShown = false;
-  bool FClosed = false;
+  TPageNavigator FNavigator{*this};
+  QImage FMainPaintBitmap;
+  QImage FScaleImage;
+
+  bool FShowDone = false;
+  bool FActivateDone = false;
+  bool FPaintDone = false;
+  bool FCloseDone = false;
+
+  TTitleBar* FTitleBar = nullptr;
+  QStackedWidget* FPages = nullptr;
+  std::map<TPageItems, QWidget*> FPageWidgets;
+  THomePage* FHome = nullptr;
+  TFileViewerPage* FFileViewer = nullptr;
+  TDrawer* FDrawer = nullptr;
+  TBusySpinner* FBusySpinner = nullptr;
+  TAniIndicator* FAniIndicator = nullptr;
 };

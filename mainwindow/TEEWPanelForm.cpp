@@ -1,0 +1,155 @@
+#include "TEEWPanelForm.h"
+
+#include "AppState.h"
+#include "MiscPlatform.h"
+#include "OptionsGlobals.h"
+#include "TDataModule.h"
+#include "TEEWTile.h"
+#include "TLog.h"
+#include "TOptions.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  FHeader = new QFrame(this);
+  FHeader->setObjectName(QStringLiteral("EEWHeader"));
+  FHeader->setAutoFillBackground(true);
+  auto* headerLayout = new QVBoxLayout(FHeader);
+  headerLayout->setContentsMargins(6, 2, 6, 2);
+  headerLayout->setSpacing(0);
+  FTitle = new QLabel(QStringLiteral("現在地のリアルタイム震度"), FHeader);
+  QFont titleFont = FTitle->font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(11);
+  FTitle->setFont(titleFont);
+  FDetail = new QLabel(FHeader);
+  FDetail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  QFont detailFont = FDetail->font();
+  detailFont.setPointSizeF(8.5);
+  FDetail->setFont(detailFont);
+  headerLayout->addWidget(FTitle);
+  headerLayout->addWidget(FDetail);
+  root->addWidget(FHeader);
+
+  FTiles = new QWidget(this);
+  auto* tiles = new QHBoxLayout(FTiles);
+  tiles->setContentsMargins(2, 2, 2, 2);
+  tiles->setSpacing(2);
+  FMagnitude = new TEEWTile(TEEWTile::tkText, QStringLiteral("マグニチュード"), FTiles);
+  FMaxShindo = new TEEWTile(TEEWTile::tkGlyph, QStringLiteral("最大震度"), FTiles);
+  FCountDown = new TEEWTile(TEEWTile::tkCountDown, QString(), FTiles);
+  FCurrent = new TEEWTile(TEEWTile::tkGlyph, QStringLiteral("現在震度"), FTiles);
+  FEstimated = new TEEWTile(TEEWTile::tkGlyph, QStringLiteral("予想震度"), FTiles);
+  for (TEEWTile* t : {FMagnitude, FMaxShindo, FCountDown, FCurrent, FEstimated}) {
+    t->SetGlyph(TDataModule::Instance().Glyph(0));
+    tiles->addWidget(t);
+  }
+  // Only the user's own intensity has something to show before an EEW.
+  FCurrent->SetTileEnabled(true);
+  FCurrent->SetCaptionEnabled(true);
+  root->addWidget(FTiles);
+
+  FGrid = new QTableWidget(0, 4, this);
+  FGrid->setHorizontalHeaderLabels(
+      {QStringLiteral("報"), QStringLiteral("発報時"), QStringLiteral("震源"), QStringLiteral("規模")});
+  FGrid->verticalHeader()->setVisible(false);
+  FGrid->verticalHeader()->setDefaultSectionSize(18);
+  FGrid->horizontalHeader()->setFixedHeight(18);
+  FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  QFont gridFont = FGrid->font();
+  gridFont.setPointSizeF(8);
+  FGrid->setFont(gridFont);
+  FGrid->horizontalHeader()->setFont(gridFont);
+  root->addWidget(FGrid, 1);
+}
+
+void TEEWPanelForm::Init() {
+  const QFont font = FGrid->font();
+  const double blank = TextWidth(QStringLiteral(" "), font);
+  const QStringList samples{QStringLiteral("13(終)"), QStringLiteral("12:34:56"), QStringLiteral("123.4 56.7 120km"),
+                            QStringLiteral("M3.4 最大5弱")};
+  for (int i = 0; i < samples.size(); ++i) FGrid->setColumnWidth(i, int(std::ceil(4 * blank + TextWidth(samples[i], font))));
+  Clear();
+  const int height = FHeader->sizeHint().height() + FTiles->sizeHint().height();
+  AddLogText(ltInfo, QStringLiteral("EEWBase.Height: ") + QString::number(height));
+  FInited = true;
+}
+
+void TEEWPanelForm::InitNow() {
+  if (!FInited) Init();
+  Clear();
+}
+
+void TEEWPanelForm::Clear() { FGrid->setRowCount(0); }
+
+QColor TEEWPanelForm::HeaderColor() const { return FHeader->palette().color(QPalette::Window); }
+QString TEEWPanelForm::Title() const { return FTitle->text(); }
+QString TEEWPanelForm::Detail() const { return FDetail->text(); }
+QColor TEEWPanelForm::DetailColor() const { return FDetail->palette().color(QPalette::WindowText); }
+
+void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report) {
+  if (const TOptions* options = Options()) FColors = TInfoPanelColors::FromOptions(*options);
+  SetInfoPanel(site, report, FColors, ClockNow());
+}
+
+void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
+                                 TDateTime now) {
+  try {
+    Apply(TEEWPanelModel::Make(site, report, colors, now));
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TEEWPanelForm.SetInfoPanel"), QString::fromUtf8(e.what()));
+  }
+}
+
+void TEEWPanelForm::ApplyTile(TEEWTile* tile, const TEEWTileView& view, bool glyph) {
+  if (view.Enabled) tile->SetTileEnabled(*view.Enabled);
+  if (view.CaptionEnabled) tile->SetCaptionEnabled(*view.CaptionEnabled);
+  if (view.Text) tile->SetText(*view.Text, QColor::fromRgba(view.TextColor));
+  if (glyph) tile->SetGlyph(TDataModule::Instance().Glyph(view.Glyph));
+}
+
+void TEEWPanelForm::Apply(const TEEWPanelView& view) {
+  QPalette pal = FHeader->palette();
+  pal.setColor(QPalette::Window, QColor::fromRgba(view.HeaderColor));
+  FHeader->setPalette(pal);
+  FTitle->setText(view.Title);
+  QPalette titlePal = FTitle->palette();
+  titlePal.setColor(QPalette::WindowText, QColor::fromRgba(view.DetailColor));
+  FTitle->setPalette(titlePal);
+  if (view.Detail) FDetail->setText(*view.Detail);
+  QPalette detailPal = FDetail->palette();
+  detailPal.setColor(QPalette::WindowText, QColor::fromRgba(view.DetailColor));
+  FDetail->setPalette(detailPal);
+
+  ApplyTile(FMagnitude, view.Magnitude, false);
+  ApplyTile(FMaxShindo, view.MaxShindo, true);
+  ApplyTile(FCountDown, view.CountDown, false);
+  ApplyTile(FCurrent, view.Current, true);
+  ApplyTile(FEstimated, view.Estimated, true);
+  FCurrent->setToolTip(view.CurrentHint);
+  if (view.NewRow) AddRow(*view.NewRow);
+}
+
+void TEEWPanelForm::AddRow(const TEEWHistoryRow& row) {
+  FGrid->setUpdatesEnabled(false);
+  const int r = FGrid->rowCount();
+  FGrid->insertRow(r);
+  const QStringList cells{row.No, row.Time, row.Epicenter, row.Scale};
+  for (int c = 0; c < cells.size(); ++c) FGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
+  const int column = std::max(0, FGrid->currentColumn());
+  FGrid->setCurrentCell(r, column);
+  FGrid->scrollToItem(FGrid->item(r, column));
+  FGrid->setUpdatesEnabled(true);
+}

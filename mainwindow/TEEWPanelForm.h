@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SharedRecords.h"
+#include "TEEWPanelModel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QFrame;
+class QTableWidget;
+class TEEWTile;
+
+// The EEW panel of the home sub-panel: a coloured header (title and detail
+// line), five tiles (magnitude, maximum intensity, countdown, current and
+// estimated intensity at the user's location) and the history of the reports
+// received since the sub-panel switched to it. The rules live in TEEWPanelModel.
+class TEEWPanelForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TEEWPanelForm(QWidget* parent = nullptr);
+
+  // Sizes the grid's columns and the tile area.
+  void Init();
+  // Init once, then empties the history.
+  void InitNow();
+  void Clear();
+  // Shows a report (or the idle state without one) and the user's site.
+  void SetInfoPanel(const TSiteRec* site, const TEEWRec* report);
+  // The same with given colours and time, for callers that have no settings object.
+  void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors, TDateTime now);
+
+  bool Inited() const { return FInited; }
+  QColor HeaderColor() const;
+  QString Title() const;
+  QString Detail() const;
+  QColor DetailColor() const;
+  TEEWTile* MagnitudeTile() const { return FMagnitude; }
+  TEEWTile* MaxShindoTile() const { return FMaxShindo; }
+  TEEWTile* CountDownTile() const { return FCountDown; }
+  TEEWTile* CurrentTile() const { return FCurrent; }
+  TEEWTile* EstimatedTile() const { return FEstimated; }
+  QTableWidget* Grid() const { return FGrid; }
+
+ private:
+  void Apply(const TEEWPanelView& view);
+  static void ApplyTile(TEEWTile* tile, const TEEWTileView& view, bool glyph);
+  void AddRow(const TEEWHistoryRow& row);
+
+  bool FInited = false;
+  TInfoPanelColors FColors;
+  QFrame* FHeader = nullptr;
+  QLabel* FTitle = nullptr;
+  QLabel* FDetail = nullptr;
+  QWidget* FTiles = nullptr;
+  TEEWTile* FMagnitude = nullptr;
+  TEEWTile* FMaxShindo = nullptr;
+  TEEWTile* FCountDown = nullptr;
+  TEEWTile* FCurrent = nullptr;
+  TEEWTile* FEstimated = nullptr;
+  QTableWidget* FGrid = nullptr;
+};

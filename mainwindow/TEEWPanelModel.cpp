@@ -1,0 +1,117 @@
+#include "TEEWPanelModel.h"
+
+#include "DateTimeUtils.h"
+#include "SeismicCalc.h"
+#include "TOptions.h"
+
+#include <algorithm>
+#include <cmath>
+
+TInfoPanelColors TInfoPanelColors::FromOptions(const TOptions& options) {
+  const TOptionsInfoPanel& o = options.InfoPanel();
+  TInfoPanelColors c;
+  c.BackColorNormal = o.BackColorNormal();
+  c.BackColorEEW = o.BackColorEEW();
+  c.BackColorAlert = o.BackColorAlert();
+  c.Magnitude = {o.Magnitude0(), o.Magnitude1(), o.Magnitude2(), o.Magnitude3(),
+                 o.Magnitude4(), o.Magnitude5(), o.Magnitude6(), o.Magnitude7()};
+  c.YuyoLongerThan120 = o.YuyoLongerThan120();
+  c.YuyoLongerThan10 = o.YuyoLongerThan10();
+  c.YuyoShorterThan9 = o.YuyoShorterThan9();
+  c.YuyoReached = o.YuyoReached();
+  return c;
+}
+
+TAlphaColor TEEWPanelModel::MagnitudeColor(float magnitude, const TInfoPanelColors& colors) {
+  // std::nearbyint rounds halves to the even neighbour in the default mode.
+  const double rounded = std::nearbyint(double(magnitude));
+  const int index = int(std::clamp(rounded, 0.0, 7.0));
+  return colors.Magnitude[size_t(index)];
+}
+
+TEEWTileView TEEWPanelModel::CountDown(const TEEWRec& report, const TInfoPanelColors& colors, TDateTime now) {
+  TEEWTileView tile;
+  if (report.DepthInt >= 150 || report.ArrivalTime < 0) {
+    // Deep quakes give no useful countdown; a negative time means it is switched off.
+    tile.Enabled = false;
+    tile.Text = QStringLiteral("-");
+    tile.TextColor = Grey;
+    return tile;
+  }
+  tile.Enabled = true;
+  if (report.ArrivalTime > 0 && now < report.ArrivalTime) {
+    // Whole seconds of the millisecond difference, so 120 s that the floating
+    // point arithmetic makes 119.9999 still count as 120.
+    const int64_t ms = std::llround((report.ArrivalTime - now) * MSecsPerDay);
+    const int64_t seconds = ms / 1000;
+    tile.Text = QString::number(seconds);
+    tile.TextColor = seconds >= 120  ? colors.YuyoLongerThan120
+                     : seconds < 10 ? colors.YuyoShorterThan9
+                                     : colors.YuyoLongerThan10;
+    return tile;
+  }
+  tile.Text = QStringLiteral("到達");
+  tile.TextColor = colors.YuyoReached;
+  return tile;
+}
+
+TEEWHistoryRow TEEWPanelModel::HistoryRow(const TEEWRec& report) {
+  TEEWHistoryRow row;
+  row.No = QString::number(report.ReportNo) + (report.IsFinal ? QStringLiteral("(終)  ") : QStringLiteral("  "));
+  row.Time = FormatDateTime(QStringLiteral("hh:nn:ss"), report.ReportTime);
+  row.Epicenter = QString::number(report.Epicenter.X, 'f', 1) + u' ' + QString::number(report.Epicenter.Y, 'f', 1) +
+                  u' ' + report.Depth;
+  row.Scale = u'M' + QString::number(report.Magnitude, 'f', 1) + QStringLiteral(" 最大") + report.MaxShindo;
+  return row;
+}
+
+QString TEEWPanelModel::DetailLine(const TEEWRec& report) {
+  return u'(' + QString::number(report.ReportNo) + (report.IsFinal ? QStringLiteral("報終)  ") : QStringLiteral("報)  ")) +
+         report.EpicenterName + QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
+         QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N　") + report.Depth;
+}
+
+TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
+                                   TDateTime now) {
+  TEEWPanelView v;
+  if (report) {
+    v.Title = QStringLiteral("緊急地震速報");
+    const bool warning = !(report->Magnitude < 6.0f) || report->IsAlert;
+    v.HeaderColor = warning ? colors.BackColorAlert : colors.BackColorEEW;
+    v.DetailColor = warning ? White : Black;
+    v.Detail = DetailLine(*report);
+
+    v.Magnitude.Enabled = true;
+    v.Magnitude.CaptionEnabled = true;
+    v.Magnitude.Text = QString::number(report->Magnitude, 'f', 1);
+    v.Magnitude.TextColor = MagnitudeColor(report->Magnitude, colors);
+
+    v.MaxShindo.Enabled = true;
+    v.MaxShindo.CaptionEnabled = true;
+    v.MaxShindo.Glyph = ShindoToIconIndex(ShindoTextToValue(report->MaxShindo));
+
+    v.CountDown = CountDown(*report, colors, now);
+
+    v.Estimated.CaptionEnabled = true;
+    if (report->EstShindo > 0) {
+      v.Estimated.Enabled = true;
+      v.Estimated.Glyph = ShindoToIconIndex(report->EstShindo);
+    }
+    if (report->IsNewReport) v.NewRow = HistoryRow(*report);
+  } else {
+    v.Title = QStringLiteral("現在地のリアルタイム震度");
+    v.HeaderColor = colors.BackColorNormal;
+    v.DetailColor = Black;
+    for (TEEWTileView* t : {&v.Magnitude, &v.MaxShindo, &v.Estimated, &v.CountDown}) {
+      t->Enabled = false;
+      t->CaptionEnabled = false;
+    }
+    v.Magnitude.Text = QString();
+    v.CountDown.Text = QString();
+  }
+  if (site) {
+    v.Current.Glyph = ShindoToIconIndex(site->Shindo);
+    v.CurrentHint = site->CityName + QStringLiteral("の震度: ") + QString::number(site->Shindo, 'f', 1);
+  }
+  return v;
+}

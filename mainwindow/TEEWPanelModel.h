@@ -1,0 +1,71 @@
+#pragma once
+
+#include "OptionsTypes.h"
+#include "SharedRecords.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class TOptions;
+
+// The EEW panel's colours, copied from the settings group "InfoPanel".
+struct TInfoPanelColors {
+  TAlphaColor BackColorNormal = 0;
+  TAlphaColor BackColorEEW = 0;
+  TAlphaColor BackColorAlert = 0;
+  std::array<TAlphaColor, 8> Magnitude{};  // Magnitude0 .. Magnitude7
+  TAlphaColor YuyoLongerThan120 = 0;
+  TAlphaColor YuyoLongerThan10 = 0;
+  TAlphaColor YuyoShorterThan9 = 0;
+  TAlphaColor YuyoReached = 0;
+
+  static TInfoPanelColors FromOptions(const TOptions& options);
+};
+
+// One tile of the panel. An empty optional leaves that part as it was.
+struct TEEWTileView {
+  std::optional<bool> Enabled;
+  std::optional<bool> CaptionEnabled;
+  std::optional<QString> Text;
+  TAlphaColor TextColor = 0xFF000000u;
+  int Glyph = 0;  // entry of the intensity glyphs; 0 = no value
+};
+
+// One row of the history grid.
+struct TEEWHistoryRow {
+  QString No, Time, Epicenter, Scale;
+  friend bool operator==(const TEEWHistoryRow&, const TEEWHistoryRow&) = default;
+};
+
+// Everything the EEW panel shows for one call of SetInfoPanel.
+struct TEEWPanelView {
+  QString Title;
+  TAlphaColor HeaderColor = 0;
+  std::optional<QString> Detail;  // empty optional: the detail line keeps its text
+  TAlphaColor DetailColor = 0xFF000000u;
+  TEEWTileView Magnitude, MaxShindo, CountDown, Current, Estimated;
+  QString CurrentHint;  // hover text of the current-intensity tile
+  std::optional<TEEWHistoryRow> NewRow;
+};
+
+// The EEW panel's rules, apart from any widget: what a report (or its absence)
+// and the user's site look like on the panel at a given time.
+class TEEWPanelModel {
+ public:
+  static constexpr TAlphaColor Grey = 0xFF808080u;
+  static constexpr TAlphaColor Black = 0xFF000000u;
+  static constexpr TAlphaColor White = 0xFFFFFFFFu;
+
+  static TEEWPanelView Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
+                            TDateTime now);
+
+  // The colour of a magnitude: rounded to the nearest whole number (halves to
+  // the even one), clamped to 0..7.
+  static TAlphaColor MagnitudeColor(float magnitude, const TInfoPanelColors& colors);
+  // The countdown tile of a report.
+  static TEEWTileView CountDown(const TEEWRec& report, const TInfoPanelColors& colors, TDateTime now);
+  static TEEWHistoryRow HistoryRow(const TEEWRec& report);
+  static QString DetailLine(const TEEWRec& report);
+};

@@ -1,0 +1,49 @@
+#include "THomePage.h"
+
+#include "TEEWPanelForm.h"
+#include "TImageBox.h"
+#include "TKyoshinInfoPanel.h"
+#include "TShindoListPanel.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+THomePage::THomePage(QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  FMapBox = new TImageBox(this);
+  FMapBox->setObjectName(QStringLiteral("MapPaintBox"));
+  FInfoPanel = new TKyoshinInfoPanel(FMapBox);
+  FShindoPanel = new TShindoListPanel(FMapBox);
+  FScalePanel = new TImageBox(FMapBox);
+  FScalePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  layout->addWidget(FMapBox);
+
+  FSub = new QStackedWidget(this);
+  auto* none = new QLabel(QStringLiteral("Kelvor"), FSub);
+  none->setAlignment(Qt::AlignCenter);
+  QFont f = none->font();
+  f.setPointSizeF(20);
+  f.setBold(true);
+  none->setFont(f);
+  QPalette pal = none->palette();
+  pal.setColor(QPalette::WindowText, QColor(0x7A, 0x86, 0x99));
+  none->setPalette(pal);
+  FSub->addWidget(none);
+  FEEWPanel = new TEEWPanelForm(FSub);
+  FSub->addWidget(FEEWPanel);
+  auto* jma = new QWidget(FSub);
+  FJmaListHost = new QVBoxLayout(jma);
+  FJmaListHost->setContentsMargins(0, 0, 0, 0);
+  FSub->addWidget(jma);
+  layout->addWidget(FSub, 1);
+}
+
+void THomePage::ShowSubPanel(TSubPanelItem item) { FSub->setCurrentIndex(int(item)); }
+
+TSubPanelItem THomePage::SubPanel() const { return TSubPanelItem(FSub->currentIndex()); }
+
+QWidget* THomePage::SubPanelWidget() const { return FSub; }

@@ -1,0 +1,78 @@
+#include "TKyoshinInfoPanel.h"
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "MiscPlatform.h"
+#include "TOptionsKyoshinBasic.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+void SetTextColor(QLabel* label, QColor color) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, color);
+  label->setPalette(pal);
+}
+}  // namespace
+
+TKyoshinInfoPanel::TKyoshinInfoPanel(QWidget* parent) : QWidget(parent) {
+  FIndex = new QLabel(this);
+  FTime = new QLabel(this);
+  for (QLabel* l : {FIndex, FTime}) {
+    SetTextColor(l, Qt::white);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
+  const double width = mapWidth / 2;
+  const int margin = o.KMInfoPanelMargin();
+  const QString sample = QStringLiteral("2023-12-26 23:12:34");
+  FBack = QColor::fromRgba(o.KMInfoPanelColor());
+  FBack.setAlphaF(std::clamp(double(o.KMInfoPanelOpacity()), 0.0, 1.0));
+
+  QFont timeFont(o.TimeFontName());
+  timeFont.setBold(o.IsTimeFontBold());
+  // Fitted on the font as the label resolves it against the application's
+  // font, which is the one it is drawn in when the named font is missing.
+  FTime->setFont(timeFont);
+  timeFont = FTime->font();
+  const double timeSize = FitFontSize(sample, timeFont, width - 2.0 * margin);
+  timeFont.setPointSizeF(timeSize);
+  FTime->setFont(timeFont);
+  SetTextColor(FTime, QColor::fromRgba(o.TimeFontColor()));
+
+  QFont indexFont(o.IndexFontName());
+  indexFont.setBold(o.IsIndexFontBold());
+  const double ratio = o.TimeFontSize() > 0 ? o.IndexFontSize() / o.TimeFontSize() : 1.0;
+  indexFont.setPointSizeF(std::max(1.0, timeSize * ratio));
+  FIndex->setFont(indexFont);
+  SetTextColor(FIndex, QColor::fromRgba(o.IndexFontColor()));
+
+  FTime->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), ClockNow()));
+
+  const int indexHeight = int(std::ceil(QFontMetricsF(indexFont).height()));
+  const int timeHeight = int(std::ceil(QFontMetricsF(timeFont).height()));
+  const int height = 3 * margin + indexHeight + timeHeight;
+  setGeometry(0, 0, int(std::round(width)), height);
+  FIndex->setGeometry(margin, margin, int(width) - 2 * margin, indexHeight);
+  // The time takes whatever is left under the index name.
+  FTime->setGeometry(margin, 2 * margin + indexHeight, int(width) - 2 * margin, height - 2 * margin - indexHeight);
+}
+
+void TKyoshinInfoPanel::SetIndexText(const QString& text) { FIndex->setText(text); }
+void TKyoshinInfoPanel::SetTimeText(const QString& text) { FTime->setText(text); }
+QString TKyoshinInfoPanel::IndexText() const { return FIndex->text(); }
+QString TKyoshinInfoPanel::TimeText() const { return FTime->text(); }
+QFont TKyoshinInfoPanel::TimeFont() const { return FTime->font(); }
+
+void TKyoshinInfoPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), FBack);
+}
