@@ -65,7 +65,7 @@ TFeedScenario::TFeedScenario(const TScenarioQuake& quake, const std::vector<TPoi
 }
 
 float TFeedScenario::SiteShindo(size_t site, double elapsed, int64_t second) const {
-  const double quiet = -2.6 + 1.4 * Noise(site, second);  // what a quiet site shows
+  const double quiet = -2.9 + 1.5 * Noise(site, second);  // what a quiet site shows
   const double final = FFinal[site];
   double level = quiet;
   if (elapsed >= FPArrival[site]) level = std::max(quiet, final - 2.0);
