@@ -15,9 +15,13 @@
 #include "THostPage.h"
 #include "TImageBox.h"
 #include "TKelvorApplication.h"
+#include "TIndexSelection.h"
 #include "TKyoshinInfoPanel.h"
+#include "TKyoshinLayer.h"
 #include "TLog.h"
+#include "TMainMonitorHost.h"
 #include "TMapLayer.h"
+#include "TMonitorRenderer.h"
 #include "TNTPClient.h"
 #include "TOptions.h"
 #include "TPageHeader.h"
@@ -29,12 +33,14 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QComboBox>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -120,6 +126,15 @@ void TMainForm::BuildWindow() {
     CloseDrawer();
   });
   connect(FTitleBar, &TTitleBar::mapMoveClicked, this, &TMainForm::MapMoveClicked);
+  connect(FTitleBar, &TTitleBar::mapPositionChosen, this, &TMainForm::MapPositionChosen);
+  connect(FDrawer, &TDrawer::categoryChosen, this, [this](int category) {
+    if (!FOptions) return;
+    const TIndexSelection::TChoice c = TIndexSelection::ChooseCategory(category, FOptions->NonUI());
+    FillIndexBox(c.Category, c.Item);
+  });
+  connect(FDrawer, &TDrawer::indexChosen, this, [this](int item) {
+    if (FOptions) TIndexSelection::ChooseIndex(FDrawer->CategoryBox()->currentIndex(), item, FOptions->NonUI());
+  });
   connect(FTitleBar, &TTitleBar::screenshotPressed, this, [this](bool) { FScreenShotFlag = ssNormal; });
   connect(FTitleBar, &TTitleBar::screenshotClicked, this, &TMainForm::SaveScreenshot);
   connect(FTitleBar, &TTitleBar::screenshotEntryChosen, this, &TMainForm::ScreenshotEntryChosen);
@@ -221,10 +236,14 @@ void TMainForm::FormShow() {
 
     LoadCurrentLocation();
 
+    // The monitor loads the site and area lists and starts its feed threads.
+    FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
+    FKyoshinLayer = std::make_unique<TKyoshinLayer>(*FMonitorHost, *MapBitmap());
+    FKyoshinLayer->Start();
+
     FDrawer->SetMonitoring(true);
-    App.IsMonitoring = true;
     App.ViewIndex = 4;
-    App.ViewRect = QRect(260, 23, 570, 690);
+    App.ViewRect = TMonitorRenderer::DefaultWindow();
 
     PaintDefaultMap();
     FRepaintReady = true;
@@ -254,6 +273,7 @@ void TMainForm::InitForm() {
     SetKyoshinInfoPanel();
     SetShindoPanel();
     SetPanelPos();
+    InitIndexSelection();
 
     if (App.IsDebug) {
       QSizeF screen;
@@ -478,7 +498,44 @@ void TMainForm::SetPanelPos() {
 
 void TMainForm::MapMoveClicked() {
   App.ViewIndex = App.ViewIndex == 4 ? 6 : 4;
-  SetPanelPos();
+  App.ViewRect = TMonitorRenderer::MapWindow(App.ViewIndex);
+  // The monitor moves the panels and the picture at its next document.
+  if (FKyoshinLayer) FKyoshinLayer->MapPositionChanged = true;
+}
+
+TPointF TMainForm::MapRegionCenter(int viewIndex) {
+  // West, north, east and south edges of the regions the nine map windows are made for.
+  static constexpr float Regions[9][4] = {{120.0f, 50.0f, 130.0f, 40.0f},  {130.0f, 50.0f, 142.5f, 40.0f},
+                                          {142.5f, 50.0f, 155.0f, 40.0f},  {120.0f, 40.0f, 132.5f, 32.5f},
+                                          {132.5f, 40.0f, 142.5f, 32.5f},  {142.5f, 40.0f, 155.0f, 32.5f},
+                                          {120.0f, 32.5f, 132.5f, 20.0f},  {132.5f, 32.5f, 140.0f, 20.0f},
+                                          {140.0f, 32.5f, 155.0f, 20.0f}};
+  const float* r = Regions[std::clamp(viewIndex, 0, 8)];
+  return TPointF{(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
+}
+
+void TMainForm::MapPositionChosen(int tag) {
+  if (FKyoshinLayer) FKyoshinLayer->RecalcMapRect(MapRegionCenter(tag));
+}
+
+void TMainForm::InitIndexSelection() {
+  if (!FOptions) return;
+  const TIndexSelection::TChoice c =
+      TIndexSelection::StartUp(FOptions->KyoshinBasic().DataSource(), FOptions->NonUI());
+  FillIndexBox(c.Category, c.Item);
+}
+
+void TMainForm::FillIndexBox(int category, int item) {
+  FDrawer->CategoryBox()->setCurrentIndex(category);
+  QComboBox* box = FDrawer->IndexBox();
+  box->clear();
+  box->addItems(TIndexSelection::IndexNames(category));
+  box->setCurrentIndex(item);
+}
+
+void TMainForm::SetScaleImage(const QImage& image) {
+  FScaleImage = image;
+  FHome->ScalePanel()->update();
 }
 
 // The busy indicator.
@@ -592,6 +649,8 @@ void TMainForm::FormDestroy() {
       FOptions.reset();
     }
     FMapLayer.reset();
+    FKyoshinLayer.reset();
+    FMonitorHost.reset();
     FLog.reset();
     FHome->MapBox()->SetImage(nullptr);
     FHome->ScalePanel()->SetImage(nullptr);

@@ -3,6 +3,7 @@
 #include "TPageHost.h"
 #include "TPageItems.h"
 #include "TPageNavigator.h"
+#include "KelvorTypes.h"
 #include "TScreenShot.h"
 
 #include <QImage>
@@ -19,6 +20,8 @@ class TDelayExecute;
 class TDrawer;
 class TEEWPanelForm;
 class TFileViewerPage;
+class TKyoshinLayer;
+class TMainMonitorHost;
 class THomePage;
 class THostPage;
 class TLog;
@@ -93,6 +96,13 @@ class TMainForm : public QWidget, public TPageHost {
   TBusySpinner* BusySpinner() const { return FBusySpinner; }
   TDelayExecute* DelayExecute() const { return FDelayExecute.get(); }
   const QImage& MainPaintBitmap() const { return FMainPaintBitmap; }
+  // The bitmap the monitor paints into; null until the first show made it.
+  QImage* PaintBitmap() { return FMainPaintBitmap.isNull() ? nullptr : &FMainPaintBitmap; }
+  // The intensity scale the monitor drew, shown in the scale panel.
+  void SetScaleImage(const QImage& image);
+  TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  // The centre of the geographic region of one of the nine map positions.
+  static TPointF MapRegionCenter(int viewIndex);
   bool RepaintReady() const { return FRepaintReady; }
   bool DrawerOpen() const;
   void OpenDrawer();
@@ -126,9 +136,14 @@ class TMainForm : public QWidget, public TPageHost {
   void FormDestroy();
   void StoreWindowPosition();
   void MapMoveClicked();
+  void MapPositionChosen(int tag);
+  void InitIndexSelection();
+  void FillIndexBox(int category, int item);
   void ScreenshotEntryChosen(int tag);
 
   std::unique_ptr<TMapLayer> FMapLayer;
+  std::unique_ptr<TMainMonitorHost> FMonitorHost;
+  std::unique_ptr<TKyoshinLayer> FKyoshinLayer;
   std::unique_ptr<TNTPClient> FNTPClient;
   bool FRepaintReady = false;
   bool ShownEnabled = true;

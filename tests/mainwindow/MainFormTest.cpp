@@ -6,7 +6,14 @@
 #include "THomePage.h"
 #include "THostPage.h"
 #include "TImageBox.h"
+#include "TIndexSelection.h"
 #include "TIniDocument.h"
+#include "TKyoshinLayer.h"
+#include "TMonitorRenderer.h"
+#include "TOptions.h"
+#include "OptionsGlobals.h"
+#include "SeismicCalc.h"
+#include "DateTimeUtils.h"
 #include "TKyoshinInfoPanel.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
@@ -19,7 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QComboBox>
 #include <QMenu>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -31,10 +40,12 @@ namespace {
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Keep the clock thread away from the internet.
+    // Keep the clock and the feed threads away from the internet: nothing
+    // answers on the discard port, so only the documents a test queues arrive.
     QFile ini(FFolder.FilePath("Kelvor.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n");
+    ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
+              "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n");
     ini.close();
     FForm = std::make_unique<TMainForm>(false);
     FForm->show();
@@ -53,6 +64,30 @@ class MainFormTest : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, modifiers);
   }
   QPushButton* Entry(const char* caption) const { return FForm->Drawer()->Entry(QString::fromUtf8(caption)); }
+  // A decoded feed document with sites of `areaCount` different areas at
+  // intensity 3 and, when given, one EEW report; queued as the fetch threads would.
+  void QueueDocument(int areaCount, const TEEWRec* report) {
+    auto doc = std::make_unique<TKyoshinRec>();
+    const TDateTime now = ClockNow();
+    InitKyoshinRec(*doc, now);
+    doc->KyoshinDateTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
+    std::vector<int> areas;
+    for (const auto& site : App.SiteList) {
+      if (int(areas.size()) == areaCount) break;
+      if (std::find(areas.begin(), areas.end(), site->AreaIndex) != areas.end()) continue;
+      areas.push_back(site->AreaIndex);
+      auto copy = CopySiteRec(*site);
+      copy->Scale = 12;
+      copy->Shindo = 3.0f;
+      doc->RealShindo.push_back(std::move(copy));
+    }
+    std::sort(doc->RealShindo.begin(), doc->RealShindo.end(),
+              [](const auto& a, const auto& b) { return a->Index < b->Index; });
+    if (report) doc->EEWList.push_back(std::make_unique<TEEWRec>(*report));
+    auto response = std::make_unique<TResponseRec>();
+    InitResponseRec(*response, std::move(doc), now, 200);
+    QueuePush(App.ResponseQueue, std::move(response));
+  }
 
   TTempAppFolder FFolder;
   std::unique_ptr<TMainForm> FForm;
@@ -215,7 +250,7 @@ TEST_F(MainFormTest, ClosingWritesKelvorEndAndEverySettingAndStopsTheThreads) {
   const QStringList info = Lines("KelvorInfo.log");
   ASSERT_GE(info.size(), 2);
   EXPECT_TRUE(info.first().endsWith(QStringLiteral("-Kelvor start")));
-  EXPECT_TRUE(info.last().endsWith(QStringLiteral("-Kelvor end")));
+  EXPECT_EQ(info.filter(QStringLiteral("-Kelvor end")).size(), 1);
   TIniDocument ini;
   ASSERT_TRUE(ini.LoadFromFile(FFolder.FilePath("Kelvor.ini")));
   for (const char* section : {"NonUI", "UserLocation", "KyoshinBasic", "EEW", "InfoPanel", "NetAccess", "JapanMap"})
@@ -243,4 +278,87 @@ TEST(PanelPlacementTest, CornersOfBothPanelsForTheNineMapPositions) {
   EXPECT_EQ(P::Position(P::cTopRight, map, panel, 50), QPoint(192, 50));
   EXPECT_EQ(P::Position(P::cBottomLeft, map, panel, 50), QPoint(0, 340));
   EXPECT_EQ(P::Position(P::cBottomRight, map, panel, 50), QPoint(192, 340));
+}
+
+TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileAReportIsInForce) {
+  ASSERT_NE(FForm->KyoshinLayer(), nullptr);
+  TEEWRec r;
+  InitEEWRec(r, QStringLiteral("20240101161010"));
+  r.ReportNo = 1;
+  r.OriginTime = IncSecond(ClockNow(), -5);
+  r.ReportTime = ClockNow();
+  r.Magnitude = 6.8f;
+  r.Epicenter = TPointF{137.2f, 37.5f};
+  r.EpicenterXY = LatLonToMapXY(r.Epicenter);
+  r.EpicenterName = QStringLiteral("石川県能登地方");
+  r.Depth = QStringLiteral("10km");
+  r.DepthInt = 10;
+  r.MaxShindo = QStringLiteral("6.5");
+  r.MaxShindoSingle = 6.5f;
+  QueueDocument(5, &r);
+  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  EXPECT_EQ(FForm->SubPanel(), spEEW);
+  TEEWPanelForm* panel = FForm->EEWPanel();
+  EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報"));
+  EXPECT_EQ(panel->HeaderColor(), QColor(0xFF, 0x00, 0x00));
+  EXPECT_TRUE(panel->Detail().startsWith(QStringLiteral("(1報)  石川県能登地方137.2E 37.5N")));
+  EXPECT_EQ(panel->Grid()->rowCount(), 1);
+  EXPECT_EQ(FForm->HomePage()->InfoPanel()->TimeText(), QStringLiteral("2024-01-01 16:10:30"));
+  EXPECT_EQ(FForm->HomePage()->InfoPanel()->IndexText(), TKyoshinLayer::IndexLabel(0, 1));
+
+  // Five areas above the threshold: the four strongest rows, 4 x 32 + 24 high.
+  TShindoListPanel* list = FForm->HomePage()->ShindoPanel();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(list->height(), 152);
+  for (int row = 0; row < 4; ++row) EXPECT_TRUE(list->RowVisible(row)) << row;
+  EXPECT_EQ(list->RowGlyph(0), 5);
+
+  // The picture on the map moved to the epicentre's window and is painted.
+  EXPECT_EQ(App.ViewRect, TMonitorRenderer::MapWindow(TMonitorRenderer::ViewIndexOf(r.Epicenter)));
+
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  EXPECT_EQ(FForm->SubPanel(), spJmaList);
+  EXPECT_EQ(App.ViewRect, TMonitorRenderer::DefaultWindow());
+}
+
+TEST_F(MainFormTest, TheIndexChoiceStartsAtTheRealTimeIntensityWithTheYahooFeed) {
+  EXPECT_EQ(FForm->Drawer()->CategoryBox()->currentIndex(), 0);
+  EXPECT_EQ(FForm->Drawer()->IndexBox()->currentText(), QStringLiteral("リアルタイム震度"));
+  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexItem(), 1);
+  FForm->Drawer()->CategoryBox()->setCurrentIndex(2);
+  Q_EMIT FForm->Drawer()->CategoryBox()->activated(2);
+  EXPECT_EQ(FForm->Drawer()->IndexBox()->count(), 8);
+  EXPECT_EQ(FForm->Drawer()->IndexBox()->currentText(), QStringLiteral("長周期・階級"));
+  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexCategory(), 2);
+  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexItem(), 0);
+}
+
+TEST(IndexSelectionTest, NamesLoseTheirCategoryWord) {
+  EXPECT_EQ(TIndexSelection::IndexNames(0).mid(0, 2), QStringList({"最大加速度", "リアルタイム震度"}));
+  EXPECT_EQ(TIndexSelection::IndexNames(1)[3], QStringLiteral("最大変位"));
+  EXPECT_EQ(TIndexSelection::IndexNames(2)[0], QStringLiteral("長周期・階級"));
+  EXPECT_EQ(TIndexSelection::IndexNames(2)[7], QStringLiteral("長周期・周期7秒台"));
+}
+
+TEST(IndexSelectionTest, StartUpResetsToTheRealTimeIntensityOnlyForTheYahooFeed) {
+  TTempAppFolder folder;
+  TOptions options;
+  struct TCase {
+    int DataSource;
+    TIndexSelection::TChoice Stored;
+    TIndexSelection::TChoice Expected;
+  };
+  for (const TCase& c : {TCase{1, {2, 5}, {0, 1}}, TCase{1, {0, 0}, {0, 1}}, TCase{0, {2, 5}, {2, 5}},
+                         TCase{0, {1, 9}, {1, 7}}}) {
+    options.NonUI().SetLastKyoshinIndexCategory(c.Stored.Category);
+    options.NonUI().SetLastKyoshinIndexItem(c.Stored.Item);
+    EXPECT_EQ(TIndexSelection::StartUp(c.DataSource, options.NonUI()), c.Expected) << c.DataSource;
+    EXPECT_EQ(options.NonUI().LastKyoshinIndexCategory(), c.Expected.Category);
+    EXPECT_EQ(options.NonUI().LastKyoshinIndexItem(), c.Expected.Item);
+  }
+}
+
+TEST(MapPositionTest, TheMenuEntriesHandTheMonitorAPointOfTheirOwnRegion) {
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(TMonitorRenderer::ViewIndexOf(TMainForm::MapRegionCenter(i)), i) << i;
 }

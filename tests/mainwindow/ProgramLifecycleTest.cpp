@@ -35,14 +35,17 @@ class ProgramLifecycleTest : public ::testing::Test {
 TEST_F(ProgramLifecycleTest, LogsStartInItsOwnFolderAndEndOnTerminate) {
   FProcess.start(FExe, {});
   ASSERT_TRUE(FProcess.waitForStarted(10000));
-  ASSERT_TRUE(WaitUntil([&] { return InfoLines().size() == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(WaitUntil([&] { return InfoLines().size() >= 1; }, std::chrono::seconds(20)));
   EXPECT_TRUE(InfoLines()[0].endsWith(QStringLiteral("-Kelvor start")));
 
   ::kill(pid_t(FProcess.processId()), SIGTERM);
   ASSERT_TRUE(FProcess.waitForFinished(20000));
   EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(FProcess.exitCode(), 0);
+  // The monitor also reports the lists it loaded; a report still queued when
+  // the closing starts is written after "Kelvor end", which is written at once.
   const QStringList lines = InfoLines();
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[1].endsWith(QStringLiteral("-Kelvor end")));
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines.first().endsWith(QStringLiteral("-Kelvor start")));
+  EXPECT_EQ(lines.filter(QStringLiteral("-Kelvor end")).size(), 1);
 }

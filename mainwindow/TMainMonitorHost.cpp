@@ -1,0 +1,57 @@
+#include "TMainMonitorHost.h"
+
+#include "TEEWPanelForm.h"
+#include "THomePage.h"
+#include "TImageBox.h"
+#include "TKyoshinInfoPanel.h"
+#include "TMainForm.h"
+#include "TShindoListPanel.h"
+
+// The monitor's sub-panel values are the window's in the same order.
+static_assert(int(TMonitorHost::spNone) == int(::spNone) && int(TMonitorHost::spEEW) == int(::spEEW) &&
+              int(TMonitorHost::spJmaList) == int(::spJmaList));
+
+void TMainMonitorHost::SetSubPanel(TSubPanelItem item) { FForm.SetSubPanel(::TSubPanelItem(int(item))); }
+
+bool TMainMonitorHost::JmaListOnHome() const { return FForm.JmaListOnHome(); }
+
+void TMainMonitorHost::GotoPageOf(TPageItems page) {
+  if (page == TMonitorHost::piMakeSiteList) FForm.GotoPageOf(::piMakeSiteList);
+}
+
+void TMainMonitorHost::RedrawMap() { FForm.RedrawMap(); }
+
+void TMainMonitorHost::SetPanelPos() { FForm.SetPanelPos(); }
+
+std::optional<QImage> TMainMonitorHost::ScreenShotForm() { return FForm.ScreenShotForm(); }
+
+QImage* TMainMonitorHost::MainPaintBitmap() { return FForm.PaintBitmap(); }
+
+QRectF TMainMonitorHost::KyoshinInfoPanelRect() const {
+  // The paint bitmap has the paint box's size, so widget and bitmap coordinates agree.
+  return QRectF(FForm.HomePage()->InfoPanel()->geometry());
+}
+
+void TMainMonitorHost::RepaintMap() { FForm.HomePage()->MapBox()->update(); }
+
+void TMainMonitorHost::SetKyoshinDateTime(const QString& text) { FForm.HomePage()->InfoPanel()->SetTimeText(text); }
+
+void TMainMonitorHost::SetKyoshinIndexStr(const QString& text) { FForm.HomePage()->InfoPanel()->SetIndexText(text); }
+
+void TMainMonitorHost::SetScaleImage(const QImage& image) { FForm.SetScaleImage(image); }
+
+void TMainMonitorHost::SetShindoPanelRow(int row, const TShindoPanelRow& content) {
+  FForm.HomePage()->ShindoPanel()->SetRow(row, content.Visible, content.IconIndex, content.Title, content.Text);
+}
+
+void TMainMonitorHost::SetShindoPanelHeight(int height) { FForm.HomePage()->ShindoPanel()->SetPanelHeight(height); }
+
+void TMainMonitorHost::SetShindoPanelVisible(bool visible) { FForm.HomePage()->ShindoPanel()->setVisible(visible); }
+
+void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) {
+  FForm.EEWPanel()->SetInfoPanel(site, report);
+}
+
+void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec*) {
+  // The JMA list arrives with its own page; until then there is no line to fill.
+}
