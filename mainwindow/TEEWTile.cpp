@@ -1,6 +1,10 @@
 #include "TEEWTile.h"
 
+#include "MiscPlatform.h"
+
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 constexpr int CaptionHeight = 15;
@@ -45,8 +49,9 @@ void TEEWTile::paintEvent(QPaintEvent*) {
     const QRectF bar(0, 0, width(), CaptionHeight);
     p.setOpacity(FCaptionEnabled ? 1.0 : DimOpacity);
     p.fillRect(bar, Qt::black);
+    // A long caption ("マグニチュード") shrinks to the tile rather than being cut.
     QFont f = font();
-    f.setPointSizeF(7.5);
+    f.setPointSizeF(std::min(7.5, FitFontSize(FCaption, f, width() - 4.0)));
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(bar, Qt::AlignCenter, FCaption);

@@ -1,6 +1,8 @@
 #include "TMainForm.h"
 
 #include "AppState.h"
+#include "TAniIndicator.h"
+#include "TBusySpinner.h"
 #include "TDrawer.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
@@ -361,4 +363,47 @@ TEST(IndexSelectionTest, StartUpResetsToTheRealTimeIntensityOnlyForTheYahooFeed)
 
 TEST(MapPositionTest, TheMenuEntriesHandTheMonitorAPointOfTheirOwnRegion) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(TMonitorRenderer::ViewIndexOf(TMainForm::MapRegionCenter(i)), i) << i;
+}
+
+TEST_F(MainFormTest, ApplicationEventsSetTheActiveFlagAndTerminationTheClosingFlag) {
+  struct TCase {
+    TMainForm::TApplicationEvent Event;
+    bool Active;
+  };
+  for (const TCase c : {TCase{TMainForm::aeWillBecomeInactive, false}, TCase{TMainForm::aeBecameActive, true},
+                        TCase{TMainForm::aeEnteredBackground, false}, TCase{TMainForm::aeLowMemory, false},
+                        TCase{TMainForm::aeWillBecomeForeground, true}, TCase{TMainForm::aeFinishedLaunching, true}}) {
+    EXPECT_TRUE(FForm->AppEvent(c.Event));
+    EXPECT_EQ(App.IsActive.load(), c.Active) << int(c.Event);
+    EXPECT_FALSE(App.IsClosing);
+  }
+  EXPECT_TRUE(FForm->AppEvent(TMainForm::aeWillTerminate));
+  EXPECT_FALSE(App.IsActive);
+  EXPECT_TRUE(App.IsClosing);
+  EXPECT_TRUE(WaitUntil([&] { return !Lines("KelvorDebug.log").filter(QStringLiteral("-AppClosing")).isEmpty(); }));
+  App.IsActive = true;
+}
+
+TEST_F(MainFormTest, AnExceptionThatEscapesIsLoggedAsApplicationOnError) {
+  TMainForm::ApplicationOnError(QStringLiteral("bad_alloc"));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return !Lines("KelvorError.log").filter(QStringLiteral("-ApplicationOnError:bad_alloc")).isEmpty(); }));
+}
+
+TEST_F(MainFormTest, AClickOnThePageAreaClosesTheDrawer) {
+  FForm->OpenDrawer();
+  EXPECT_TRUE(FForm->DrawerOpen());
+  EXPECT_EQ(FForm->Drawer()->width(), 128);
+  EXPECT_TRUE(FForm->Drawer()->Monitoring());
+  QTest::mouseClick(FForm->HomePage()->MapBox(), Qt::LeftButton, {}, QPoint(300, 200));
+  EXPECT_FALSE(FForm->DrawerOpen());
+}
+
+TEST_F(MainFormTest, TheBusyIndicatorShowsUntilItIsEndedAndItsWatchdogIsCancelled) {
+  FForm->AniIndicatorStart();
+  EXPECT_TRUE(FForm->BusySpinner()->isVisible());
+  EXPECT_GT(FForm->AniIndicator()->WatchdogIndex(), 0);
+  FForm->AniIndicatorEnd();
+  EXPECT_FALSE(FForm->BusySpinner()->isVisible());
+  EXPECT_EQ(FForm->AniIndicator()->WatchdogIndex(), 0);
 }

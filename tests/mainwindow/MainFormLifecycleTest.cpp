@@ -1,0 +1,93 @@
+#include "TMainForm.h"
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "ParseHelpers.h"
+#include "TFeedScenario.h"
+#include "THomePage.h"
+#include "THttpTestServer.h"
+#include "TKyoshinInfoPanel.h"
+#include "TSiteListLoader.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+// A generated earthquake served the way the real-time feed serves it.
+std::unique_ptr<TFeedScenario> MakeScenario() {
+  TSiteListLoader::LoadAreaCodeList();
+  TSiteListLoader::LoadSiteList();
+  std::vector<TPointF> sites;
+  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  TScenarioQuake quake;
+  quake.OriginTime = IncSecond(SystemNow(), -8);
+  quake.Magnitude = 6.5f;
+  return std::make_unique<TFeedScenario>(quake, sites, App.SiteConfigID);
+}
+
+}  // namespace
+
+TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBehind) {
+  TTempAppFolder folder;
+  const std::unique_ptr<TFeedScenario> scenario = MakeScenario();
+  THttpTestServer server([&](const THttpTestServer::TRequest& request) {
+    THttpTestServer::TResponse response;
+    const auto m = QRegularExpression(QStringLiteral("^/RealTimeData/\\d{8}/(\\d{14})\\.json$"))
+                       .match(QString::fromLatin1(request.Path));
+    if (m.hasMatch())
+      response.Body = scenario->Document(ParseCompactDateTime(m.captured(1)));
+    else
+      response.Status = 404;
+    return response;
+  });
+  QFile ini(folder.FilePath("Kelvor.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + server.BaseUrl() +
+             "/RealTimeData/(date)/(datetime).json\r\n")
+                .toUtf8());
+  ini.close();
+
+  // Qt starts a few helper threads of its own the first time a window is
+  // shown; they stay. Every thread of the program must be gone after a close.
+  int settled = -1;
+  for (int round = 0; round < 10; ++round) {
+    App.IsClosing = false;  // a new start of the program
+    int running = 0;
+    {
+      TMainForm form(false);
+      form.show();
+      // The monitor shows the time of a document it fetched from the feed.
+      const QString start = form.HomePage()->InfoPanel()->TimeText();
+      ASSERT_TRUE(WaitUntil([&] { return form.HomePage()->InfoPanel()->TimeText() != start; },
+                            std::chrono::seconds(15)))
+          << "round " << round;
+      running = ThreadCount();
+      form.close();
+    }
+    if (settled < 0) {
+      QTest::qWait(200);
+      settled = ThreadCount();
+    }
+    // Log writer, clock, delayed execution, scheduler and four fetch threads.
+    EXPECT_GE(running, settled + 8) << "round " << round;
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= settled; }, std::chrono::seconds(5)))
+        << "round " << round << ": " << ThreadCount() << " threads, " << settled << " after the first round";
+  }
+  const QStringList info = ReadLines(folder.FilePath("KelvorInfo.log"));
+  EXPECT_EQ(info.filter(QStringLiteral("-Kelvor start")).size(), 10);
+  EXPECT_EQ(info.filter(QStringLiteral("-Kelvor end")).size(), 10);
+  EXPECT_GE(server.RequestCount(), 10);
+  EXPECT_FALSE(App.ResponseQueue.Exists());
+  EXPECT_FALSE(App.DelayQueue.Exists());
+  App.PicturesFolder.clear();
+}
