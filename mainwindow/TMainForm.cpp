@@ -227,8 +227,11 @@ void TMainForm::FormShow() {
 
     InitForm();
 
+    // One bitmap pixel per screen pixel, so the map stays sharp on a scaled screen.
+    FPaintScale = std::max(1.0, devicePixelRatioF());
     const QSize box = FHome->MapBox()->size();
-    FMainPaintBitmap = QImage(box, QImage::Format_ARGB32);
+    FMainPaintBitmap = QImage(QSize(int(std::round(box.width() * FPaintScale)), int(std::round(box.height() * FPaintScale))),
+                              QImage::Format_ARGB32);
     FMainPaintBitmap.fill(Qt::white);
     FScaleImage = QImage();
     FHome->MapBox()->SetImage(&FMainPaintBitmap);
@@ -342,7 +345,10 @@ void TMainForm::SetAppInfo() {
     QString version;
     GetVersionInfo(version);
     VersionTextStore() = version;
-    QString os = QStringLiteral("Linux ") + GetOSVersionText();
+    // The system's own text already begins with its name on Linux; it is not repeated.
+    const QString platform = QStringLiteral("Linux");
+    const QString system = GetOSVersionText();
+    QString os = system.startsWith(platform) ? system : platform + u' ' + system;
     os.remove(QStringLiteral("バージョン"));
     const int year = DecodeDateTime(ClockNow()).Year;
     FDrawer->SetAppInfo(GetProductName(), QStringLiteral("© Kelvor developers ") + QString::number(year),

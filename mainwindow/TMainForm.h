@@ -100,6 +100,8 @@ class TMainForm : public QWidget, public TPageHost {
   QImage* PaintBitmap() { return FMainPaintBitmap.isNull() ? nullptr : &FMainPaintBitmap; }
   // The intensity scale the monitor drew, shown in the scale panel.
   void SetScaleImage(const QImage& image);
+  // Screen pixels per window pixel on the screen the paint bitmap was made for.
+  double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
   // The centre of the geographic region of one of the nine map positions.
   static TPointF MapRegionCenter(int viewIndex);
@@ -154,6 +156,7 @@ class TMainForm : public QWidget, public TPageHost {
   std::unique_ptr<TLog> FLog;
   TPageNavigator FNavigator{*this};
   QImage FMainPaintBitmap;
+  double FPaintScale = 1.0;
   QImage FScaleImage;
 
   bool FShowDone = false;

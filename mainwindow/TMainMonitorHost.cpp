@@ -28,8 +28,10 @@ std::optional<QImage> TMainMonitorHost::ScreenShotForm() { return FForm.ScreenSh
 QImage* TMainMonitorHost::MainPaintBitmap() { return FForm.PaintBitmap(); }
 
 QRectF TMainMonitorHost::KyoshinInfoPanelRect() const {
-  // The paint bitmap has the paint box's size, so widget and bitmap coordinates agree.
-  return QRectF(FForm.HomePage()->InfoPanel()->geometry());
+  // The paint bitmap covers the paint box in screen pixels.
+  const QRectF r(FForm.HomePage()->InfoPanel()->geometry());
+  const double k = FForm.PaintScale();
+  return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
 }
 
 void TMainMonitorHost::RepaintMap() { FForm.HomePage()->MapBox()->update(); }

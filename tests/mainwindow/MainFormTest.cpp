@@ -121,6 +121,7 @@ TEST_F(MainFormTest, TheFirstPaintStepsRunOnceHoweverOftenTheWindowIsPainted) {
   EXPECT_EQ(info[0], QStringLiteral("Kelvor"));
   EXPECT_TRUE(info[2].startsWith(QStringLiteral("version ")));
   EXPECT_TRUE(info[3].startsWith(QStringLiteral("OS: Linux ")));
+  EXPECT_FALSE(info[3].startsWith(QStringLiteral("OS: Linux Linux")));
 }
 
 TEST_F(MainFormTest, ShiftClickOnFileInTheDrawerOpensTheSiteListMakerAndStaysTheTarget) {
