@@ -640,6 +640,9 @@ void TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormDestroy() {
+  // A window destroyed without being closed (the application quit) still logs
+  // its end and writes the settings.
+  FormCloseQuery();
   try {
     qApp->removeEventFilter(this);
     TKelvorApplication::SetErrorHook(nullptr);

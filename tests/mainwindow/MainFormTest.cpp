@@ -408,3 +408,13 @@ TEST_F(MainFormTest, TheBusyIndicatorShowsUntilItIsEndedAndItsWatchdogIsCancelle
   EXPECT_FALSE(FForm->BusySpinner()->isVisible());
   EXPECT_EQ(FForm->AniIndicator()->WatchdogIndex(), 0);
 }
+
+TEST_F(MainFormTest, AWindowDestroyedWithoutClosingStillLogsItsEndAndWritesTheSettings) {
+  FForm->move(150, 120);
+  FForm.reset();
+  EXPECT_EQ(Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).size(), 1);
+  TIniDocument ini;
+  ASSERT_TRUE(ini.LoadFromFile(FFolder.FilePath("Kelvor.ini")));
+  EXPECT_EQ(ini.ReadString("NonUI", "MainFormTop", ""), QStringLiteral("120"));
+  EXPECT_TRUE(App.IsClosing);
+}
