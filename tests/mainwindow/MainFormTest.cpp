@@ -418,3 +418,17 @@ TEST_F(MainFormTest, AWindowDestroyedWithoutClosingStillLogsItsEndAndWritesTheSe
   EXPECT_EQ(ini.ReadString("NonUI", "MainFormTop", ""), QStringLiteral("120"));
   EXPECT_TRUE(App.IsClosing);
 }
+
+TEST_F(MainFormTest, TheCameraButtonSavesTheWholeWindowAndSetsTheNormalMode) {
+  FForm->TitleBar()->ScreenshotMenu()->actions().at(ssMapOnly)->trigger();
+  for (const QString& f : QDir(FFolder.FilePath("Pictures")).entryList({"*.png"}))
+    QFile::remove(FFolder.FilePath("Pictures/" + f));
+  Click(FForm->TitleBar()->ScreenshotButton());
+  EXPECT_EQ(FForm->ScreenShotFlag(), ssNormal);
+  const QStringList files = QDir(FFolder.FilePath("Pictures")).entryList({"ScreenShot_*.png"});
+  ASSERT_EQ(files.size(), 1);
+  const QImage saved(FFolder.FilePath("Pictures/" + files[0]));
+  EXPECT_EQ(saved.size(), QSize(320, 600));
+  // The map sits right under the 32-pixel title bar.
+  EXPECT_EQ(saved.pixel(10, 32 + 300), FForm->MainPaintBitmap().pixel(10, 300));
+}
