@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -48,7 +49,7 @@ class TNTPClient {
   TNtpSettings FSettings;
   TClockLabelProc FClockLabelProc;
 
-  TDateTime FNextTime = 0;
+  std::atomic<TDateTime> FNextTime{0};  // also moved by the test hook from another thread
   int FCount = 0;
   const TDateTime FJapanBias = -0.375;
   TDateTime FBias = 0;
