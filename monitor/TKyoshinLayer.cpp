@@ -194,9 +194,11 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     s = 2;
     // Training reports stand in only for seconds in which the feed has none of its own.
     while (QueueCount(App.EEWInjectionQueue) > 1) QueuePop(App.EEWInjectionQueue);
+    bool trainingReport = false;
     if (std::unique_ptr<TEEWRec> injected = QueuePop(App.EEWInjectionQueue); injected && doc.EEWList.empty()) {
       injected->IsTraining = true;
       doc.EEWList.push_back(std::move(injected));
+      trainingReport = true;
     }
 
     s = 3;
@@ -212,7 +214,10 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
           return a->Magnitude > b->Magnitude;
         });
       for (auto& report : doc.EEWList) report->IsNewReport = CheckIsNewReport(*report);
-      LeadingReport(*doc.EEWList.front(), firstOfEpisode);
+      // The feed's wave fronts are those of the document's second, which lags the
+      // clock by the access delay; a training report's are computed for the clock.
+      const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? ClockNow() : doc.KyoshinDateTime;
+      LeadingReport(*doc.EEWList.front(), firstOfEpisode, radiusTime);
     }
     if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
 
@@ -255,7 +260,7 @@ void TKyoshinLayer::EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& first
   }
 }
 
-void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode) {
+void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime) {
   const TCurrentLocation& here = App.CurrentLocation;
   if (report.IsNewReport) {
     if (FSettings.Screenshot)
@@ -277,8 +282,10 @@ void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode) {
   } else {
     // The front's mean speed so far needs a front and some elapsed time: without
     // them (no S front yet, or still the origin second) there is no countdown
-    // this second, shown as for a switched-off countdown.
-    const double elapsed = std::floor(std::abs(ClockNow() - report.OriginTime) * SecsPerDay + 1e-3);
+    // this second, shown as for a switched-off countdown. The time is that of the
+    // radius: measured against the clock, a front seen two seconds late would give
+    // too low a speed and a countdown that runs long.
+    const double elapsed = std::floor(std::abs(radiusTime - report.OriginTime) * SecsPerDay + 1e-3);
     if (report.SWaveRadius <= 0.0f || elapsed < 1.0) {
       report.ArrivalTime = -1.0;
     } else {

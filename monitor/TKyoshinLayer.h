@@ -62,7 +62,7 @@ class TKyoshinLayer {
   void ResponseReceiver(TResponseRec& response);
   void ReactToAppliedGroup();
   void EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode);
-  void LeadingReport(TEEWRec& report, bool firstOfEpisode);
+  void LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime);
   bool CheckIsNewReport(TEEWRec& report);
   void UpdateMainForm(TResponseRec& response, int i);
   void DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth);

@@ -631,6 +631,39 @@ INSTANTIATE_TEST_SUITE_P(
         TCountdownCase{"OriginSecond", true, 0.4, "2", 300, -1, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The feed's fronts belong to the document's second, two seconds behind the clock
+// with the default access delay; a training report's fronts belong to the clock.
+TEST_F(KyoshinLayerTest, TheCountdownMeasuresTheFrontAtTheTimeOfItsRadius) {
+  const TPointF epicentre{137.2f, 37.5f};
+  TPointF user = Vincenty(epicentre, 300.0f, 180.0f);
+  for (int i = 0; i < 5; ++i) user = Vincenty(epicentre, 300.0f * 300.0f / GetHubenyDistance(epicentre, user), 180.0f);
+  App.CurrentLocation.PointF = user;
+
+  // 108 km at 18 s is 6 km/s: 300 km are reached 50 s after the origin, although the
+  // document is processed at 20.3 s (108 km / 20 s would give 56 s).
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.SRadius = QStringLiteral("108");
+  SetClock(FOrigin + 20.3 * OneSecond);
+  QueueDocument(MonitorDocument(FOrigin + 18 * OneSecond, {r}));
+  FLayer->OnTimer();
+  EXPECT_NEAR(LastPanelReport().ArrivalTime, FOrigin + 50 * OneSecond, 1e-3 * OneSecond);
+
+  // A training report computed for the clock (120 km at 20 s) keeps the clock's time.
+  Process(30, {});  // the episode ends
+  auto rec = std::make_unique<TEEWRec>();
+  InitEEWRec(*rec, QStringLiteral("T1"));
+  rec->ReportNo = 1;
+  rec->OriginTime = FOrigin + 30 * OneSecond;
+  rec->Epicenter = epicentre;
+  rec->EpicenterXY = LatLonToMapXY(epicentre);
+  rec->SWaveRadius = 120.0f;
+  QueuePush(App.EEWInjectionQueue, std::move(rec));
+  SetClock(FOrigin + 50.3 * OneSecond);
+  QueueDocument(MonitorDocument(FOrigin + 48 * OneSecond, {}));
+  FLayer->OnTimer();
+  EXPECT_NEAR(LastPanelReport().ArrivalTime, FOrigin + 80 * OneSecond, 1e-3 * OneSecond);
+}
+
 TEST_F(KyoshinLayerTest, TheEstimateIsMadeWhenTheLeadingReportIsNewAndKeptForItsUpdates) {
   Configure([](TMonitorSnapshot& s) { s.EstShindoEnabled = true; });
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
