@@ -1,9 +1,9 @@
 // kelvor-scenario: plays a generated earthquake through the feed.
 //
-//   kelvor-scenario --serve PORT [--start-in S] [quake options]
+//   kelvor-scenario --serve PORT [--start-in S] [--repeat M] [quake options]
 //       serves /RealTimeData/yyyymmdd/yyyymmddhhnnss.json on 127.0.0.1:PORT for
 //       whatever second is asked; the quake starts S seconds (default 20) after
-//       the server. Point NetAccess.YahooURL at
+//       the server and, with --repeat, again every M minutes (a new event each time). Point NetAccess.YahooURL at
 //       http://127.0.0.1:PORT/RealTimeData/(date)/(datetime).json to watch it.
 //   kelvor-scenario --out DIR --origin "yyyy-mm-dd hh:nn:ss" [--from -10] [--to 120] [quake options]
 //       writes the documents of those seconds to DIR/yyyymmdd/yyyymmddhhnnss.json.
@@ -25,11 +25,41 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 
 namespace {
 
-void Serve(const TFeedScenario& scenario, int port) {
+// The quakes of a serving session: one, or one every `repeatSeconds`.
+class TQuakeSeries {
+ public:
+  TQuakeSeries(const TScenarioQuake& first, const std::vector<TPointF>& sites, int repeatSeconds)
+      : FFirst(first), FSites(sites), FRepeat(repeatSeconds) {}
+  QByteArray Document(TDateTime second) {
+    int k = 0;
+    if (FRepeat > 0) {
+      // The event whose origin lies last before (or a little after) this second.
+      const double since = (second - FFirst.OriginTime) * SecsPerDay + 10.0;
+      k = since > 0 ? int(since / FRepeat) : 0;
+    }
+    auto it = FEvents.find(k);
+    if (it == FEvents.end()) {
+      TScenarioQuake quake = FFirst;
+      quake.OriginTime = IncSecond(FFirst.OriginTime, int64_t(k) * FRepeat);
+      it = FEvents.emplace(k, std::make_unique<TFeedScenario>(quake, FSites, App.SiteConfigID)).first;
+      if (FEvents.size() > 4) FEvents.erase(FEvents.begin());
+    }
+    return it->second->Document(second);
+  }
+
+ private:
+  TScenarioQuake FFirst;
+  std::vector<TPointF> FSites;
+  int FRepeat;
+  std::map<int, std::unique_ptr<TFeedScenario>> FEvents;
+};
+
+void Serve(TQuakeSeries& scenario, int port) {
   auto* server = new QTcpServer(QCoreApplication::instance());
   if (!server->listen(QHostAddress::LocalHost, quint16(port))) {
     std::fprintf(stderr, "kelvor-scenario: cannot listen on 127.0.0.1:%d\n", port);
@@ -87,8 +117,8 @@ int main(int argc, char* argv[]) {
   const QString serve = value("--serve");
   if (!serve.isEmpty()) {
     quake.OriginTime = IncSecond(TruncToSecond(SystemNow()), value("--start-in", QStringLiteral("20")).toInt());
-    const TFeedScenario scenario(quake, sites, App.SiteConfigID);
-    Serve(scenario, serve.toInt());
+    static TQuakeSeries series(quake, sites, value("--repeat", QStringLiteral("0")).toInt() * 60);
+    Serve(series, serve.toInt());
     std::fprintf(stderr, "kelvor-scenario: serving on http://127.0.0.1:%d/RealTimeData/(date)/(datetime).json, origin %s\n",
                  serve.toInt(), qPrintable(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), quake.OriginTime)));
     return QCoreApplication::exec();
