@@ -58,8 +58,6 @@ void WriteLogLine(TLogType type, const QString& text) {
   AppendLine(type, text, ClockNow());
 }
 
-void WriteLogLineAt(TLogType type, const QString& text, TDateTime stamp) { AppendLine(type, text, stamp); }
-
 void AddLog(TLogType type, const QString& place, const QString& message) {
   const QString text = message.isEmpty() ? place : place + u':' + message;
   const PLockedQueue<TLogRec> queue = App.LogQueue.Get();

@@ -17,8 +17,6 @@ void AddLogText(TLogType type, const QString& text);
 void AddDebugLog(const QString& text);
 // Appends one line to the type's file now, on the calling thread, stamped with ClockNow.
 void WriteLogLine(TLogType type, const QString& text);
-// Same, with a given time stamp.
-void WriteLogLineAt(TLogType type, const QString& text, TDateTime stamp);
 
 // File name of a log type inside the application folder.
 QString LogFileName(TLogType type);
