@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -12,12 +14,24 @@ class TLockedQueue {
  public:
   void Push(std::unique_ptr<T> item) {
     if (!item) return;
-    std::lock_guard lock(FLock);
-    FItems.push_back(std::move(item));
+    {
+      std::lock_guard lock(FLock);
+      FItems.push_back(std::move(item));
+    }
+    FArrived.notify_one();
   }
   std::unique_ptr<T> Pop() {
     std::lock_guard lock(FLock);
     if (FItems.empty()) return nullptr;
+    std::unique_ptr<T> item = std::move(FItems.front());
+    FItems.pop_front();
+    return item;
+  }
+  // Like Pop, but waits up to `timeout` for an item to arrive, so a consumer
+  // need not poll an empty queue.
+  std::unique_ptr<T> PopWait(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(FLock);
+    if (!FArrived.wait_for(lock, timeout, [this] { return !FItems.empty(); })) return nullptr;
     std::unique_ptr<T> item = std::move(FItems.front());
     FItems.pop_front();
     return item;
@@ -29,6 +43,7 @@ class TLockedQueue {
 
  private:
   mutable std::mutex FLock;
+  std::condition_variable FArrived;
   std::deque<std::unique_ptr<T>> FItems;
 };
 

@@ -116,9 +116,11 @@ void TLog::Execute(std::stop_token stop) {
     while (!stop.stop_requested() && !App.IsClosing) {
       const PLockedQueue<TLogRec> queue = App.LogQueue.Get();
       if (!queue) break;
-      // Every line waiting at this turn is written, in queue order.
-      Drain(queue);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // Wait for a line rather than poll; every line waiting then is written, in order.
+      if (auto rec = queue->PopWait(std::chrono::milliseconds(50))) {
+        WriteRec(*rec);
+        Drain(queue);
+      }
     }
     // Once closing, new lines go straight to the files; the backlog follows them here.
     if (App.IsClosing) Drain(App.LogQueue.Get());

@@ -33,14 +33,19 @@ void THTTPThread::Execute(std::stop_token stop) {
   while (!stop.stop_requested() && !App.IsClosing) {
     try {
       if (Reconfigure.exchange(false)) ApplySettings();
-      if (const std::unique_ptr<TRequestRec> request = QueuePop(App.RequestQueue)) {
-        // In the background nothing is fetched, and what was asked meanwhile is dropped.
-        if (App.IsActive) Fetch(*request, stop);
-      }
+      // Waits for the next request instead of polling the queue; the wait is short
+      // enough for a stop or a reconfiguration to be seen at once.
+      const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
+      std::unique_ptr<TRequestRec> request;
+      if (queue)
+        request = queue->PopWait(std::chrono::milliseconds(50));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      // In the background nothing is fetched, and what was asked meanwhile is dropped.
+      if (request && App.IsActive) Fetch(*request, stop);
     } catch (...) {
       // A failed second is dropped silently; the next one is fetched as usual.
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

@@ -130,3 +130,16 @@ TEST(LockedQueue, DetachWhileProducersPushLosesNoMemory) {
   }
   EXPECT_EQ(TCounted::Alive, before);
 }
+
+TEST(LockedQueue, PopWaitTakesAnItemAsItArrivesOrGivesUp) {
+  TLockedQueue<TCounted> queue;
+  EXPECT_EQ(queue.PopWait(std::chrono::milliseconds(20)), nullptr);
+  std::unique_ptr<TCounted> got;
+  std::jthread consumer([&] { got = queue.PopWait(std::chrono::seconds(20)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  queue.Push(std::make_unique<TCounted>(7));
+  consumer.join();
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->Value, 7);
+  EXPECT_EQ(queue.Count(), 0);
+}
