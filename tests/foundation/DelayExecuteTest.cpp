@@ -40,6 +40,9 @@ TEST_F(DelayExecuteTest, AmongJobsDueTogetherTheLastQueuedRunsFirst) {
   QStringList order;
   for (const char* name : {"first", "second", "third"})
     QueueDelayedExecute([&](const QString& m) { order << m; }, QString::fromLatin1(name), 0);
+  // A job is due once the clock has passed its time; let that happen for all three
+  // before the first turn, so that they fall due together.
+  QThread::msleep(5);
   exec.Start();
   ASSERT_TRUE(WaitUntil([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
