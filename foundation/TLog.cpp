@@ -58,10 +58,25 @@ void WriteLogLine(TLogType type, const QString& text) {
   AppendLine(type, text, ClockNow());
 }
 
+namespace {
+
+void WriteRec(const TLogRec& rec) {
+  AppendLine(rec.LogType, rec.Text, rec.DateTime != 0 ? rec.DateTime : ClockNow());
+}
+
+// Writes whatever is still queued, in order.
+void Drain(const PLockedQueue<TLogRec>& queue) {
+  while (auto rec = QueuePop(queue)) WriteRec(*rec);
+}
+
+}  // namespace
+
 void AddLog(TLogType type, const QString& place, const QString& message) {
   const QString text = message.isEmpty() ? place : place + u':' + message;
   const PLockedQueue<TLogRec> queue = App.LogQueue.Get();
   if (App.IsClosing || !queue) {
+    // Lines still waiting were logged earlier: they go first.
+    if (queue) Drain(queue);
     WriteLogLine(type, text);
     return;
   }
@@ -77,19 +92,6 @@ void AddErrorLog(const QString& place, const QString& message) { AddLog(ltError,
 void AddLogText(TLogType type, const QString& text) { AddLog(type, text, QString()); }
 
 void AddDebugLog(const QString& text) { AddLog(ltDebug, text, QString()); }
-
-namespace {
-
-void WriteRec(const TLogRec& rec) {
-  AppendLine(rec.LogType, rec.Text, rec.DateTime != 0 ? rec.DateTime : ClockNow());
-}
-
-// Writes whatever is still queued, in order.
-void Drain(const PLockedQueue<TLogRec>& queue) {
-  while (auto rec = QueuePop(queue)) WriteRec(*rec);
-}
-
-}  // namespace
 
 TLog::TLog() { App.LogQueue.Create(); }
 

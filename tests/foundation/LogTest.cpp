@@ -126,6 +126,19 @@ TEST_F(LogTest, AfterClosingLinesAreWrittenAtOnce) {
   EXPECT_NEAR(StampOf(lines[0]), ClockNow(), 5.0 / SecsPerDay);
 }
 
+TEST_F(LogTest, LinesQueuedBeforeClosingComeBeforeTheFirstDirectLine) {
+  TLog log;  // not started: the two lines stay queued
+  AddLogText(ltInfo, QStringLiteral("SiteList loaded (1550)"));
+  AddLogText(ltInfo, QStringLiteral("FormShown"));
+  App.IsClosing = true;
+  AddLogText(ltInfo, QStringLiteral("Kelvor end"));
+  const QStringList lines = Lines(ltInfo);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(TextOf(lines[0]), QStringLiteral("SiteList loaded (1550)"));
+  EXPECT_EQ(TextOf(lines[1]), QStringLiteral("FormShown"));
+  EXPECT_EQ(TextOf(lines[2]), QStringLiteral("Kelvor end"));
+}
+
 TEST_F(LogTest, ReleasingTheWriterFlushesItsBacklogAndLaterLinesGoDirect) {
   {
     TLog log;  // not started
