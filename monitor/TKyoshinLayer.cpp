@@ -129,10 +129,11 @@ void TKyoshinLayer::OnTimer() {
       DisposeOlder(App.ResponseQueue);
       response = QueuePop(App.ResponseQueue);
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
+        // The settings are read where they are used: once per drawn document, not every tick.
+        if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.isEmpty()) SaveEEWScreenshot();
       }
-      if (response) FreeResponseRec(*response);
       PruneReportList();
     }
   } catch (const std::exception& e) {
@@ -146,9 +147,9 @@ void TKyoshinLayer::OnTimer() {
 void TKyoshinLayer::ReactToAppliedGroup() {
   TOptions* options = Options();
   if (!options) return;
-  FSettings = TMonitorSnapshot::FromOptions(*options);
   const TOptionsItemList* group = TakeLastAppliedGroup();
   if (!group) return;
+  FSettings = TMonitorSnapshot::FromOptions(*options);
   if (group == &options->NetAccess()) {
     FFeedConfig.Set(FSettings.Feed);
     for (auto& thread : FHTTPThreads) thread->Reconfigure = true;

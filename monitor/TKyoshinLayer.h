@@ -41,8 +41,9 @@ class TKyoshinLayer {
   // The view index changed; the main window must move its panels.
   bool MapPositionChanged = false;
 
-  // The settings the monitor works with. Taken from the settings object on
-  // every tick while there is one; without one (tests, tools) they stay as set.
+  // The settings the monitor works with. Taken from the settings object for every
+  // processed document and applied group while there is one; without one (tests,
+  // tools) they stay as set.
   const TMonitorSnapshot& Settings() const { return FSettings; }
   void SetSettings(const TMonitorSnapshot& settings);
 
