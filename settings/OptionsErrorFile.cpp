@@ -1,13 +1,18 @@
 #include "OptionsErrorFile.h"
 
+#include "AppState.h"
 #include "DateTimeUtils.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
 #include <mutex>
 
-QString OptionsErrorFilePath() { return QDir::current().filePath(QStringLiteral("MorvaneError.log")); }
+QString OptionsErrorFilePath() {
+  const QDir folder = App.AppFolder.isEmpty() ? QDir::current() : QDir(App.AppFolder);
+  return folder.filePath(QStringLiteral("MorvaneError.log"));
+}
 
 void WriteOptionsError(const QString& context, const QString& message) {
   try {
@@ -17,7 +22,12 @@ void WriteOptionsError(const QString& context, const QString& message) {
     const QByteArray bytes = line.toUtf8();
     std::lock_guard guard(lock);
     QFile file(OptionsErrorFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(bytes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+      return;
+    // Nowhere to write it (a read-only folder, a full disk): it must not vanish.
+    const QByteArray fallback = "MorvaneError.log " + bytes;
+    std::fwrite(fallback.constData(), 1, size_t(fallback.size()), stderr);
+    std::fflush(stderr);
   } catch (...) {
     // An error about an error must not stop the settings code.
   }

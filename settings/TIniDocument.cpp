@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,88 +27,114 @@ QString Lower(const QString& s) { return s.toCaseFolded(); }
 void TIniDocument::Clear() {
   FSections.clear();
   FSectionIndex.clear();
-  FSkippedLines = 0;
-  FInvalidText = false;
+  FLoadState = TIniLoadState::Missing;
+  FLoadError.clear();
+  FFileSize = 0;
+  FDamage = TDamage();
 }
 
+namespace {
+
+QString DamageText(const TIniDocument::TDamage& d) {
+  QStringList parts;
+  if (d.InvalidText) parts << QStringLiteral("text is not valid UTF-8");
+  if (d.ControlBytes) parts << QStringLiteral("control bytes in the text");
+  if (d.NoKeys) parts << QStringLiteral("no key in the file");
+  if (d.UnparsedLines > 0) parts << QStringLiteral("%1 lines without a key kept as they are").arg(d.UnparsedLines);
+  return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 bool TIniDocument::LoadFromFile(const QString& path) {
+  const QString place = QStringLiteral("TIniDocument.LoadFromFile");
+  const QString name = QFileInfo(path).fileName();
+  const auto cannotRead = [&](TIniLoadState state, const QString& why) {
+    Clear();
+    FLoadState = state;
+    FLoadError = why;
+    AddErrorLog(place, name + QStringLiteral(": not read: ") + why);
+    return false;
+  };
   try {
     Clear();
     QFile file(path);
-    if (!file.exists()) return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-      AddErrorLog(QStringLiteral("TIniDocument.LoadFromFile"), file.errorString());
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return true;
+    if (!file.open(QIODevice::ReadOnly)) return cannotRead(TIniLoadState::Unreadable, file.errorString());
+    // A special file may not know its size, so the read itself is bounded too.
+    const qint64 size = file.size();
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) return cannotRead(TIniLoadState::Unreadable, file.errorString());
+    if (size > MaxFileSize || bytes.size() > MaxFileSize) {
+      cannotRead(TIniLoadState::TooLarge, QStringLiteral("larger than %1 bytes").arg(MaxFileSize));
+      FFileSize = std::max<qint64>(size, bytes.size());
       return false;
     }
-    LoadFromBytes(file.readAll());
-    if (file.error() != QFileDevice::NoError) {
-      AddErrorLog(QStringLiteral("TIniDocument.LoadFromFile"), file.errorString());
-      return false;
-    }
-    if (FInvalidText || FSkippedLines > 0) {
-      AddErrorLog(QStringLiteral("TIniDocument.LoadFromFile"),
-                  QStringLiteral("%1: %2 unreadable lines skipped%3")
-                      .arg(QFileInfo(path).fileName())
-                      .arg(FSkippedLines)
-                      .arg(FInvalidText ? QStringLiteral(", text is not valid UTF-8") : QString()));
-    }
+    LoadFromBytes(bytes);
+    if (FLoadState == TIniLoadState::Damaged) AddErrorLog(place, name + QStringLiteral(": ") + DamageText(FDamage));
     return true;
   } catch (const std::exception& e) {
-    Clear();
-    AddErrorLog(QStringLiteral("TIniDocument.LoadFromFile"), QString::fromUtf8(e.what()));
-    return false;
+    return cannotRead(TIniLoadState::Unreadable, QString::fromUtf8(e.what()));
   }
 }
 
 void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
   Clear();
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   const QByteArrayView body =
       bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
-  const QString text = decoder.decode(body);
-  FInvalidText = decoder.hasError();
 
   TSection* current = nullptr;
+  int keys = 0;
   qsizetype pos = 0;
-  const qsizetype n = text.size();
+  const qsizetype n = body.size();
   while (pos < n) {
     qsizetype end = pos;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-    const QString line = text.mid(pos, end - pos);
+    while (end < n && body[end] != '\r' && body[end] != '\n') ++end;
+    const QByteArrayView raw = body.sliced(pos, end - pos);
     // CR LF, LF and a lone CR all end a line.
     pos = end;
-    if (pos < n && text[pos] == u'\r') ++pos;
-    if (pos < n && text[pos] == u'\n') ++pos;
+    if (pos < n && body[pos] == '\r') ++pos;
+    if (pos < n && body[pos] == '\n') ++pos;
+
+    // Each line is decoded on its own: a bad byte spoils its line's value, never
+    // its neighbours', and the line's bytes are kept for the save.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString line = decoder.decode(raw);
+    if (decoder.hasError()) FDamage.InvalidText = true;
+    for (const char c : raw)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') FDamage.ControlBytes = true;
 
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty()) continue;
     if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-      current = &SectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed());
+      current = &SectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed(), raw.toByteArray());
       continue;
     }
     if (!current) current = &SectionFor(QString());
-    if (trimmed.startsWith(u';') || trimmed.startsWith(u'#')) {
-      current->Entries.push_back(TEntry{QString(), QString(), line, true});
-      continue;
-    }
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) {
-      ++FSkippedLines;
+    const bool comment = trimmed.startsWith(u';') || trimmed.startsWith(u'#');
+    if (comment || eq < 0) {
+      if (!comment) ++FDamage.UnparsedLines;
+      current->Entries.push_back(TEntry{QString(), QString(), raw.toByteArray(), true});
       continue;
     }
-    TEntry entry{line.left(eq).trimmed(), line.mid(eq + 1), line, false};
+    TEntry entry{line.left(eq).trimmed(), line.mid(eq + 1), raw.toByteArray(), false};
     const QString lower = Lower(entry.Key);
     if (!current->KeyIndex.contains(lower)) current->KeyIndex.insert(lower, int(current->Entries.size()));
     current->Entries.push_back(std::move(entry));
+    ++keys;
   }
+  FDamage.NoKeys = keys == 0 && FDamage.UnparsedLines > 0;
+  const bool damaged = FDamage.InvalidText || FDamage.ControlBytes || FDamage.NoKeys;
+  FLoadState = damaged ? TIniLoadState::Damaged : TIniLoadState::Loaded;
 }
 
-TIniDocument::TSection& TIniDocument::SectionFor(const QString& name) {
+TIniDocument::TSection& TIniDocument::SectionFor(const QString& name, const QByteArray& rawHeader) {
   const QString lower = Lower(name);
   const auto it = FSectionIndex.constFind(lower);
   if (it != FSectionIndex.constEnd()) return FSections[size_t(*it)];
   FSectionIndex.insert(lower, int(FSections.size()));
-  FSections.push_back(TSection{name, {}, {}});
+  FSections.push_back(TSection{name, rawHeader, {}, {}});
   return FSections.back();
 }
 
@@ -163,7 +190,7 @@ void TIniDocument::WriteString(const QString& section, const QString& key, const
     return;
   }
   sec.KeyIndex.insert(lower, int(sec.Entries.size()));
-  sec.Entries.push_back(TEntry{key, oneLine, QString(), false});
+  sec.Entries.push_back(TEntry{key, oneLine, QByteArray(), false});
 }
 
 QStringList TIniDocument::Sections() const {
@@ -177,19 +204,22 @@ QStringList TIniDocument::Keys(const QString& section) const {
   const auto s = FSectionIndex.constFind(Lower(section));
   if (s == FSectionIndex.constEnd()) return keys;
   for (const TEntry& e : FSections[size_t(*s)].Entries)
-    if (!e.IsComment) keys << e.Key;
+    if (!e.IsKeptLine) keys << e.Key;
   return keys;
 }
 
 QByteArray TIniDocument::SaveToBytes() const {
-  QString text;
-  const auto writeSection = [&text](const TSection& s, bool header) {
-    if (header) text += u'[' + s.Name + QStringLiteral("]\r\n");
-    for (const TEntry& e : s.Entries) {
-      text += e.RawLine.isEmpty() ? e.Key + u'=' + e.Value : e.RawLine;
-      text += QStringLiteral("\r\n");
+  QByteArray out = Utf8Bom;
+  const auto writeSection = [&out](const TSection& s, bool header) {
+    if (header) {
+      out += s.RawHeader.isEmpty() ? (u'[' + s.Name + u']').toUtf8() : s.RawHeader;
+      out += "\r\n";
     }
-    text += QStringLiteral("\r\n");
+    for (const TEntry& e : s.Entries) {
+      out += e.RawLine.isEmpty() ? (e.Key + u'=' + e.Value).toUtf8() : e.RawLine;
+      out += "\r\n";
+    }
+    out += "\r\n";
   };
   // Lines before the first section header belong to the unnamed section; they
   // must stay in front of every header to be read back there.
@@ -197,7 +227,7 @@ QByteArray TIniDocument::SaveToBytes() const {
     if (s.Name.isEmpty() && !s.Entries.empty()) writeSection(s, false);
   for (const TSection& s : FSections)
     if (!s.Name.isEmpty()) writeSection(s, true);
-  return Utf8Bom + text.toUtf8();
+  return out;
 }
 
 bool TIniDocument::SaveToFile(const QString& path, QString* error) const {

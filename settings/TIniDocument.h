@@ -7,17 +7,39 @@
 
 #include <vector>
 
+// What reading the settings file found.
+enum class TIniLoadState {
+  Missing,     // no file: an empty document
+  Loaded,      // read cleanly
+  Damaged,     // read, but it is not a clean settings file (see Damage())
+  Unreadable,  // exists but could not be read: an empty document
+  TooLarge     // larger than any settings file; not read: an empty document
+};
+
 // The settings file held in memory. Section and key names are compared without
 // regard to letter case and keep the order in which they were first read or
-// written; a value is everything after the first "=" of its line. Lines that no
-// setting ever writes are saved back with the text they were read with, so keys
-// of other versions of the program survive.
+// written; a value is everything after the first "=" of its line. Every line
+// that is not rewritten with a new value is saved back with the bytes it was
+// read with: keys of other versions of the program, comments, lines without a
+// key and bytes that are not valid UTF-8 all survive a save.
 class TIniDocument {
  public:
+  // A settings file is a few tens of kilobytes; anything past this is not one.
+  static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+  // Why a file that could be read is not clean.
+  struct TDamage {
+    bool InvalidText = false;   // not valid UTF-8
+    bool ControlBytes = false;  // NUL or other control bytes: not a text file
+    int UnparsedLines = 0;      // lines that are neither a section, a key nor a comment
+    bool NoKeys = false;        // text, but not one key in it
+  };
+
   TIniDocument() = default;
 
-  // Replaces the content with the file's. A missing file gives an empty document
-  // and true; a file that exists but cannot be read gives false (and is logged).
+  // Replaces the content with the file's and logs one line when the file is not
+  // clean. True when the file was missing or its content could be read (see
+  // LoadState() for whether it was clean).
   bool LoadFromFile(const QString& path);
   // Replaces the content with UTF-8 text; a byte-order mark is skipped.
   void LoadFromBytes(const QByteArray& bytes);
@@ -41,30 +63,35 @@ class TIniDocument {
   QStringList Sections() const;
   QStringList Keys(const QString& section) const;
 
-  // What the last load had to pass over: lines that were neither a section, a key
-  // nor a comment, and whether the text was not valid UTF-8.
-  int SkippedLines() const { return FSkippedLines; }
-  bool InvalidText() const { return FInvalidText; }
+  TIniLoadState LoadState() const { return FLoadState; }
+  // The system's reason when the file could not be read or was too large.
+  const QString& LoadError() const { return FLoadError; }
+  // The file's size when it was too large to read.
+  qint64 LoadedFileSize() const { return FFileSize; }
+  const TDamage& Damage() const { return FDamage; }
 
  private:
   struct TEntry {
-    QString Key;  // as first read or written; empty for a comment line
+    QString Key;  // as first read or written; empty for a kept line
     QString Value;
-    QString RawLine;  // the line as read while its value is unchanged; else empty
-    bool IsComment = false;
+    QByteArray RawLine;  // the line's bytes as read while its value is unchanged; else empty
+    bool IsKeptLine = false;  // a comment or a line without a key: written back as read
   };
   struct TSection {
     QString Name;
+    QByteArray RawHeader;  // the header line as read; empty for a new section
     std::vector<TEntry> Entries;
     QHash<QString, int> KeyIndex;  // lower-case key -> first entry with it
   };
 
   const TEntry* Find(const QString& section, const QString& key) const;
-  TSection& SectionFor(const QString& name);
+  TSection& SectionFor(const QString& name, const QByteArray& rawHeader = QByteArray());
   void Clear();
 
   std::vector<TSection> FSections;
   QHash<QString, int> FSectionIndex;  // lower-case name -> position in FSections
-  int FSkippedLines = 0;
-  bool FInvalidText = false;
+  TIniLoadState FLoadState = TIniLoadState::Missing;
+  QString FLoadError;
+  qint64 FFileSize = 0;
+  TDamage FDamage;
 };

@@ -7,7 +7,9 @@
 #include "TOptionsPageView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -33,6 +35,7 @@ TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>
   try {
     FIniFilePath = QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini"));
     FIni->LoadFromFile(FIniFilePath);
+    CheckFile();
     SetButtonState(false, true);
     FOptionsNonUI = AddGroup<TOptionsNonUI>();
     FOptionsLocation = AddGroup<TOptionsLocation>();
@@ -84,11 +87,145 @@ TOptions::~TOptions() {
   }
 }
 
+namespace {
+
+// A path broken where the window may wrap it: a long folder name without spaces
+// would otherwise widen the label.
+QString Breakable(const QString& path) {
+  QString text = path;
+  return text.replace(u'/', QStringLiteral("/\u200B"));
+}
+
+QString DamageReason(const TIniDocument& ini) {
+  const TIniDocument::TDamage& d = ini.Damage();
+  QStringList parts;
+  if (ini.LoadState() == TIniLoadState::TooLarge)
+    parts << QStringLiteral("設定ファイルとしては大きすぎます（%1 バイト）").arg(ini.LoadedFileSize());
+  if (d.InvalidText) parts << QStringLiteral("UTF-8 として読めない文字があります");
+  if (d.ControlBytes) parts << QStringLiteral("制御文字が含まれています");
+  if (d.NoKeys) parts << QStringLiteral("設定の行がひとつもありません");
+  return parts.join(QStringLiteral("、"));
+}
+
+}  // namespace
+
+void TOptions::CheckFile() {
+  const QString path = Breakable(FIniFilePath);
+  const QString backup = Breakable(FreeBackupPath());
+  switch (FIni->LoadState()) {
+    case TIniLoadState::Unreadable:
+      FKeepFileAsIs = true;
+      ReportProblem(QStringLiteral("設定ファイル %1 を読み込めません（%2）。既定の設定で動いています。"
+                                   "このファイルはそのまま残し、設定を適用したときに %3 として残します。")
+                        .arg(path, FIni->LoadError(), backup));
+      return;
+    case TIniLoadState::Damaged:
+    case TIniLoadState::TooLarge:
+      FKeepFileAsIs = true;
+      ReportProblem(QStringLiteral("設定ファイル %1 が壊れています（%2）。読み取れた設定だけを使っています。"
+                                   "このファイルはそのまま残し、設定を適用したときに %3 として残します。")
+                        .arg(path, DamageReason(*FIni), backup));
+      return;
+    case TIniLoadState::Missing:
+    case TIniLoadState::Loaded: break;
+  }
+  // The file is replaced through a new file in its folder, so both must be
+  // writable; better to say so now than to lose the changes at the end.
+  const QFileInfo info(FIniFilePath);
+  QFile file(FIniFilePath);
+  // Opening it to append writes nothing but asks the system whether this user
+  // may write it, which file modes alone do not tell (root, access lists, a
+  // read-only mount).
+  if (info.exists() && !file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
+    FFileReadOnly = true;
+    FSaveFailureReported = true;  // told here, not again at every save
+    ReportProblem(QStringLiteral("設定ファイル %1 は読み取り専用です。変更した設定は保存されません。").arg(path));
+    return;
+  }
+  QTemporaryFile probe(FIniFilePath + QStringLiteral(".XXXXXX"));
+  if (!probe.open()) {
+    FSaveFailureReported = true;
+    ReportProblem(QStringLiteral("設定を保存できません: フォルダー %1 に書き込めません（%2）。"
+                                 "変更した設定は保存されず、ログは標準エラー出力に書かれます。")
+                      .arg(Breakable(info.absolutePath()), probe.errorString()));
+  }
+}
+
+void TOptions::ReportProblem(const QString& message) {
+  if (FProblems.contains(message)) return;
+  FProblems << message;
+  if (FProblemHandler) FProblemHandler(message);
+}
+
+void TOptions::SetProblemHandler(std::function<void(const QString&)> handler) {
+  FProblemHandler = std::move(handler);
+  if (FProblemHandler)
+    for (const QString& message : QStringList(FProblems)) FProblemHandler(message);
+}
+
+QString TOptions::FreeBackupPath() const {
+  QString path = FIniFilePath + QStringLiteral(".bak");
+  for (int n = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+    path = FIniFilePath + QStringLiteral(".bak.%1").arg(n);
+  return path;
+}
+
+bool TOptions::MoveOldFileAside(const QString& place) {
+  if (!QFileInfo::exists(FIniFilePath) && !QFileInfo(FIniFilePath).isSymLink()) return true;
+  // Renaming keeps the file's bytes and owner exactly, and needs no read access.
+  const QString backup = FreeBackupPath();
+  QFile file(FIniFilePath);
+  if (!file.rename(backup)) {
+    AddErrorLog(place, QFileInfo(FIniFilePath).fileName() + QStringLiteral(" not moved aside: ") + file.errorString());
+    return false;
+  }
+  FBackupPath = backup;
+  AddLogText(ltInfo, place + QStringLiteral(":") + QFileInfo(FIniFilePath).fileName() +
+                         QStringLiteral(" kept as ") + QFileInfo(backup).fileName());
+  return true;
+}
+
 bool TOptions::Save(const QString& place) {
   if (!FIni) return false;
+  const QString name = QFileInfo(FIniFilePath).fileName();
+  if (FKeepFileAsIs && !FAppliedByUser) {
+    // Nothing the user chose is lost by leaving it: only defaults would be written.
+    if (!FKeptAsIsLogged) AddLogText(ltInfo, place + QStringLiteral(":") + name + QStringLiteral(" left as it was"));
+    FKeptAsIsLogged = true;
+    return true;
+  }
+  // Shutdown saves once after writing every setting and again as the groups go;
+  // a document that has not changed since it was saved is not written twice.
+  const QByteArray bytes = FIni->SaveToBytes();
+  if (FLastSaveSucceeded && bytes == FLastSavedBytes) return true;
+  FLastSaveSucceeded = SaveDocument(place);
+  FLastSavedBytes = bytes;
+  return FLastSaveSucceeded;
+}
+
+bool TOptions::SaveDocument(const QString& place) {
+  const QString name = QFileInfo(FIniFilePath).fileName();
   QString error;
-  if (FIni->SaveToFile(FIniFilePath, &error)) return true;
-  AddErrorLog(place, QFileInfo(FIniFilePath).fileName() + QStringLiteral(" not saved: ") + error);
+  if (FFileReadOnly) {
+    error = QStringLiteral("the file is read-only");
+  } else {
+    const bool movedAside = FKeepFileAsIs && MoveOldFileAside(place);
+    if (FKeepFileAsIs && !movedAside) {
+      error = QStringLiteral("the old file could not be kept");
+    } else if (FIni->SaveToFile(FIniFilePath, &error)) {
+      FKeepFileAsIs = false;
+      return true;
+    } else if (movedAside) {
+      // The old file goes back where it was; the next save tries again.
+      QFile::rename(FBackupPath, FIniFilePath);
+      FBackupPath.clear();
+    }
+  }
+  AddErrorLog(place, name + QStringLiteral(" not saved: ") + error);
+  if (!FSaveFailureReported) {
+    FSaveFailureReported = true;
+    ReportProblem(QStringLiteral("設定を保存できません: %1（%2）").arg(Breakable(FIniFilePath), error));
+  }
   return false;
 }
 
@@ -138,6 +275,7 @@ bool TOptions::Apply() {
   if (!PageActive() || !FApplyEnabled) return true;
   bool saved = true;
   try {
+    FAppliedByUser = true;
     SetLastAppliedGroup(FCurrentItemList);
     if (FCurrentItemList) FCurrentItemList->SetControlToValue();
     SetButtonState(false, true);

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,16 @@ class TOptions {
 
   const QString& IniFilePath() const { return FIniFilePath; }
   const TIniDocument& Ini() const { return *FIni; }
+
+  // What the user must be told about the settings file: it could not be read, is
+  // damaged, is read-only, or cannot be saved. Each message arises once.
+  const QStringList& Problems() const { return FProblems; }
+  // Called with every message as it arises; at once with those already there.
+  void SetProblemHandler(std::function<void(const QString&)> handler);
+  // A file that could not be read cleanly is left as it is until the user
+  // applies a change; that first save moves it aside to BackupPath().
+  bool FileKeptAsIs() const { return FKeepFileAsIs; }
+  const QString& BackupPath() const { return FBackupPath; }
 
   TOptionsNonUI& NonUI() const { return *FOptionsNonUI; }
   TOptionsLocation& Location() const { return *FOptionsLocation; }
@@ -88,10 +99,25 @@ class TOptions {
   T* AddGroup();
   bool PageActive() const;
   void SetButtonState(bool applyCancel, bool strip);
+  void CheckFile();
   bool Save(const QString& place);
+  bool SaveDocument(const QString& place);
+  bool MoveOldFileAside(const QString& place);
+  QString FreeBackupPath() const;
+  void ReportProblem(const QString& message);
 
   QString FIniFilePath;
   std::unique_ptr<TIniDocument> FIni;
+  bool FKeepFileAsIs = false;
+  bool FFileReadOnly = false;
+  bool FAppliedByUser = false;
+  bool FSaveFailureReported = false;
+  bool FKeptAsIsLogged = false;
+  QByteArray FLastSavedBytes;
+  bool FLastSaveSucceeded = false;
+  QString FBackupPath;
+  QStringList FProblems;
+  std::function<void(const QString&)> FProblemHandler;
   TOptionsPageView* FView = nullptr;
   bool FApplyEnabled = false;
   bool FCancelEnabled = false;

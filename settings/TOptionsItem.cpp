@@ -79,7 +79,20 @@ TOptionsItem::TOptionsItem(const QString& itemString, TIniDocument* ini, TOption
       if (range.size() >= 3) FStep = ParseIniSingle(range[2]).value_or(0.0f);
       if (range.size() >= 4) FDigits = ParseIniInteger(range[3]).value_or(4);
       const float v = FValue.AsFloat();
-      if (v < FMin || v > FMax) FValue = FDefaultValue;
+      if (v < FMin || v > FMax) {
+        FValue = FDefaultValue;
+        if (FIni && FIni->ValueExists(FSection, FKeyName))
+          ReportBadValue(QStringLiteral("outside %1 to %2").arg(double(FMin)).arg(double(FMax)));
+      }
+    }
+  } else if (FItemType == itStrList && !FArrayStr.isEmpty()) {
+    // An index must name one of the entries the editor offers.
+    const int entries = int(FArrayStr.split(u',').size());
+    const int v = FValue.AsInt();
+    if (v < 0 || v >= entries) {
+      FValue = FDefaultValue;
+      if (FIni && FIni->ValueExists(FSection, FKeyName))
+        ReportBadValue(QStringLiteral("not one of the %1 entries").arg(entries));
     }
   }
 }
@@ -111,41 +124,57 @@ void TOptionsItem::SetDefaultValue(const QString& text) {
   }
 }
 
+void TOptionsItem::ReportBadValue(const QString& rule) {
+  // The value itself stays out of the line: a hand-edited file can put anything
+  // there, the push server key included.
+  WriteOptionsError(QStringLiteral("TOptionsItem.ReadIni"),
+                    FSection + u'/' + FKeyName + QStringLiteral(": ") + rule + QStringLiteral(", default used"));
+}
+
 void TOptionsItem::ReadIni() {
   if (!FIni) {
     if (FItemType != itHeader) FValue = FDefaultValue;
     return;
   }
+  // A key that is missing, or (for numbers) present with an empty text, quietly
+  // takes the default; a text that is not of the item's kind takes it with a line
+  // in the error file.
+  const bool present = FIni->ValueExists(FSection, FKeyName);
+  const QString text = present ? FIni->ReadString(FSection, FKeyName, QString()) : QString();
+  const bool blank = text.trimmed().isEmpty();
   switch (FItemType) {
     case itFolder:
     case itFile:
-      FValue = TOptionsValue(
-          ExpandAppDir(FIni->ReadString(FSection, FKeyName, ExpandAppDir(FDefaultValue.AsText()))));
+      FValue = TOptionsValue(ExpandAppDir(present ? text : FDefaultValue.AsText()));
       break;
     case itInteger:
     case itStrList:
-      FValue = TOptionsValue(FIni->ReadInteger(FSection, FKeyName, FDefaultValue.AsInt()));
-      break;
-    case itSingle:
-      FValue = TOptionsValue(FIni->ReadFloat(FSection, FKeyName, FDefaultValue.AsFloat()));
-      break;
-    case itBoolean: FValue = TOptionsValue(FIni->ReadBool(FSection, FKeyName, FDefaultValue.AsBool())); break;
-    case itColor: {
-      const QString text = FIni->ReadString(FSection, FKeyName, QString::number(FDefaultValue.AsInt()));
-      if (const auto v = ParseIniInteger(text)) {
-        FValue = TOptionsValue(*v);
+    case itBoolean: {
+      const auto v = blank ? std::nullopt : ParseIniInteger(text);
+      if (v) {
+        FValue = FItemType == itBoolean ? TOptionsValue(*v != 0) : TOptionsValue(*v);
       } else {
-        // The bad text itself stays out of the line: a hand-edited file can put
-        // anything there, the push server key included.
-        WriteOptionsError(QStringLiteral("TOptionsItem.ReadIni"),
-                          FSection + u'/' + FKeyName + QStringLiteral(": not a valid integer value"));
+        FValue = FDefaultValue;
+        if (!blank) ReportBadValue(QStringLiteral("not an integer"));
       }
       break;
     }
-    case itString:
-    case itPassword:
-      FValue = TOptionsValue(FIni->ReadString(FSection, FKeyName, FDefaultValue.AsText()));
+    case itSingle: {
+      const auto v = blank ? std::nullopt : ParseIniSingle(text);
+      FValue = v ? TOptionsValue(*v) : FDefaultValue;
+      if (!v && !blank) ReportBadValue(QStringLiteral("not a decimal number with a point"));
       break;
+    }
+    case itColor: {
+      // An unreadable colour must not turn into 0, which is fully transparent:
+      // whatever it paints would vanish from the map.
+      const auto v = present ? ParseIniInteger(text) : std::nullopt;
+      FValue = v ? TOptionsValue(*v) : FDefaultValue;
+      if (!v && present) ReportBadValue(QStringLiteral("not a colour ($AARRGGBB)"));
+      break;
+    }
+    case itString:
+    case itPassword: FValue = present ? TOptionsValue(text) : FDefaultValue; break;
     case itHeader: break;
   }
 }

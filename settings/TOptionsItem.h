@@ -65,6 +65,9 @@ class TOptionsItem {
   static TItemType ItemTypeFromName(const QString& name);
 
  private:
+  // One line in the settings error file naming the key and the rule its text broke.
+  void ReportBadValue(const QString& rule);
+
   TItemType FItemType = itString;
   TOptionsValue FValue;
   TOptionsValue FDefaultValue;

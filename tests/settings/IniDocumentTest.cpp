@@ -64,7 +64,8 @@ TEST(IniDocument, AcceptsByteOrderMarkAndEveryLineEnd) {
   EXPECT_EQ(ini.Keys("A"), QStringList({"One", "Two", "Three"}));
   EXPECT_EQ(ini.ReadInteger("A", "Three", 0), 3);
   EXPECT_EQ(ini.ReadInteger("B", "Four", 0), 4);  // last line without an end
-  EXPECT_EQ(ini.SkippedLines(), 0);
+  EXPECT_EQ(ini.Damage().UnparsedLines, 0);
+  EXPECT_EQ(ini.LoadState(), TIniLoadState::Loaded);
 }
 
 TEST(IniDocument, NumbersReadLikeTheSettingsFileWritesThem) {
@@ -202,4 +203,62 @@ TEST(IniDocument, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList({"Kelvor.ini"}));
+}
+
+TEST(IniDocument, LoadStateTellsCleanFilesFromDamagedOnes) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    TIniLoadState state;
+    TIniDocument::TDamage damage;
+  } cases[] = {
+      {"clean", "[A]\r\nK=1\r\n; comment\r\n", TIniLoadState::Loaded, {}},
+      {"empty", "", TIniLoadState::Loaded, {}},
+      {"lines without a key among keys", "[A]\nK=1\nstray words\n[B]\nmore words\n", TIniLoadState::Loaded,
+       {false, false, 2, false}},
+      {"invalid UTF-8", "[A]\nK=\xFF\xFE\n", TIniLoadState::Damaged, {true, false, 0, false}},
+      {"NUL byte", QByteArray("[A]\nK=1\0\n", 9), TIniLoadState::Damaged, {false, true, 0, false}},
+      {"no key at all", "just some text\nand more\n", TIniLoadState::Damaged, {false, false, 2, true}},
+  };
+  for (const Case& c : cases) {
+    TIniDocument ini;
+    ini.LoadFromBytes(c.bytes);
+    EXPECT_EQ(ini.LoadState(), c.state) << c.name;
+    EXPECT_EQ(ini.Damage().InvalidText, c.damage.InvalidText) << c.name;
+    EXPECT_EQ(ini.Damage().ControlBytes, c.damage.ControlBytes) << c.name;
+    EXPECT_EQ(ini.Damage().UnparsedLines, c.damage.UnparsedLines) << c.name;
+    EXPECT_EQ(ini.Damage().NoKeys, c.damage.NoKeys) << c.name;
+  }
+}
+
+TEST(IniDocument, LinesAreSavedWithTheBytesTheyWereReadWithUnlessTheirValueChanged) {
+  const QByteArray badKey = "ServerKey=abc\xFF\xC3(def";
+  TIniDocument ini;
+  ini.LoadFromBytes("[Notification]\n" + badKey + "\nno equals sign here \x01\n[ Odd  Header ]\nK=old\n");
+  EXPECT_EQ(ini.ReadString("Notification", "ServerKey", ""), QString("abc") + QChar(0xFFFD) + QChar(0xFFFD) + "(def");
+  // Writing back what was read keeps the bytes; a new value replaces them.
+  ini.WriteString("Notification", "ServerKey", ini.ReadString("Notification", "ServerKey", ""));
+  ini.WriteString("Odd  Header", "K", "new");
+  const QByteArray saved = ini.SaveToBytes();
+  EXPECT_TRUE(saved.contains("\r\n" + badKey + "\r\n"));
+  EXPECT_TRUE(saved.contains("\r\nno equals sign here \x01\r\n"));
+  EXPECT_TRUE(saved.contains("[ Odd  Header ]\r\nK=new\r\n"));
+}
+
+TEST(IniDocument, AFileTooLargeOrUnreadableIsNotRead) {
+  TTempAppFolder folder;
+  const QString big = folder.FilePath("big.ini");
+  WriteFileBytes(big, "[A]\nK=1\n" + QByteArray(TIniDocument::MaxFileSize, 'x'));
+  TIniDocument ini;
+  EXPECT_FALSE(ini.LoadFromFile(big));
+  EXPECT_EQ(ini.LoadState(), TIniLoadState::TooLarge);
+  EXPECT_GT(ini.LoadedFileSize(), TIniDocument::MaxFileSize);
+  EXPECT_TRUE(ini.Sections().isEmpty());
+
+  // A folder where the file should be cannot be read as one, even by root.
+  const QString folderInstead = folder.FilePath("folder.ini");
+  QDir().mkdir(folderInstead);
+  EXPECT_FALSE(ini.LoadFromFile(folderInstead));
+  EXPECT_EQ(ini.LoadState(), TIniLoadState::Unreadable);
+  EXPECT_FALSE(ini.LoadError().isEmpty());
 }

@@ -188,8 +188,9 @@ TEST_F(OptionsCatalogueTest, PushMessageTextsFallBackForUnknownEntries) {
   } cases[] = {
       {"", "high", "default", "0"},
       {"Priority=0\nSound=1\nBadge=2\n", "normal", "notification.mp3", "2"},
-      {"Priority=5\nSound=7\n", "", "default", "0"},
-      {"Priority=-1\nSound=2\nBadge=1\n", "", "notification2.mp3", "1"},
+      // Indexes outside the lists are bad values: the defaults stand in.
+      {"Priority=5\nSound=7\n", "high", "default", "0"},
+      {"Priority=-1\nSound=2\nBadge=1\n", "high", "notification2.mp3", "1"},
   };
   for (const Case& c : cases) {
     WriteFileBytes(IniPath(), QByteArray("[Notification]\n") + c.file);
@@ -198,6 +199,14 @@ TEST_F(OptionsCatalogueTest, PushMessageTextsFallBackForUnknownEntries) {
     EXPECT_EQ(options.Notification().SoundFile(), c.sound) << c.file;
     EXPECT_EQ(options.Notification().BadgeStr(), c.badge) << c.file;
   }
+  // An index set from the program itself is not checked: the texts still fall back.
+  TOptions options;
+  options.Notification().SetPriority(5);
+  options.Notification().SetSound(7);
+  options.Notification().SetBadge(-1);
+  EXPECT_EQ(options.Notification().PriorityStr(), "");
+  EXPECT_EQ(options.Notification().SoundFile(), "default");
+  EXPECT_EQ(options.Notification().BadgeStr(), "-1");
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <optional>
@@ -90,25 +91,27 @@ TEST_F(OptionsItemTest, FileValuesAreReadAndWrittenBackByKind) {
       {"S,K,itColor,$FF000000,c,h,", "-2130706433", "$80FFFFFF", false},
       {"S,K,itColor,$FF000000,c,h,", "0x40FFFFFF", "$40FFFFFF", false},
       {"S,K,itColor,$FF303030,c,h,", std::nullopt, "$FF303030", false},
-      {"S,K,itColor,$FF000000,c,h,", "", "$00000000", true},
-      {"S,K,itColor,$FF000000,c,h,", "red", "$00000000", true},
+      {"S,K,itColor,$FF000000,c,h,", "", "$FF000000", true},
+      {"S,K,itColor,$FF000000,c,h,", "red", "$FF000000", true},
       {"S,K,itBoolean,0,c,h,", "-1", "1", false},
       {"S,K,itBoolean,0,c,h,", "7", "1", false},
-      {"S,K,itBoolean,-1,c,h,", "yes", "1", false},
-      {"S,K,itBoolean,0,c,h,", "yes", "0", false},
+      {"S,K,itBoolean,-1,c,h,", "yes", "1", true},
+      {"S,K,itBoolean,0,c,h,", "yes", "0", true},
       {"S,K,itBoolean,1,c,h,", "", "1", false},
       {"S,K,itBoolean,1,c,h,", "0", "0", false},
       {"S,K,itInteger,20000,c,h,2000\\n30000\\n500", "", "20000", false},
-      {"S,K,itInteger,20000,c,h,2000\\n30000\\n500", "abc", "20000", false},
+      {"S,K,itInteger,20000,c,h,2000\\n30000\\n500", "abc", "20000", true},
       {"S,K,itInteger,20000,c,h,2000\\n30000\\n500", "$1000", "4096", false},
       {"S,K,itSingle,0.30,c,h,0\\n1.0\\n0.05\\n2", "0.3", "0.30", false},
       {"S,K,itSingle,35.6896,c,h,20\\n50\\n0.01\\n4", std::nullopt, "35.6896", false},
       {"S,K,itSingle,15,c,h,8\\n32\\n0.5\\n1", "", "15.0", false},
-      {"S,K,itSingle,15,c,h,8\\n32\\n0.5\\n1", "x", "15.0", false},
+      {"S,K,itSingle,15,c,h,8\\n32\\n0.5\\n1", "x", "15.0", true},
       {"S,K,itString,東京都,c,h,", "", "", false},
       {"S,K,itString,東京都,c,h,", std::nullopt, "東京都", false},
       {"S,K,itPassword,,c,h,", "s3cret", "s3cret", false},
-      {"S,K,itStrList,0,c,h,a\\nb\\nc", "7", "7", false},
+      {"S,K,itStrList,0,c,h,a\\nb\\nc", "7", "0", true},
+      {"S,K,itStrList,0,c,h,a\\nb\\nc", "2", "2", false},
+      {"S,K,itStrList,1,c,h,a\\nb\\nc", "-1", "1", true},
       {"S,K,itStrList,1,c,h,a\\nb", "", "1", false},
   };
   for (const Case& c : cases) {
@@ -253,7 +256,7 @@ TEST_F(OptionsItemTest, ErrorsGoToTheSettingsErrorFileAsDatedLines) {
   const TOptionsItem badColour("S,C,itColor,$FF000000,c,h,", &ini, nullptr, nullptr);
   EXPECT_TRUE(badDefault.DefaultValue().IsEmpty());
   EXPECT_EQ(badDefault.Value().AsInt(), 0);
-  EXPECT_TRUE(badColour.Value().IsEmpty());
+  EXPECT_EQ(badColour.Value().AsColor(), TAlphaColor(0xFF000000));  // its default, never invisible
 
   const QStringList lines = OptionsErrorLines();
   ASSERT_EQ(lines.size(), 2);
@@ -335,4 +338,53 @@ TEST_F(OptionsItemTest, AFailingRowIsLoggedAndEndsOnlyTheGroupLoop) {
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[0].mid(20), "TOptionsItem.CreateControl:no widget");
   EXPECT_EQ(lines[1].mid(20), "TOptionsItemList.SetValueToControl:row gone");
+}
+
+// A value of the wrong kind or outside its range falls back to the default with
+// one line naming the key and the rule it broke, never the value itself.
+TEST_F(OptionsItemTest, BadFileValuesFallBackToTheDefaultWithOneLineNamingKeyAndRule) {
+  struct Case {
+    const char* definition;
+    const char* fileText;
+    const char* value;  // the value held afterwards, as file text
+    const char* rule;
+  } cases[] = {
+      {"EEW,PWaveFillStart,itInteger,96,c,h,0\\n255\\n10", "ninety", "96", "not an integer"},
+      {"EEW,PWaveFillStart,itInteger,96,c,h,0\\n255\\n10", "1,234", "96", "not an integer"},
+      {"EEW,PWaveFillStart,itInteger,96,c,h,0\\n255\\n10", "256", "96", "outside 0 to 255"},
+      {"UserLocation,Longitude,itSingle,139.6922,c,h,110\\n150\\n0.01\\n4", "139,69", "139.6922",
+       "not a decimal number with a point"},
+      {"UserLocation,Longitude,itSingle,139.6922,c,h,110\\n150\\n0.01\\n4", "1e39", "139.6922",
+       "not a decimal number with a point"},
+      {"UserLocation,Longitude,itSingle,139.6922,c,h,110\\n150\\n0.01\\n4", "200.5", "139.6922",
+       "outside 110 to 150"},
+      {"EEW,AddToLog,itBoolean,1,c,h,", "yes", "1", "not an integer"},
+      {"EEW,PWaveColor,itColor,$FF0000FF,c,h,", "blue", "$FF0000FF", "not a colour ($AARRGGBB)"},
+      {"EEW,PWaveColor,itColor,$FF0000FF,c,h,", "", "$FF0000FF", "not a colour ($AARRGGBB)"},
+      {"Notification,Priority,itStrList,1,c,h,normal\\nhigh", "2", "1", "not one of the 2 entries"},
+  };
+  for (const Case& c : cases) {
+    const QStringList parts = QString::fromUtf8(c.definition).split(u',');
+    const QString label = QString::fromUtf8(c.definition) + " / " + c.fileText;
+    TIniDocument ini;
+    ini.LoadFromBytes(QString("[%1]\n%2=%3\n").arg(parts[0], parts[1], c.fileText).toUtf8());
+    const int before = int(OptionsErrorLines().size());
+    const TOptionsItem item(QString::fromUtf8(c.definition), &ini, nullptr, nullptr);
+    EXPECT_EQ(item.FileText(), c.value) << qPrintable(label);
+    const QStringList lines = OptionsErrorLines().mid(before);
+    ASSERT_EQ(lines.size(), 1) << qPrintable(label);
+    EXPECT_EQ(lines[0].mid(20),
+              QString("TOptionsItem.ReadIni:%1/%2: %3, default used").arg(parts[0], parts[1], c.rule))
+        << qPrintable(label);
+  }
+}
+
+TEST_F(OptionsItemTest, TheSettingsErrorFileIsInTheApplicationFolderWhateverTheCurrentDirectory) {
+  TTempAppFolder elsewhere;  // becomes the application folder for this test
+  const QString appFolder = elsewhere.Path();
+  TIniDocument ini;
+  ini.LoadFromBytes("[S]\nC=red\n");
+  const TOptionsItem item("S,C,itColor,$FF000000,c,h,", &ini, nullptr, nullptr);
+  EXPECT_TRUE(QFileInfo::exists(appFolder + "/MorvaneError.log"));
+  EXPECT_FALSE(QFileInfo::exists(FFolder.FilePath("MorvaneError.log")));  // the current directory
 }

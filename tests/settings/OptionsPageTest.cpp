@@ -172,15 +172,21 @@ TEST_F(OptionsPageTest, NothingHappensWhileTheBasicPageHoldsChangesOrTheTabIsHid
 }
 
 TEST_F(OptionsPageTest, AFailedSaveAtApplyIsReportedAndTheValuesStayInMemory) {
-  // A folder in the file's place: the file can be neither read nor replaced.
-  ASSERT_TRUE(QDir(FFolder.Path()).mkdir("Kelvor.ini"));
+  // A full disk, played by a file-size limit: the error log still fits, the
+  // settings file (padded by a long key of another version) does not.
+  const QByteArray original = "[Other]\r\nPadding=" + QByteArray(8192, 'p') + "\r\n";
+  WriteFileBytes(IniPath(), original);
+  QStringList problems;
   {
+    TFileSizeLimit limit(4096);
     TOptions options(&FPage);
+    EXPECT_TRUE(options.Problems().isEmpty());
     options.SwitchPage(NetAccessTag);
     EditorOf(options.NetAccess().Item(7)).UserEdit(TOptionsValue(int32_t(2)));
     EXPECT_FALSE(options.Apply());
     EXPECT_EQ(options.NetAccess().HTTPThreadCount(), 2);
     EXPECT_FALSE(options.WriteAll());
+    problems = options.Problems();
   }
   const QStringList errors = ErrorLogLines();
   const auto count = [&errors](const char* place) {
@@ -190,7 +196,11 @@ TEST_F(OptionsPageTest, AFailedSaveAtApplyIsReportedAndTheValuesStayInMemory) {
   EXPECT_EQ(count("TOptions.Apply:Kelvor.ini not saved"), 1);
   EXPECT_EQ(count("TOptions.WriteAll:Kelvor.ini not saved"), 1);
   EXPECT_EQ(count("TOptions.Destroy(FIni):Kelvor.ini not saved"), 1);
-  EXPECT_EQ(QDir(FFolder.Path()).entryList(QDir::Files), QStringList({"KelvorError.log"}));
+  // The user is told once; the file on disk is the one from before.
+  ASSERT_EQ(problems.size(), 1);
+  EXPECT_TRUE(problems[0].startsWith("設定を保存できません")) << qPrintable(problems[0]);
+  EXPECT_EQ(ReadFileBytes(IniPath()), original);
+  EXPECT_EQ(QDir(FFolder.Path()).entryList(QDir::Files), QStringList({"Kelvor.ini", "KelvorError.log"}));
 }
 
 TEST_F(OptionsPageTest, FreeingTheSettingsForgetsItsLastAppliedGroup) {
