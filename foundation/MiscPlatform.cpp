@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
@@ -164,4 +165,22 @@ double FitFontSize(const QString& text, const QFont& font, double width) {
     if (TextWidth(text, f) <= width) return size;
   }
   return 0.5;
+}
+
+bool SaveImageFile(const QImage& image, const QString& path, const char* format, QString* error) {
+  const auto fail = [error](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (image.isNull()) return fail(QStringLiteral("no picture"));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (!image.save(&file, format)) {
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString()
+                                                             : QStringLiteral("the picture could not be encoded");
+    file.cancelWriting();
+    return fail(why);
+  }
+  if (!file.commit()) return fail(file.errorString());
+  return true;
 }

@@ -29,6 +29,10 @@ bool GetScreenSize(QSizeF& size);
 double GetScreenScale();
 // File size in bytes, -1 when missing.
 int64_t GetFileSize(const QString& path);
+// Writes a picture through a temporary file that becomes `path` only when it is
+// complete, so a full disk leaves no empty or half-written picture behind.
+// False with the reason in `error` when it could not be written.
+bool SaveImageFile(const QImage& image, const QString& path, const char* format, QString* error = nullptr);
 // Puts a copy of the bitmap on the clipboard; the bitmap passed in is freed.
 void CopyBitmapToClipboard(std::unique_ptr<QImage> bitmap);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 
@@ -27,8 +28,13 @@ void AppendLine(TLogType type, const QString& text, TDateTime stamp) {
                                                  : App.AppFolder + QDir::separator() + LogFileName(type);
     std::lock_guard lock(FileLock());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    file.write(bytes);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+      return;
+    // A read-only folder or a full disk: the line goes to the standard error
+    // stream rather than nowhere, so that a failing program still says why.
+    const QByteArray fallback = LogFileName(type).toUtf8() + ' ' + bytes;
+    std::fwrite(fallback.constData(), 1, size_t(fallback.size()), stderr);
+    std::fflush(stderr);
   } catch (...) {
     // Logging never raises into its caller.
   }

@@ -23,6 +23,7 @@
 #include "TMapLayer.h"
 #include "TMonitorRenderer.h"
 #include "TNTPClient.h"
+#include "TNoticeBar.h"
 #include "TOptions.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
@@ -31,6 +32,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QComboBox>
@@ -139,6 +141,10 @@ void TMainForm::BuildWindow() {
   connect(FTitleBar, &TTitleBar::screenshotClicked, this, &TMainForm::SaveScreenshot);
   connect(FTitleBar, &TTitleBar::screenshotEntryChosen, this, &TMainForm::ScreenshotEntryChosen);
 
+  // Over the pages, under the drawer.
+  FNoticeBar = new TNoticeBar(this);
+  FDrawer->raise();
+
   FBusySpinner = new TBusySpinner(this);
   FAniIndicator = new TAniIndicator([this](bool visible) { FBusySpinner->SetSpinning(visible); }, nullptr, this);
   resize(ClientWidth, ClientHeight);
@@ -155,6 +161,11 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   // The settings come first: everything after reads them.
   FOptions = std::make_unique<TOptions>();
   SetOptions(FOptions.get());
+  // A settings file that could not be read, or cannot be saved, is told once.
+  FOptions->SetProblemHandler([this](const QString& message) {
+    FNoticeBar->Place(FTitleBar->height(), width());
+    FNoticeBar->AddMessage(message);
+  });
   FRepaintReady = false;
   ShownEnabled = true;
   FScreenShotFlag = ssNormal;
@@ -603,7 +614,9 @@ void TMainForm::SaveScreenshot() {
         App.PicturesFolder.isEmpty() ? App.AppFolder + QStringLiteral("/Pictures") : App.PicturesFolder;
     const QString fileName = TScreenShot::FileName(folder, ClockNow());
     const std::optional<QImage> picture = FScreenShotFlag == ssMapOnly ? ScreenShotMap() : ScreenShotForm();
-    if (picture) picture->save(fileName, "PNG");
+    QString error;
+    if (picture && !SaveImageFile(*picture, fileName, "PNG", &error))
+      AddErrorLog(QStringLiteral("TMainForm.SaveScreenshot"), QFileInfo(fileName).fileName() + u':' + error);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.SpeedButton18Click(ScreenShot)"), ErrorText(e));
   }
@@ -615,6 +628,11 @@ void TMainForm::StoreWindowPosition() {
   if (!FOptions) return;
   FOptions->NonUI().SetMainFormLeft(x());
   FOptions->NonUI().SetMainFormTop(y());
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (FNoticeBar && FTitleBar) FNoticeBar->Place(FTitleBar->height(), width());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ class THostPage;
 class TLog;
 class TMapLayer;
 class TNTPClient;
+class TNoticeBar;
 class TOptions;
 class TTitleBar;
 
@@ -87,6 +88,7 @@ class TMainForm : public QWidget, public TPageHost {
   TSubPanelItem SubPanel() const;
   TScreenShotFlag ScreenShotFlag() const { return FScreenShotFlag; }
   TTitleBar* TitleBar() const { return FTitleBar; }
+  TNoticeBar* NoticeBar() const { return FNoticeBar; }
   TDrawer* Drawer() const { return FDrawer; }
   THomePage* HomePage() const { return FHome; }
   TEEWPanelForm* EEWPanel() const;
@@ -122,6 +124,7 @@ class TMainForm : public QWidget, public TPageHost {
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -165,6 +168,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool FCloseDone = false;
 
   TTitleBar* FTitleBar = nullptr;
+  TNoticeBar* FNoticeBar = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

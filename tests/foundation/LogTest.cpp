@@ -155,8 +155,37 @@ TEST_F(LogTest, ReleasingTheWriterFlushesItsBacklogAndLaterLinesGoDirect) {
   EXPECT_EQ(TextOf(lines[2]), QStringLiteral("third"));
 }
 
-TEST_F(LogTest, UnwritableFolderLosesTheLineWithoutRaising) {
-  App.AppFolder = FFolder.FilePath(QStringLiteral("missing/folder"));
-  EXPECT_NO_THROW(AddErrorLog(QStringLiteral("X"), QStringLiteral("y")));
+// A log that cannot be written (no folder, a full disk) must not swallow the
+// line: it goes to the standard error stream, and the caller never sees an error.
+TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
+  struct Case {
+    const char* name;
+    QString folder;
+    long long sizeLimit;
+  } cases[] = {
+      {"missing folder", FFolder.FilePath(QStringLiteral("missing/folder")), 1LL << 40},
+      {"full disk", FFolder.Path(), 0},
+  };
+  for (const Case& c : cases) {
+    App.AppFolder = c.folder;
+    TStderrCapture capture;
+    {
+      TFileSizeLimit limit(c.sizeLimit);
+      EXPECT_NO_THROW(AddErrorLog(QStringLiteral("TOptions.Destroy(FIni)"), QStringLiteral("disk full")));
+      EXPECT_NO_THROW(AddLogText(ltInfo, QStringLiteral("Kelvor end")));
+    }
+    const QString err = QString::fromUtf8(capture.Take());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("KelvorError\\.log \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d-"
+                                                  "TOptions\\.Destroy\\(FIni\\):disk full\r\n"))
+                    .match(err)
+                    .hasMatch())
+        << c.name << ": " << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("KelvorInfo.log ")) && err.contains(QStringLiteral("-Kelvor end")))
+        << c.name;
+  }
   App.AppFolder = FFolder.Path();
+  // Where the file can be written, nothing goes to the standard error stream.
+  TStderrCapture capture;
+  AddLogText(ltInfo, QStringLiteral("fine"));
+  EXPECT_EQ(capture.Take(), QByteArray());
 }

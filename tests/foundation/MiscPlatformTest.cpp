@@ -6,9 +6,12 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+
+#include <random>
 
 #include <sys/utsname.h>
 
@@ -102,4 +105,28 @@ TEST(MiscPlatform, CopyBitmapToClipboard) {
   ASSERT_EQ(got.size(), QSize(5, 5));
   EXPECT_EQ(got.pixel(2, 2) | 0xFF000000u, 0xFF00FF00u);
   CopyBitmapToClipboard(nullptr);
+}
+
+// A picture that cannot be written completely leaves no file behind, neither an
+// empty one nor half a picture.
+TEST(MiscPlatform, SaveImageFileLeavesNothingOnAFullDisk) {
+  TTempAppFolder folder;
+  // Noise does not compress: the file is far larger than the limit.
+  QImage noise(300, 300, QImage::Format_ARGB32);
+  std::mt19937 rng(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+  const QString path = folder.FilePath(QStringLiteral("EEW_1_1.png"));
+  QString error;
+  {
+    TFileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveImageFile(noise, path, "PNG", &error));
+  }
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::Files).isEmpty());
+
+  EXPECT_TRUE(SaveImageFile(noise, path, "PNG", &error)) << error.toStdString();
+  QImage back;
+  ASSERT_TRUE(back.load(path));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), noise);
 }
