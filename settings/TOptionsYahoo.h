@@ -15,4 +15,10 @@ class TOptionsYahoo : public TOptionsItemList {
   void SetSiteListUrl(const QString& v) { SetValueText(1, v); }
   QString ShindoColorUrl() const { return ValueText(2); }
   void SetShindoColorUrl(const QString& v) { SetValueText(2, v); }
+  // After the first match by position, settle sites with several stations there by the list order.
+  bool SiteListAlign() const { return ValueBool(3); }
+  void SetSiteListAlign(bool v) { SetValueBool(3, v); }
+  // Start building the site list by itself when the feed moves to a newer one.
+  bool SiteListAutoMake() const { return ValueBool(4); }
+  void SetSiteListAutoMake(bool v) { SetValueBool(4, v); }
 };

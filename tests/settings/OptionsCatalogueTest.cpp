@@ -43,7 +43,7 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
       {"JmaEqInfo", "地震履歴", 3},
       {"VolCam", "火山カメラ", 12},
       {"NetAccess", "ネットワーク", 8},
-      {"Yahoo", "Yahoo", 3},
+      {"Yahoo", "Yahoo", 5},
       {"InfoPanel", "情報パネル", 23},
       {"JapanMap", "モニタ地図", 19},
       {"LabelOnMap", "地図ラベル", 51},
@@ -85,7 +85,7 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
   int keys = 0;
   for (const QString& section : file.Sections()) keys += int(file.Keys(section).size());
   EXPECT_EQ(keys, expectedKeys);
-  EXPECT_EQ(expectedKeys, 278);  // 303 items less 25 header bands
+  EXPECT_EQ(expectedKeys, 280);  // 305 items less 25 header bands
 
   // The written text of a sample of keys, as the catalogue gives them.
   const QString appDirFolder = QStringLiteral("$(AppDir)/VolCam");

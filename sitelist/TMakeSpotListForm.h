@@ -1,0 +1,68 @@
+#pragma once
+
+#include "TFeedSiteList.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class TOptions;
+
+// The site-list maker's page: fetches the feed's current site list, names every
+// site after a station of the built-in list and saves "SiteList_<id>.csv" in the
+// application folder. The job runs on the user-interface thread and lets events
+// through every 16 sites, so that Stop can act.
+class TMakeSpotListForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `saved(path, id)` is told of every list saved; the main window hands it to the monitor.
+  TMakeSpotListForm(TOptions& options, QWidget* parent = nullptr);
+
+  void SetSavedHandler(std::function<void(const QString& path, int64_t id)> handler) {
+    FSavedHandler = std::move(handler);
+  }
+
+  // Start: the whole job. True when a file was saved.
+  bool Button5Click();
+  // Stop: the matching ends after the current site; the file is still written.
+  void Button2Click() { FStop = true; }
+  bool Running() const { return FRunning; }
+
+  // What the page shows, for tests and the main window.
+  QString LogText() const;
+  QString ErrorText() const;
+  QString ResultText() const;
+  QPushButton* StartButton() const { return FStart; }
+  QPushButton* StopButton() const { return FStopButton; }
+  QProgressBar* ProgressBar() const { return FProgress; }
+  // The plain words shown above the buttons when the feed has moved on.
+  void ShowReason(const QString& text);
+
+  // Called by the saved handler's owner once the new list is in use.
+  void ShowInUse(int64_t id);
+
+ private:
+  void AddLine(const QString& line);
+  void Finish(const QString& result);
+
+  TOptions& FOptions;
+  std::function<void(const QString&, int64_t)> FSavedHandler;
+  std::atomic<bool> FStop{false};
+  bool FRunning = false;
+  int FErrorCount = 0;
+
+  QLabel* FReason = nullptr;
+  QPushButton* FStart = nullptr;
+  QPushButton* FStopButton = nullptr;
+  QLabel* FError = nullptr;
+  QProgressBar* FProgress = nullptr;
+  QPlainTextEdit* FLog = nullptr;
+  QLabel* FResult = nullptr;
+};
