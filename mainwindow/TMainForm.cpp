@@ -24,6 +24,7 @@
 #include "TMonitorRenderer.h"
 #include "TNTPClient.h"
 #include "TNoticeBar.h"
+#include "TMakeSpotListForm.h"
 #include "TOptions.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -174,6 +176,16 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
+
+  // The site-list maker lends its content to its host page; a list it saves is
+  // taken up by the running monitor at once.
+  FMakeSpotList = new TMakeSpotListForm(*FOptions, HostPage(piMakeSiteList));
+  HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
+  FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
+    if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
+    FMakeSpotList->ShowInUse(id);
+    FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
+  });
 
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
@@ -425,6 +437,16 @@ void TMainForm::RedrawMap() {
 // Pages and navigation.
 
 void TMainForm::GotoPageOf(TPageItems item) { FNavigator.GotoPageOf(item); }
+
+void TMainForm::SiteListHandOff() {
+  const QString why = QStringLiteral(
+      "強震モニタの観測点の一覧（サイトリスト）が新しくなったため、今のサイトリストでは震度を表示できません。");
+  FMakeSpotList->ShowReason(why);
+  FNoticeBar->AddMessage(why + QStringLiteral("「SiteList作成」で新しいサイトリストを作ってください。"));
+  GotoPageOf(piMakeSiteList);
+  if (FOptions && FOptions->Yahoo().SiteListAutoMake())
+    QTimer::singleShot(0, FMakeSpotList, [form = FMakeSpotList] { form->Button5Click(); });
+}
 
 void TMainForm::BackToHomePage(int tag) { FNavigator.BackToHomePage(tag); }
 

@@ -28,6 +28,7 @@ class TLog;
 class TMapLayer;
 class TNTPClient;
 class TNoticeBar;
+class TMakeSpotListForm;
 class TOptions;
 class TTitleBar;
 
@@ -60,6 +61,9 @@ class TMainForm : public QWidget, public TPageHost {
   TMapLayer* MapLayer() const { return FMapLayer.get(); }
 
   void GotoPageOf(TPageItems item);
+  // The feed has moved to a newer site list than the one loaded: the maker's
+  // page opens, says why, and starts building when the settings ask for it.
+  void SiteListHandOff();
   void BackToHomePage(int tag);
   void SetSubPanel(TSubPanelItem item);
   bool AppEvent(TApplicationEvent event);
@@ -89,6 +93,7 @@ class TMainForm : public QWidget, public TPageHost {
   TScreenShotFlag ScreenShotFlag() const { return FScreenShotFlag; }
   TTitleBar* TitleBar() const { return FTitleBar; }
   TNoticeBar* NoticeBar() const { return FNoticeBar; }
+  TMakeSpotListForm* MakeSpotListForm() const { return FMakeSpotList; }
   TDrawer* Drawer() const { return FDrawer; }
   THomePage* HomePage() const { return FHome; }
   TEEWPanelForm* EEWPanel() const;
@@ -169,6 +174,7 @@ class TMainForm : public QWidget, public TPageHost {
 
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
+  TMakeSpotListForm* FMakeSpotList = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

@@ -16,7 +16,7 @@ void TMainMonitorHost::SetSubPanel(TSubPanelItem item) { FForm.SetSubPanel(::TSu
 bool TMainMonitorHost::JmaListOnHome() const { return FForm.JmaListOnHome(); }
 
 void TMainMonitorHost::GotoPageOf(TPageItems page) {
-  if (page == TMonitorHost::piMakeSiteList) FForm.GotoPageOf(::piMakeSiteList);
+  if (page == TMonitorHost::piMakeSiteList) FForm.SiteListHandOff();
 }
 
 void TMainMonitorHost::RedrawMap() { FForm.RedrawMap(); }

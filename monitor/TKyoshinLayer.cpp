@@ -76,14 +76,42 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool sta
   FScreenshotEEW.clear();
 
   FFeedConfig.Set(FSettings.Feed);
-  if (startFeed) {
-    const int count = std::clamp(FSettings.HTTPThreadCount, 1, 8);
-    for (int i = 0; i < count; ++i) {
-      FHTTPThreads.push_back(std::make_unique<THTTPThread>(i, FFeedConfig));
-      FHTTPThreads.back()->Start();
+  if (startFeed) StartFeedThreads();
+}
+
+void TKyoshinLayer::StartFeedThreads() {
+  const int count = std::clamp(FSettings.HTTPThreadCount, 1, 8);
+  for (int i = 0; i < count; ++i) {
+    FHTTPThreads.push_back(std::make_unique<THTTPThread>(i, FFeedConfig));
+    FHTTPThreads.back()->Start();
+  }
+  FRequestThread = std::make_unique<TRequestThread>(FFeedConfig);
+  FRequestThread->Start();
+}
+
+bool TKyoshinLayer::UseNewSiteList() {
+  try {
+    // The fetch threads are the only other readers of the site list: they stop
+    // before it changes and start again on the new one. This runs on the
+    // user-interface thread, so no monitor cycle is half done meanwhile.
+    const bool feedRunning = FRequestThread != nullptr;
+    FRequestThread.reset();
+    FHTTPThreads.clear();
+    // What was fetched or decoded for the old list is of no use any more.
+    while (QueuePop(App.RequestQueue)) {
     }
-    FRequestThread = std::make_unique<TRequestThread>(FFeedConfig);
-    FRequestThread->Start();
+    while (QueuePop(App.ResponseQueue)) {
+    }
+    App.SiteList.clear();
+    TSiteListLoader::LoadSiteList();
+    App.SiteListOutdated = false;
+    App.SiteListMakerMode = false;
+    if (feedRunning) StartFeedThreads();
+    AddLogText(ltInfo, QStringLiteral("SiteList in use: ") + QString::number(App.SiteConfigID.load()));
+    return !App.SiteList.empty();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TKyoshinLayer.UseNewSiteList"), Message(e));
+    return false;
   }
 }
 

@@ -35,6 +35,9 @@ class TKyoshinLayer {
 
   void Start();
   void OnTimer();
+  // Takes up the newest site-list file (one just saved by the site-list maker)
+  // without a restart; false when it could not be loaded.
+  bool UseNewSiteList();
   // Chooses the view index and window for an epicentre (see TMonitorRenderer).
   void RecalcMapRect(TPointF epicenter);
 
@@ -69,6 +72,7 @@ class TKyoshinLayer {
   void DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth);
   void SaveEEWScreenshot();
   void PruneReportList();
+  void StartFeedThreads();
 
   // The base map in the picture's own pixel format, converted again only when
   // the map layer has rebuilt it (its cache key then changes).
