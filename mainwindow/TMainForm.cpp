@@ -164,10 +164,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FOptions = std::make_unique<TOptions>();
   SetOptions(FOptions.get());
   // A settings file that could not be read, or cannot be saved, is told once.
-  FOptions->SetProblemHandler([this](const QString& message) {
-    FNoticeBar->Place(FTitleBar->height(), width());
-    FNoticeBar->AddMessage(message);
-  });
+  FOptions->SetProblemHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
   FRepaintReady = false;
   ShownEnabled = true;
   FScreenShotFlag = ssNormal;
@@ -184,6 +181,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
     if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
     FMakeSpotList->ShowInUse(id);
+    FNoticeBar->RemoveMessage(SiteListOutdatedText());
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
   });
 
@@ -438,11 +436,18 @@ void TMainForm::RedrawMap() {
 
 void TMainForm::GotoPageOf(TPageItems item) { FNavigator.GotoPageOf(item); }
 
+namespace {
+const char* const SiteListOutdatedReason =
+    "強震モニタの観測点の一覧（サイトリスト）が新しくなったため、今のサイトリストでは震度を表示できません。";
+}  // namespace
+
+QString TMainForm::SiteListOutdatedText() {
+  return QString::fromUtf8(SiteListOutdatedReason) + QStringLiteral("「SiteList作成」で新しいサイトリストを作ってください。");
+}
+
 void TMainForm::SiteListHandOff() {
-  const QString why = QStringLiteral(
-      "強震モニタの観測点の一覧（サイトリスト）が新しくなったため、今のサイトリストでは震度を表示できません。");
-  FMakeSpotList->ShowReason(why);
-  FNoticeBar->AddMessage(why + QStringLiteral("「SiteList作成」で新しいサイトリストを作ってください。"));
+  FMakeSpotList->ShowReason(QString::fromUtf8(SiteListOutdatedReason));
+  FNoticeBar->AddMessage(SiteListOutdatedText());
   GotoPageOf(piMakeSiteList);
   if (FOptions && FOptions->Yahoo().SiteListAutoMake())
     QTimer::singleShot(0, FMakeSpotList, [form = FMakeSpotList] { form->Button5Click(); });
@@ -654,7 +659,7 @@ void TMainForm::StoreWindowPosition() {
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (FNoticeBar && FTitleBar) FNoticeBar->Place(FTitleBar->height(), width());
+  if (FNoticeBar) FNoticeBar->Place(height(), width());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -64,6 +64,8 @@ class TMainForm : public QWidget, public TPageHost {
   // The feed has moved to a newer site list than the one loaded: the maker's
   // page opens, says why, and starts building when the settings ask for it.
   void SiteListHandOff();
+  // What the notice band says while the feed's site list is newer than ours.
+  static QString SiteListOutdatedText();
   void BackToHomePage(int tag);
   void SetSubPanel(TSubPanelItem item);
   bool AppEvent(TApplicationEvent event);

@@ -6,7 +6,7 @@
 
 TNoticeBar::TNoticeBar(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("NoticeBar"));
-  setStyleSheet(QStringLiteral("#NoticeBar { background: #FFF4C2; border-bottom: 1px solid #C9A100; }"
+  setStyleSheet(QStringLiteral("#NoticeBar { background: #FFF4C2; border-top: 1px solid #C9A100; }"
                                "QLabel { color: #3A2E00; }"));
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 4, 2, 4);
@@ -32,15 +32,25 @@ QString TNoticeBar::Text() const { return FLabel->text(); }
 void TNoticeBar::AddMessage(const QString& message) {
   if (message.isEmpty() || FMessages.contains(message)) return;
   FMessages << message;
-  FLabel->setText(FMessages.join(u'\n'));
-  if (parentWidget()) Place(y(), parentWidget()->width());
+  Refresh();
   show();
   raise();
 }
 
-void TNoticeBar::Place(int top, int width) {
+void TNoticeBar::RemoveMessage(const QString& message) {
+  if (!FMessages.removeAll(message)) return;
+  Refresh();
+  if (FMessages.isEmpty()) hide();
+}
+
+void TNoticeBar::Refresh() {
+  FLabel->setText(FMessages.join(u'\n'));
+  if (parentWidget()) Place(parentWidget()->height(), parentWidget()->width());
+}
+
+void TNoticeBar::Place(int bottom, int width) {
   const QMargins m = layout()->contentsMargins();
   const int labelWidth = width - m.left() - m.right() - layout()->spacing() - FClose->sizeHint().width();
-  const int height = std::max(FLabel->heightForWidth(labelWidth), FClose->sizeHint().height());
-  setGeometry(0, top, width, height + m.top() + m.bottom());
+  const int height = std::max(FLabel->heightForWidth(labelWidth), FClose->sizeHint().height()) + m.top() + m.bottom();
+  setGeometry(0, bottom - height, width, height);
 }

@@ -48,7 +48,7 @@ TEST(NoticeBar, ADamagedSettingsFileIsToldInTheWindowWithoutWideningIt) {
   EXPECT_TRUE(QString(bar->Text()).remove(QChar(0x200B)).contains(folder.FilePath("Kelvor.ini")));
   EXPECT_EQ(form->width(), 320);
   EXPECT_EQ(bar->width(), 320);
-  EXPECT_EQ(bar->y(), form->TitleBar()->height());
+  EXPECT_EQ(bar->y() + bar->height(), form->height());  // at the foot, the page headers stay free
   EXPECT_GT(bar->height(), 20);
 
   QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);

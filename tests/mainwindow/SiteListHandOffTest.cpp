@@ -6,6 +6,7 @@
 #include "THttpTestServer.h"
 #include "TKyoshinInfoPanel.h"
 #include "TMakeSpotListForm.h"
+#include "TNoticeBar.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,9 @@ TEST(SiteListHandOff, ANewerFeedSiteListIsBuiltAndTakenUpWithoutARestart) {
   EXPECT_TRUE(QFile::exists(folder.FilePath("SiteList_20260123000000.csv")));
   EXPECT_TRUE(form->MakeSpotListForm()->ResultText().contains("再起動は要りません"));
   EXPECT_EQ(App.SiteList.size(), 1551u);
+  // The band over the window said why, and now says that the new list is in use.
+  EXPECT_TRUE(form->NoticeBar()->Text().contains("新しいサイトリスト（20260123000000）を使い始めました"));
+  EXPECT_FALSE(form->NoticeBar()->Text().contains("表示できません"));
   // The documents of the new list now reach the window (before, none had).
   EXPECT_TRUE(WaitUntil([&] { return form->HomePage()->InfoPanel()->TimeText().contains(":10:33"); },  // in local time
                         std::chrono::seconds(10)))
