@@ -1,6 +1,7 @@
 #include "TablesSites.h"
 
 #include "SeismicCalc.h"
+#include "TSiteListMaker.h"
 #include "TablesCommon.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -150,33 +152,21 @@ bool TSiteTables::LoadFeed(const QString& rawDir) {
 }
 
 // Longest in-order matching of feed sites to stations by 0.1-degree cell. Matching by
-// cell alone is ambiguous for hundreds of sites; the order settles it.
+// cell alone is ambiguous for hundreds of sites; the order settles it, as the program's
+// own site-list maker does.
 bool TSiteTables::AlignFeed() {
   const size_t n = FFeed.size(), m = FStations.size();
-  std::vector<TCell> feedCells(n), stationCells(m);
-  for (size_t i = 0; i < n; ++i) feedCells[i] = CellOf(FFeed[i].Lat, FFeed[i].Lon);
-  for (size_t j = 0; j < m; ++j) stationCells[j] = CellOf(FStations[j].Lat, FStations[j].Lon);
-  // best[i][j]: matches possible between feed[i..] and stations[j..].
-  std::vector<std::vector<uint16_t>> best(n + 1, std::vector<uint16_t>(m + 1, 0));
-  for (size_t i = n; i-- > 0;) {
-    for (size_t j = m; j-- > 0;) {
-      uint16_t b = std::max(best[i + 1][j], best[i][j + 1]);
-      if (feedCells[i] == stationCells[j]) b = std::max<uint16_t>(b, best[i + 1][j + 1] + 1);
-      best[i][j] = b;
-    }
-  }
-  FFeedStation.assign(n, -1);
-  size_t i = 0, j = 0;
-  while (i < n && j < m) {
-    if (feedCells[i] == stationCells[j] && best[i][j] == best[i + 1][j + 1] + 1) {
-      FFeedStation[i++] = int(j++);
-    } else if (best[i][j] == best[i][j + 1]) {
-      ++j;  // a station the feed does not carry
-    } else {
-      ++i;  // a site without a station in the list
-    }
-  }
-  TableNote(QStringLiteral("%1 of %2 feed sites aligned to stations").arg(best[0][0]).arg(n));
+  std::map<std::pair<long, long>, int> keys;
+  const auto keyOf = [&keys](double lat, double lon) {
+    const TCell c = CellOf(lat, lon);
+    return keys.emplace(std::make_pair(c.Lat, c.Lon), int(keys.size())).first->second;
+  };
+  std::vector<int> feedCells(n), stationCells(m);
+  for (size_t i = 0; i < n; ++i) feedCells[i] = keyOf(FFeed[i].Lat, FFeed[i].Lon);
+  for (size_t j = 0; j < m; ++j) stationCells[j] = keyOf(FStations[j].Lat, FStations[j].Lon);
+  FFeedStation = TSiteListMaker::AlignInOrder(feedCells, stationCells);
+  const auto aligned = std::count_if(FFeedStation.begin(), FFeedStation.end(), [](int s) { return s >= 0; });
+  TableNote(QStringLiteral("%1 of %2 feed sites aligned to stations").arg(aligned).arg(n));
   for (size_t k = 0; k < n; ++k)
     if (FFeedStation[k] < 0)
       TableNote(QStringLiteral("feed site %1 at %2N %3E has no station").arg(k).arg(FFeed[k].Lat).arg(FFeed[k].Lon));
