@@ -24,8 +24,17 @@ class TSiteListLoader {
   // The same from given AREACODE lines.
   static void LoadAreaCodeList(const QStringList& lines);
   // Chooses the newest site-list source, fills App.SiteList and sets App.SiteConfigID and
-  // App.UserSiteIndex (the site nearest to App.CurrentLocation).
+  // App.UserSiteIndex (the site nearest to App.CurrentLocation). A site-list file with
+  // a line that does not read is refused with an error line, and the built-in list is
+  // used in its place.
   static void LoadSiteList();
+
+  // Reads site-list lines (two header lines, then one site per line) into `list`.
+  // Empty lines are passed over; every other line must hold nine fields that read,
+  // latitude and longitude within range, and an Index equal to its site's position.
+  // Returns why the first line that breaks this does ("line 5: 8 fields instead of
+  // 9"), with `list` left empty; empty when every line read.
+  static QString ReadSiteLines(const QStringList& lines, std::vector<std::unique_ptr<TSiteRec>>& list);
 
   // Reads AREACODE lines into `list` (appending). Returns the message of the first field
   // that is not a number, which ends the reading; empty when every line was read.
