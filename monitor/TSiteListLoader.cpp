@@ -43,20 +43,23 @@ float Longitude(const QString& text) { return FloatField(text, -180.0f, 180.0f);
 
 QString Message(const std::exception& e) { return QString::fromStdString(e.what()); }
 
-// UTF-8 lines of a file without its byte-order mark; CR LF or LF.
 QStringList ReadFileLines(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot open " + path).toStdString());
-  QByteArray bytes = file.readAll();
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-  QString text = QString::fromUtf8(bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  QStringList lines = text.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  return TSiteListLoader::FileTextLines(file.readAll());
 }
 
 }  // namespace
+
+QStringList TSiteListLoader::FileTextLines(const QByteArray& bytes) {
+  QByteArrayView text(bytes);
+  if (text.startsWith("\xEF\xBB\xBF")) text = text.sliced(3);
+  QString decoded = QString::fromUtf8(text);
+  decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QStringList lines = decoded.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
 
 QString TSiteListLoader::ReadAreaCodeLines(const QStringList& lines, std::vector<std::unique_ptr<TAreaCodeRec>>& list) {
   try {

@@ -2,6 +2,7 @@
 
 #include "SharedRecords.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,10 @@ class TSiteListLoader {
   // Reads AREACODE lines into `list` (appending). Returns the message of the first field
   // that is not a number, which ends the reading; empty when every line was read.
   static QString ReadAreaCodeLines(const QStringList& lines, std::vector<std::unique_ptr<TAreaCodeRec>>& list);
+
+  // The lines of a site-list file's bytes: UTF-8 (a bad byte becomes U+FFFD), an
+  // optional byte-order mark, CR LF or LF line ends.
+  static QStringList FileTextLines(const QByteArray& bytes);
 
   // The site-list file with the largest id among "SiteList_*.csv" of `folder`, and that id;
   // an empty path and 0 when there is none.

@@ -416,7 +416,9 @@ TEST_F(DecoderTest, NumbersThatAreNoValueAreDroppedAndNamed) {
         << errors[0].toStdString();
     EXPECT_TRUE(errors[0].endsWith(QStringLiteral(" is no value, dropped"))) << errors[0].toStdString();
     // The line quotes what the feed sent, never a value computed from it.
-    if (!QString::fromUtf8(c.report).contains(u"inf")) EXPECT_FALSE(errors[0].contains(u"inf"));
+    if (!QString::fromUtf8(c.report).contains(u"inf")) {
+      EXPECT_FALSE(errors[0].contains(u"inf"));
+    }
   }
 }
 
