@@ -61,7 +61,9 @@ bool TIniDocument::LoadFromFile(const QString& path) {
 
 void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
   Clear();
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  // The one byte-order mark is skipped below; a second one belongs to the first line
+  // (stripping it too would turn a key "\uFEFF[S=x]" into a section once saved).
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   const QByteArrayView body =
       bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
   const QString text = decoder.decode(body);
