@@ -1,13 +1,23 @@
 #include "FcmSender.h"
 
+#include "AppState.h"
 #include "THttpClient.h"
 #include "TLog.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <nlohmann/json.hpp>
+
+#include <atomic>
 #include <exception>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 QString JsonEscape(const QString& text) {
   QString out;
@@ -33,12 +43,6 @@ QString JsonEscape(const QString& text) {
 
 namespace {
 
-// "key":value — an object value goes in as it is, every other value as a JSON string.
-QString Member(const QString& key, const QString& value) {
-  if (value.startsWith(u'{')) return u'"' + key + QStringLiteral("\":") + value;
-  return u'"' + key + QStringLiteral("\":\"") + JsonEscape(value) + u'"';
-}
-
 QString SoundName(int sound) {
   switch (sound) {
     case 1: return QStringLiteral("notification.mp3");
@@ -47,53 +51,77 @@ QString SoundName(int sound) {
   }
 }
 
-}  // namespace
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
-                            const QString& body, const TFcmSettings& settings) {
-  const QString notification = u'{' +
-                               QStringList{Member(QStringLiteral("sound"), SoundName(settings.Sound)),
-                                           Member(QStringLiteral("badge"), QString::number(settings.Badge)),
-                                           Member(QStringLiteral("title"), title),
-                                           Member(QStringLiteral("body"), body)}
-                                   .join(u',') +
-                               u'}';
-  QStringList members;
-  if (recipient.isEmpty())
-    members << Member(QStringLiteral("condition"), u'\'' + kFcmTopic + QStringLiteral("' in topics"));
-  else
-    members << Member(QStringLiteral("to"), recipient);
-  members << Member(QStringLiteral("priority"), settings.Priority == 0 ? QStringLiteral("normal") : QStringLiteral("high"));
-  members << Member(QStringLiteral("restricted_package_name"), settings.PackageName);
-  members << QStringLiteral("\"time_to_live\":") + QString::number(settings.TimeToLive);
-  members << Member(QStringLiteral("notification"), notification);
-  if (!data.isEmpty()) members << Member(QStringLiteral("Data"), data);
-  return (u'{' + members.join(u',') + u'}').toUtf8();
+// The send threads of this process. A thread marks itself done as its last step;
+// the next send joins the done ones, and closing joins them all, so none outlives
+// the program.
+class TSendThreads {
+ public:
+  ~TSendThreads() { JoinAll(); }
+
+  void Start(std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([work = std::move(work), done] {
+      work();
+      done->store(true);
+    });
+    std::vector<std::thread> finished;
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      for (auto it = FThreads.begin(); it != FThreads.end();) {
+        if (it->Done->load()) {
+          finished.push_back(std::move(it->Thread));
+          it = FThreads.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      FThreads.push_back({std::move(thread), std::move(done)});
+    }
+    for (std::thread& t : finished) t.join();
+  }
+
+  void JoinAll() {
+    std::list<TEntry> all;
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      all.swap(FThreads);
+    }
+    for (TEntry& e : all)
+      if (e.Thread.joinable()) e.Thread.join();
+  }
+
+  int Count() {
+    const std::lock_guard<std::mutex> lock(FLock);
+    return int(FThreads.size());
+  }
+
+ private:
+  struct TEntry {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Done;
+  };
+  std::mutex FLock;
+  std::list<TEntry> FThreads;
+};
+
+TSendThreads& SendThreads() {
+  static TSendThreads threads;
+  return threads;
 }
 
-void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
-                    const QString& body, const TFcmSettings& settings, const TNetSettings& net) {
-  QByteArray document;
-  QString url;
-  QByteArray authorization;
-  try {
-    document = BuildFcmDocument(recipient, title, data, body, settings);
-    url = settings.SendUrl;
-    authorization = "key=" + settings.ServerKey.toUtf8();
-  } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage"), QString::fromUtf8(e.what()));
-    return;
-  }
-  // The thread owns copies of everything it needs and ends by itself.
-  std::thread([url, authorization, document, callback, net] {
+void StartSendThread(const QString& url, const QByteArray& authorization, const QByteArray& document,
+                     const THTTPResult& callback, const TNetSettings& net) {
+  SendThreads().Start([url, authorization, document, callback, net] {
     try {
       THttpClient client(net);
       const THttpResult r = client.Post(url, document, "application/json", {{"Authorization", authorization}});
       if (r.Status == 0) {
-        AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), r.Error);
+        if (!App.IsClosing) AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), r.Error);
         return;
       }
-      if (!callback) return;
+      if (!callback || App.IsClosing) return;
       const QString text = QString::fromUtf8(r.Body);
       const int status = r.Status;
       if (QCoreApplication* app = QCoreApplication::instance())
@@ -106,5 +134,65 @@ void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult 
     } catch (const std::exception& e) {
       AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), QString::fromUtf8(e.what()));
     }
-  }).detach();
+  });
 }
+
+}  // namespace
+
+QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
+                            const QString& body, const TFcmSettings& settings) {
+  // Members in a fixed order; nlohmann writes every text as
+  // an escaped JSON string, so no feed text can add or close a member.
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  if (recipient.isEmpty())
+    doc["condition"] = Utf8(u'\'' + kFcmTopic + QStringLiteral("' in topics"));
+  else
+    doc["to"] = Utf8(recipient);
+  doc["priority"] = settings.Priority == 0 ? "normal" : "high";
+  doc["restricted_package_name"] = Utf8(settings.PackageName);
+  doc["time_to_live"] = settings.TimeToLive;
+  nlohmann::ordered_json notification = nlohmann::ordered_json::object();
+  notification["sound"] = Utf8(SoundName(settings.Sound));
+  notification["badge"] = std::to_string(settings.Badge);
+  notification["title"] = Utf8(title);
+  notification["body"] = Utf8(body);
+  doc["notification"] = std::move(notification);
+  if (!data.isEmpty()) {
+    // A data text that is a JSON object goes in as that object; anything else
+    // (including text that merely starts with "{") is a string.
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(Utf8(data), nullptr, false);
+    if (parsed.is_object())
+      doc["Data"] = std::move(parsed);
+    else
+      doc["Data"] = Utf8(data);
+  }
+  const std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
+                    const QString& body, const TFcmSettings& settings, const TNetSettings& net) {
+  if (App.IsClosing) return;
+  QByteArray document;
+  QString url;
+  QByteArray authorization;
+  try {
+    document = BuildFcmDocument(recipient, title, data, body, settings);
+    url = settings.SendUrl;
+    authorization = "key=" + settings.ServerKey.toUtf8();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage"), QString::fromUtf8(e.what()));
+    return;
+  }
+  // The thread owns copies of everything it needs.
+  try {
+    StartSendThread(url, authorization, document, callback, net);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage"), QString::fromUtf8(e.what()));
+  }
+}
+
+void StopFcmSenders() { SendThreads().JoinAll(); }
+
+int FcmSendersInFlight() { return SendThreads().Count(); }
+

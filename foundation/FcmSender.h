@@ -12,15 +12,25 @@
 inline const QString kFcmTopic = QStringLiteral("KelvorEEW");
 
 // The message document: {"to"|"condition", "priority", "restricted_package_name",
-// "time_to_live", "notification":{"sound","badge","title","body"}, "Data"?}.
+// "time_to_live", "notification":{"sound","badge","title","body"}, "Data"?}. Every
+// text is a JSON string whatever it holds; only the data text goes in as an object,
+// and only when it is one.
 QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
                             const QString& body, const TFcmSettings& settings);
 
 // Sends one message on a short-lived thread and returns at once. When an answer
 // arrives, `callback` (if any) runs on the user-interface thread with the answer
-// text and the HTTP status.
+// text and the HTTP status. Nothing is sent, and no callback runs, once the program
+// is closing.
 void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
                     const QString& body, const TFcmSettings& settings, const TNetSettings& net);
+
+// Waits for every message still in flight; called when the program closes, after
+// the closing flag is set (which ends a transfer in progress). Threads that
+// ended by themselves are joined as new messages start.
+void StopFcmSenders();
+// The send threads not joined yet (running, or ended and waiting for the next send).
+int FcmSendersInFlight();
 
 // JSON string content of a text (quotes, backslashes and control characters escaped).
 QString JsonEscape(const QString& text);

@@ -2,10 +2,11 @@
 
 #include "DateTimeUtils.h"
 
-#include <QLocale>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 int32_t StrToIntZero(const QString& text) {
   bool ok = false;
@@ -19,10 +20,57 @@ int64_t StrToInt64Zero(const QString& text) {
   return ok ? v : 0;
 }
 
+std::optional<double> ParseDecimal(QStringView text) {
+  text = text.trimmed();
+  // Longer texts are no number a feed or a file of ours writes; the bound also keeps
+  // the copy below on the stack.
+  constexpr qsizetype kMaxLength = 64;
+  if (text.isEmpty() || text.size() > kMaxLength) return std::nullopt;
+  char buf[kMaxLength] = {};
+  qsizetype n = 0;
+  for (const QChar c : text) {
+    if (c.unicode() > 0x7F) return std::nullopt;
+    buf[n++] = char(c.unicode());
+  }
+  const char* first = buf;
+  const char* const last = buf + n;
+  // from_chars takes no plus sign; a sign after it ("+-1") is no number.
+  if (*first == '+') {
+    ++first;
+    if (first == last || *first == '+' || *first == '-') return std::nullopt;
+  }
+  const char* digits = *first == '-' ? first + 1 : first;
+  const auto isWord = [&](std::string_view word) {
+    return size_t(last - digits) == word.size() &&
+           std::equal(digits, last, word.begin(), [](char a, char b) { return (a | 0x20) == b; });
+  };
+  if (isWord("inf") || isWord("infinity")) {
+    return *first == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (isWord("nan")) return std::numeric_limits<double>::quiet_NaN();
+  // Only digits, one point and an exponent from here: no hexadecimal, no words.
+  for (const char* p = digits; p != last; ++p)
+    if (!(('0' <= *p && *p <= '9') || *p == '.' || *p == 'e' || *p == 'E' || *p == '+' || *p == '-'))
+      return std::nullopt;
+  double value = 0;
+  const auto r = std::from_chars(first, last, value, std::chars_format::general);
+  if (r.ptr != last) return std::nullopt;
+  // Too large or too small for a double ("1e999", "1e-999"): no value either way.
+  if (r.ec == std::errc::result_out_of_range)
+    return *first == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (r.ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+std::optional<float> ParseFiniteSingle(QStringView text) {
+  const std::optional<double> v = ParseDecimal(text);
+  if (!v || !std::isfinite(*v) || std::fabs(*v) > double(std::numeric_limits<float>::max())) return std::nullopt;
+  return float(*v);
+}
+
 double StrToFloatZero(const QString& text) {
-  bool ok = false;
-  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-  return ok && std::isfinite(v) ? v : 0.0;
+  const std::optional<double> v = ParseDecimal(text);
+  return v && std::isfinite(*v) ? *v : 0.0;
 }
 
 bool StrToBoolTrue(const QString& text) { return text.compare(u"true", Qt::CaseInsensitive) == 0; }

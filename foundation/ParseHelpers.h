@@ -3,10 +3,25 @@
 #include "KelvorTypes.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// A decimal number as data files and feeds write it: an optional sign, digits with
+// at most one point, an optional exponent ("35.68", "-7", "1e3"), blanks around it
+// allowed. The point is the only separator: "1,234" and "1 234" are not numbers.
+// "inf" and "nan" read as the non-finite values they name, and a number beyond
+// the range of a double reads as infinite, so a caller can tell "no number" (nullopt)
+// from "a number that is no value" (not finite).
+std::optional<double> ParseDecimal(QStringView text);
+// The same for a 32-bit float: nullopt unless the number is finite and within the
+// range of a float.
+std::optional<float> ParseFiniteSingle(QStringView text);
 
 // Lenient number parsing: the value, or 0 when the text is not a number.
 int32_t StrToIntZero(const QString& text);
 int64_t StrToInt64Zero(const QString& text);
+// Not finite ("inf", "1e999") also gives 0.
 double StrToFloatZero(const QString& text);
 // True only for "true" in any letter case.
 bool StrToBoolTrue(const QString& text);

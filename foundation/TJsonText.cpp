@@ -1,15 +1,21 @@
 #include "TJsonText.h"
 
+#include <QByteArrayView>
+#include <QString>
+
 #include <vector>
 
 namespace {
 
 // Builds the document keeping every scalar as its text: numbers by their
 // literal, booleans as "true"/"false". Strings are marked apart from numbers
-// only by nothing: every leaf is read as text anyway.
+// only by nothing: every leaf is read as text anyway. Arrays keep their first
+// `maxItems` elements; whatever lies in a later element is read over.
 class TTextBuilder : public nlohmann::json_sax<nlohmann::json> {
  public:
-  explicit TTextBuilder(nlohmann::json& root) : FRoot(root) {}
+  TTextBuilder(nlohmann::json& root, size_t maxItems) : FRoot(root), FMaxItems(maxItems) {}
+
+  size_t Dropped() const { return FDropped; }
 
   bool null() override { return Add(nullptr); }
   bool boolean(bool val) override { return Add(val ? "true" : "false"); }
@@ -29,6 +35,18 @@ class TTextBuilder : public nlohmann::json_sax<nlohmann::json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
  private:
+  // True when the next value goes nowhere: inside a dropped element, or a new
+  // element of a full array (which starts a dropped one).
+  bool Skipping(bool container) {
+    if (FSkipDepth > 0) {
+      if (container) ++FSkipDepth;
+      return true;
+    }
+    if (FStack.empty() || !FStack.back()->is_array() || FStack.back()->size() < FMaxItems) return false;
+    ++FDropped;
+    if (container) FSkipDepth = 1;
+    return true;
+  }
   nlohmann::json* Place(nlohmann::json&& value) {
     if (FStack.empty()) {
       FRoot = std::move(value);
@@ -44,19 +62,25 @@ class TTextBuilder : public nlohmann::json_sax<nlohmann::json> {
     return &slot;
   }
   bool Add(nlohmann::json&& value) {
-    Place(std::move(value));
+    if (!Skipping(false)) Place(std::move(value));
     return true;
   }
   bool Open(nlohmann::json&& container) {
-    FStack.push_back(Place(std::move(container)));
+    if (!Skipping(true)) FStack.push_back(Place(std::move(container)));
     return true;
   }
   bool Close() {
-    FStack.pop_back();
+    if (FSkipDepth > 0)
+      --FSkipDepth;
+    else
+      FStack.pop_back();
     return true;
   }
 
   nlohmann::json& FRoot;
+  const size_t FMaxItems;
+  size_t FDropped = 0;
+  int64_t FSkipDepth = 0;
   std::vector<nlohmann::json*> FStack;
   std::string FKey;
 };
@@ -64,13 +88,25 @@ class TTextBuilder : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 bool TJsonText::Parse(std::string_view text) {
+  if (QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) return ParseValid(text);
+  // The parser refuses a document with one stray byte in a string; decoding with
+  // replacement keeps every other member. Only broken text pays for the copy.
+  const QByteArray repaired = QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8();
+  return ParseValid(std::string_view(repaired.constData(), size_t(repaired.size())));
+}
+
+bool TJsonText::ParseValid(std::string_view utf8) {
   FRoot = nullptr;
+  FDroppedItems = 0;
   try {
-    TTextBuilder builder(FRoot);
-    if (nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true, false)) return true;
+    TTextBuilder builder(FRoot, FMaxArrayItems);
+    const bool ok = nlohmann::json::sax_parse(utf8, &builder, nlohmann::json::input_format_t::json, true, false);
+    FDroppedItems = builder.Dropped();
+    if (ok) return true;
   } catch (...) {
   }
   FRoot = nullptr;
+  FDroppedItems = 0;
   return false;
 }
 

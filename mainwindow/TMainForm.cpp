@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "DateTimeUtils.h"
+#include "FcmSender.h"
 #include "MiscPlatform.h"
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
@@ -705,6 +706,8 @@ void TMainForm::FormDestroy() {
     FMapLayer.reset();
     FKyoshinLayer.reset();
     FMonitorHost.reset();
+    // Push messages still in flight end with the program (the closing flag cuts them short).
+    StopFcmSenders();
     FLog.reset();
     FHome->MapBox()->SetImage(nullptr);
     FHome->ScalePanel()->SetImage(nullptr);

@@ -7,10 +7,12 @@
 #include "TJsonText.h"
 #include "TLog.h"
 
-#include <QLocale>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -27,13 +29,6 @@ int32_t ToInt(const QString& text) {
   return v;
 }
 
-float ToFloat(const QString& text) {
-  bool ok = false;
-  const double v = QLocale::c().toDouble(text.trimmed(), &ok);
-  if (!ok || !std::isfinite(v)) throw TBadMember("not a number");
-  return float(v);
-}
-
 TDateTime ToTime(const QString& text) {
   TDateTime dt = 0;
   if (!TryParseISO8601(text, dt)) throw TBadMember("not a date and time");
@@ -42,30 +37,145 @@ TDateTime ToTime(const QString& text) {
 
 bool ToBool(const QString& text) { return StrToBoolTrue(text); }
 
-// Reads one report; members that are absent leave their fields alone.
-void DecodeReport(const TJsonText& doc, const nlohmann::json& item, TEEWRec& rec) {
-  auto has = [&](const char* name) { return doc.Has(name, &item); };
-  auto text = [&](const char* name) { return doc.Text(name, &item); };
-  if (has("reportTime")) rec.ReportTime = ToTime(text("reportTime"));
-  if (has("isCancel")) rec.IsCancel = ToBool(text("isCancel"));
-  if (has("isTraining")) rec.IsTraining = ToBool(text("isTraining"));
-  if (has("isFinal")) rec.IsFinal = ToBool(text("isFinal"));
-  if (has("reportNum")) rec.ReportNo = ToInt(text("reportNum"));
-  if (has("originTime")) rec.OriginTime = ToTime(text("originTime"));
-  if (has("regionCode")) rec.EpicenterCode = ToInt(text("regionCode"));
-  if (has("regionName")) rec.EpicenterName = text("regionName");
+// A short, printable quotation of a feed text for a log line.
+QString Quote(const QString& text) {
+  constexpr qsizetype kShown = 16;
+  QString shown = text.left(kShown);
+  for (QChar& c : shown)
+    if (c.category() == QChar::Other_Control) c = u' ';
+  return u'"' + shown + (text.size() > kShown ? QStringLiteral("…\"") : QStringLiteral("\""));
+}
+
+// What was dropped or cut from one document, for its one log line.
+class TDropNotes {
+ public:
+  void Add(const QString& note) { FNotes << note; }
+  bool IsEmpty() const { return FNotes.isEmpty(); }
+  QString Text() const {
+    constexpr qsizetype kShown = 4;
+    QString text = FNotes.mid(0, kShown).join(QStringLiteral("; "));
+    if (FNotes.size() > kShown) text += QStringLiteral("; %1 more").arg(FNotes.size() - kShown);
+    return text;
+  }
+
+ private:
+  QStringList FNotes;
+};
+
+// Writes the notes of a document unless they are the same as the last ones written:
+// a broken feed repeats itself every second and must not fill the error log with
+// it. A clean document clears the memory, so the next fault is written again.
+void LogDropped(const TDropNotes& notes) {
+  static std::mutex mutex;
+  static QString last;
+  const QString text = notes.IsEmpty() ? QString() : notes.Text();
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (text == last) return;
+    last = text;
+  }
+  if (!text.isEmpty()) AddErrorLog(QStringLiteral("TRealTimeDecoder.DecodeRealTimeData"), text);
+}
+
+// Reads one report's members for the report they belong to; absent members leave
+// their fields alone, values that are no value are noted and left alone too.
+class TReportReader {
+ public:
+  TReportReader(const TJsonText& doc, const nlohmann::json& item, TEEWRec& rec, TDropNotes& notes)
+      : FDoc(doc), FItem(item), FRec(rec), FNotes(notes) {}
+
+  bool Has(const char* name) const { return FDoc.Has(name, &FItem); }
+  QString Text(const char* name) const { return FDoc.Text(name, &FItem); }
+
+  // Control characters go (a name is shown and logged on one line); longer texts are cut.
+  QString CleanText(const char* name) {
+    QString text = Text(name);
+    if (text.size() > TRealTimeDecoder::MaxTextLength) {
+      Note(name, QStringLiteral("cut from %1 characters").arg(text.size()));
+      text.truncate(TRealTimeDecoder::MaxTextLength);
+    }
+    for (QChar& c : text)
+      if (c.category() == QChar::Other_Control) c = u' ';
+    return text;
+  }
+
+  // The number of a member's text when it is a value within [low, high]. Text that is
+  // no number drops the second; a number outside the range is noted and dropped.
+  std::optional<float> Decimal(const char* name, const QString& text, double low, double high) {
+    const std::optional<double> v = ParseDecimal(text);
+    if (!v) throw TBadMember("not a number");
+    if (std::isfinite(*v) && low <= *v && *v <= high) return float(*v);
+    Note(name, Quote(text) + QStringLiteral(" is no value, dropped"));
+    return std::nullopt;
+  }
+
+  void Note(const char* name, const QString& what) {
+    FNotes.Add(QStringLiteral("report %1 %2 ").arg(Quote(FRec.ReportID), QString::fromLatin1(name)) + what);
+  }
+
+ private:
+  const TJsonText& FDoc;
+  const nlohmann::json& FItem;
+  TEEWRec& FRec;
+  TDropNotes& FNotes;
+};
+
+// The intensity of a calcintensity text: a number, or a label such as "5弱" or "6+".
+// The point is the only separator, so "1,5" is neither.
+float IntensityValue(const QString& text) {
+  if (const std::optional<double> v = ParseDecimal(text)) return float(std::isfinite(*v) ? *v : HUGE_VALF);
+  if (text.contains(u',')) return 0.0f;
+  return ShindoTextToValue(text);
+}
+
+void DecodeReport(TReportReader& r, TEEWRec& rec) {
+  if (r.Has("reportTime")) rec.ReportTime = ToTime(r.Text("reportTime"));
+  if (r.Has("isCancel")) rec.IsCancel = ToBool(r.Text("isCancel"));
+  if (r.Has("isTraining")) rec.IsTraining = ToBool(r.Text("isTraining"));
+  if (r.Has("isFinal")) rec.IsFinal = ToBool(r.Text("isFinal"));
+  if (r.Has("reportNum")) rec.ReportNo = ToInt(r.Text("reportNum"));
+  if (r.Has("originTime")) rec.OriginTime = ToTime(r.Text("originTime"));
+  if (r.Has("regionCode")) rec.EpicenterCode = ToInt(r.Text("regionCode"));
+  if (r.Has("regionName")) rec.EpicenterName = r.CleanText("regionName");
   // "N38.1" / "E142.9": the digits after the hemisphere letter, four for the
   // latitude and five for the longitude.
-  if (has("latitude")) rec.Epicenter.Y = ToFloat(text("latitude").mid(1, 4));
-  if (has("longitude")) rec.Epicenter.X = ToFloat(text("longitude").mid(1, 5));
-  if (has("depth")) {
-    rec.Depth = text("depth");
-    rec.DepthInt = StrToIntZero(QString(rec.Depth).remove(QStringLiteral("km")));
+  if (r.Has("latitude"))
+    if (const auto v = r.Decimal("latitude", r.Text("latitude").mid(1, 4), -90.0, 90.0)) rec.Epicenter.Y = *v;
+  if (r.Has("longitude"))
+    if (const auto v = r.Decimal("longitude", r.Text("longitude").mid(1, 5), -180.0, 180.0)) rec.Epicenter.X = *v;
+  if (r.Has("depth")) {
+    const QString depth = r.CleanText("depth");
+    const QString digits = QString(depth).remove(QStringLiteral("km"));
+    // Words such as "ごく浅い" give 0; a number must be a depth, and the deepest
+    // earthquakes lie about 700 km down.
+    const std::optional<double> number = ParseDecimal(digits);
+    if (!number || (std::isfinite(*number) && 0.0 <= *number && *number <= 1000.0)) {
+      rec.Depth = depth;
+      rec.DepthInt = StrToIntZero(digits);
+    } else {
+      r.Note("depth", Quote(depth) + QStringLiteral(" is no value, dropped"));
+    }
   }
-  if (has("magnitude")) rec.Magnitude = ToFloat(text("magnitude"));
-  if (has("calcintensity")) {
-    rec.MaxShindoSingle = ShindoTextToValue(text("calcintensity"));
-    rec.MaxShindo = ShortestText(rec.MaxShindoSingle);
+  if (r.Has("magnitude"))
+    if (const auto v = r.Decimal("magnitude", r.Text("magnitude"), 0.0, 10.0)) rec.Magnitude = *v;
+  if (r.Has("calcintensity")) {
+    const QString text = r.Text("calcintensity");
+    const float value = IntensityValue(text);
+    if (std::isfinite(value) && 0.0f <= value && value <= 7.0f) {
+      rec.MaxShindoSingle = value;
+      rec.MaxShindo = ShortestText(value);
+    } else {
+      r.Note("calcintensity", Quote(text) + QStringLiteral(" is no value, dropped"));
+    }
+  }
+}
+
+// A radius of a wave-front element; the report keeps 0 (no circle) when it is no value.
+void DecodeRadius(TReportReader& r, const char* name, TPointF epicentre, float& radius, float& radiusInMap) {
+  if (!r.Has(name)) return;
+  if (const auto v = r.Decimal(name, r.Text(name), 0.0, double(TRealTimeDecoder::MaxWaveRadiusKm))) {
+    radius = *v;
+    radiusInMap = float(RadiusToMapPixels(epicentre, radius));
   }
 }
 
@@ -74,7 +184,8 @@ void DecodeReport(const TJsonText& doc, const nlohmann::json& item, TEEWRec& rec
 float TRealTimeDecoder::ScaleToShindo(int scale) { return std::clamp(float(scale) / 2.0f - 5.0f, -3.0f, 7.0f); }
 
 std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArray& utf8Text) {
-  TJsonText doc;
+  // Arrays longer than the report limit are read over, not stored.
+  TJsonText doc(MaxReports);
   if (!doc.Parse(utf8Text) || !doc.IsObject()) return nullptr;
 
   if (doc.Has("realTimeData.siteConfigId")) {
@@ -88,6 +199,7 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
     }
   }
 
+  TDropNotes notes;
   try {
     const TDateTime dataTime = doc.Has("realTimeData.dataTime") ? ToTime(doc.Text("realTimeData.dataTime")) : 0;
     auto rec = std::make_unique<TKyoshinRec>();
@@ -98,7 +210,7 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
     if (!intensity.isEmpty()) {
       const auto& sites = App.SiteList;
       const int userIndex = App.UserSiteIndex;
-      rec->RealShindo.reserve(size_t(intensity.size()));
+      rec->RealShindo.reserve(std::min(size_t(intensity.size()), sites.size()));
       for (qsizetype i = 0; i < intensity.size(); ++i) {
         const int scale = intensity[i].unicode() - u'a';
         if (scale < 0 || scale > 20) continue;
@@ -111,13 +223,21 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
       }
     }
 
+    if (doc.DroppedItems() > 0)
+      notes.Add(QStringLiteral("%1 array elements beyond the first %2 dropped").arg(doc.DroppedItems()).arg(MaxReports));
+
     if (const nlohmann::json* items = doc.Find("hypoInfo.items"); items && items->is_array()) {
       for (const nlohmann::json& item : *items) {
         const QString id = doc.Text("reportId", &item);
         if (id.isEmpty()) continue;
+        if (id.size() > MaxTextLength) {
+          notes.Add(QStringLiteral("report with a reportId of %1 characters dropped").arg(id.size()));
+          continue;
+        }
         auto report = std::make_unique<TEEWRec>();
         InitEEWRec(*report, id);
-        DecodeReport(doc, item, *report);
+        TReportReader reader(doc, item, *report, notes);
+        DecodeReport(reader, *report);
         if (report->Epicenter.X > 0 && report->Epicenter.Y > 0) report->EpicenterXY = LatLonToMapXY(report->Epicenter);
         rec->EEWList.push_back(std::move(report));
       }
@@ -125,18 +245,13 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
 
     if (const nlohmann::json* waves = doc.Find("psWave.items"); waves && waves->is_array()) {
       for (size_t i = 0; i < waves->size() && i < rec->EEWList.size(); ++i) {
-        const nlohmann::json& wave = (*waves)[i];
         TEEWRec& report = *rec->EEWList[i];
-        if (doc.Has("pRadius", &wave)) {
-          report.PWaveRadius = ToFloat(doc.Text("pRadius", &wave));
-          report.PWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, report.PWaveRadius));
-        }
-        if (doc.Has("sRadius", &wave)) {
-          report.SWaveRadius = ToFloat(doc.Text("sRadius", &wave));
-          report.SWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, report.SWaveRadius));
-        }
+        TReportReader reader(doc, (*waves)[i], report, notes);
+        DecodeRadius(reader, "pRadius", report.Epicenter, report.PWaveRadius, report.PWaveRadiusInMap);
+        DecodeRadius(reader, "sRadius", report.Epicenter, report.SWaveRadius, report.SWaveRadiusInMap);
       }
     }
+    LogDropped(notes);
     return rec;
   } catch (...) {
     return nullptr;

@@ -97,8 +97,11 @@ void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
     if (pos < n && body[pos] == '\n') ++pos;
 
     // Each line is decoded on its own: a bad byte spoils its line's value, never
-    // its neighbours', and the line's bytes are kept for the save.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // its neighbours', and the line's bytes are kept for the save. The file's one
+    // byte-order mark is skipped above; another belongs to its line (dropping it
+    // would turn a key "\uFEFF[S=x]" into a section once saved).
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString line = decoder.decode(raw);
     if (decoder.hasError()) FDamage.InvalidText = true;
     for (const char c : raw)

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 bash tools/build.sh
-# The feed decoder is fuzzed for a bounded time in a separate clang build.
-bash tools/fuzz.sh "${KELVOR_FUZZ_SECONDS:-30}"
+# Every parser is fuzzed for a bounded time (60 s in all) in a separate clang build.
+bash tools/fuzz.sh "${KELVOR_FUZZ_SECONDS:-60}"
 cd build
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "FcmSender.h"
 #include "THttpTestServer.h"
 #include "TestSupport.h"
@@ -7,6 +8,11 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,4 +143,142 @@ TEST(FcmSend, UnreachableServiceLogsAndSkipsTheCallback) {
   EXPECT_FALSE(called);
   // The server key is never written to a log.
   EXPECT_FALSE(ReadFileBytes(errors).contains("SECRETKEY"));
+}
+
+namespace {
+
+// The top-level member names of a JSON document in the order written, duplicates
+// included (a second "to" must show); empty when the text is not one JSON object.
+std::vector<std::string> TopLevelKeys(const QByteArray& text) {
+  std::vector<std::string> keys;
+  const auto json = nlohmann::json::parse(
+      text.toStdString(),
+      [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (event == nlohmann::json::parse_event_t::key && depth == 1) keys.push_back(parsed.get<std::string>());
+        return true;
+      },
+      false);
+  if (!json.is_object()) return {};
+  return keys;
+}
+
+const std::vector<std::string> kToMembers = {"to", "priority", "restricted_package_name", "time_to_live", "notification"};
+
+}  // namespace
+
+TEST(FcmDocument, FeedTextCannotAddOrCloseMembers) {
+  const QString attacks[] = {
+      QStringLiteral("{\"x\":1},\"to\":\"T\""),
+      QStringLiteral("\"},\"to\":\"ATTACKER\",\"a\":{\""),
+      QStringLiteral("\\\",\"to\":\"X"),
+      QStringLiteral("{}"),
+      QStringLiteral("line\nbreak\u0001\u001f end"),
+      QString::fromUtf8("石川県能登地方 \"M7.6\""),
+  };
+  for (const QString& text : attacks) {
+    SCOPED_TRACE(text.toStdString());
+    TFcmSettings s = Fcm();
+    s.PackageName = text;
+    const QByteArray doc = BuildFcmDocument(QStringLiteral("DEVICE"), text, {}, text, s);
+    EXPECT_EQ(TopLevelKeys(doc), kToMembers) << doc.toStdString();
+    const nlohmann::json o = nlohmann::json::parse(doc.toStdString());
+    EXPECT_EQ(o["to"], "DEVICE");
+    EXPECT_EQ(QString::fromStdString(o["restricted_package_name"].get<std::string>()), text);
+    EXPECT_EQ(QString::fromStdString(o["notification"]["title"].get<std::string>()), text);
+    EXPECT_EQ(QString::fromStdString(o["notification"]["body"].get<std::string>()), text);
+    EXPECT_EQ(o["notification"].size(), 4u);
+    // The same text as the recipient token stays the token.
+    const nlohmann::json asToken = nlohmann::json::parse(BuildFcmDocument(text, QStringLiteral("t"), {}, QStringLiteral("b"), Fcm()).toStdString());
+    EXPECT_EQ(QString::fromStdString(asToken["to"].get<std::string>()), text);
+  }
+}
+
+TEST(FcmDocument, DataIsAnObjectOnlyWhenItParsesAsOne) {
+  const struct {
+    const char* data;
+    const char* expected;  // the "Data" member as written
+  } cases[] = {
+      {R"({"id":"20240101161018","n":3})", R"({"id":"20240101161018","n":3})"},
+      {R"({"x":1},"to":"T")", R"("{\"x\":1},\"to\":\"T\"")"},
+      {R"({"x":)", R"("{\"x\":")"},
+      {"[1,2]", R"("[1,2]")"},
+      {"plain", R"("plain")"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray doc = BuildFcmDocument(QStringLiteral("T"), QStringLiteral("t"), QString::fromUtf8(c.data), QStringLiteral("b"), Fcm());
+    std::vector<std::string> keys = kToMembers;
+    keys.push_back("Data");
+    EXPECT_EQ(TopLevelKeys(doc), keys) << c.data;
+    EXPECT_TRUE(doc.endsWith(",\"Data\":" + QByteArray(c.expected) + "}")) << doc.toStdString();
+  }
+}
+
+TEST(FcmSend, ARegionNameThatLooksLikeJsonArrivesAsOneDocumentWithItsOwnMembers) {
+  std::vector<std::string> keys;
+  nlohmann::json received;
+  THttpTestServer server([&](const THttpTestServer::TRequest& req) {
+    keys = TopLevelKeys(req.Body);
+    received = nlohmann::json::parse(req.Body.toStdString(), nullptr, false);
+    return THttpTestServer::TResponse{};
+  });
+  // The body template began with %Epicenter%.
+  const QString body = QStringLiteral("{\"x\":1},\"to\":\"T\" で地震 M6.8");
+  for (const QString& recipient : {QStringLiteral("DEVICE"), QString()}) {
+    SCOPED_TRACE(recipient.toStdString());
+    int status = -1;
+    SendFcmMessage(recipient, QStringLiteral("緊急地震速報"), [&](const QString&, int s) { status = s; }, {}, body,
+                   Fcm(server.BaseUrl() + QStringLiteral("/fcm/send")), TNetSettings{});
+    ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
+    ASSERT_TRUE(received.is_object());
+    std::vector<std::string> expected = kToMembers;
+    if (recipient.isEmpty()) expected[0] = "condition";
+    EXPECT_EQ(keys, expected);
+    if (!recipient.isEmpty()) {
+      EXPECT_EQ(received["to"], "DEVICE");
+    }
+    EXPECT_EQ(QString::fromStdString(received["notification"]["body"].get<std::string>()), body);
+  }
+  StopFcmSenders();
+}
+
+TEST(FcmSend, ClosingWaitsForTheMessagesInFlightAndCallsNoOneBack) {
+  TTempAppFolder folder;
+  THttpTestServer server([](const THttpTestServer::TRequest&) {
+    THttpTestServer::TResponse r;
+    r.DelayMs = 300;
+    return r;
+  });
+  StopFcmSenders();
+  bool called = false;
+  for (int i = 0; i < 2; ++i)
+    SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int) { called = true; }, {}, QStringLiteral("b"),
+                   Fcm(server.BaseUrl() + QStringLiteral("/fcm/send")), TNetSettings{});
+  EXPECT_EQ(FcmSendersInFlight(), 2);
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 2; }));
+  App.IsClosing = true;
+  StopFcmSenders();
+  // Both threads are gone, each after its answer; nothing was queued for the window.
+  EXPECT_EQ(FcmSendersInFlight(), 0);
+  WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_FALSE(called);
+  // Nor does a message start once the program is closing.
+  SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), {}, {}, QStringLiteral("b"), Fcm(server.BaseUrl()), TNetSettings{});
+  EXPECT_EQ(FcmSendersInFlight(), 0);
+  EXPECT_EQ(server.RequestCount(), 2);
+}
+
+TEST(FcmSend, FinishedThreadsAreJoinedWhenTheNextMessageStarts) {
+  THttpTestServer server([](const THttpTestServer::TRequest&) { return THttpTestServer::TResponse{}; });
+  StopFcmSenders();
+  for (int i = 0; i < 20; ++i) {
+    int status = -1;
+    SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int s) { status = s; }, {}, QStringLiteral("b"),
+                   Fcm(server.BaseUrl()), TNetSettings{});
+    ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
+  }
+  // Each send joined the threads that had answered before it: at most the last one
+  // and the one before it (if it had not yet returned from its callback hand-over) remain.
+  EXPECT_LE(FcmSendersInFlight(), 2);
+  StopFcmSenders();
+  EXPECT_EQ(FcmSendersInFlight(), 0);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(ParseHelpers, NumbersOrZero) {
   EXPECT_EQ(StrToIntZero(QStringLiteral("42")), 42);
   EXPECT_EQ(StrToIntZero(QStringLiteral("-7")), -7);
@@ -15,6 +17,43 @@ TEST(ParseHelpers, NumbersOrZero) {
   EXPECT_DOUBLE_EQ(StrToFloatZero(QStringLiteral("abc")), 0.0);
   EXPECT_DOUBLE_EQ(StrToFloatZero(QStringLiteral("")), 0.0);
   EXPECT_DOUBLE_EQ(StrToFloatZero(QStringLiteral("nan")), 0.0);
+  EXPECT_DOUBLE_EQ(StrToFloatZero(QStringLiteral("1e999")), 0.0);
+  EXPECT_DOUBLE_EQ(StrToFloatZero(QStringLiteral("1,234")), 0.0);
+  EXPECT_EQ(StrToIntZero(QStringLiteral("1,234")), 0);
+}
+
+TEST(ParseHelpers, DecimalsHaveOnlyThePointAsSeparator) {
+  const struct {
+    const char* text;
+    double value;  // NAN for "not finite", used only when `number`
+    bool number;
+  } cases[] = {
+      {"35.68", 35.68, true},   {" -7 ", -7.0, true},   {"+3", 3.0, true},      {"1e3", 1000.0, true},
+      {"1.5E-2", 0.015, true},  {".5", 0.5, true},      {"5.", 5.0, true},      {"-0", 0.0, true},
+      {"1,234", 0, false},      {"1,5", 0, false},      {"1 234", 0, false},    {"1_000", 0, false},
+      {"1.2.3", 0, false},      {"0x10", 0, false},     {"", 0, false},         {" ", 0, false},
+      {"+-1", 0, false},        {"++1", 0, false},      {"1e", 0, false},       {"e5", 0, false},
+      {".", 0, false},          {"-", 0, false},        {"M7", 0, false},       {"７", 0, false},
+      {"1e39", 1e39, true},     {"inf", NAN, true},     {"-Infinity", NAN, true}, {"NaN", NAN, true},
+      {"1e999", NAN, true},     {"-1e999", NAN, true},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> v = ParseDecimal(QString::fromUtf8(c.text));
+    ASSERT_EQ(v.has_value(), c.number) << c.text;
+    if (!v) continue;
+    if (std::isnan(c.value))
+      EXPECT_FALSE(std::isfinite(*v)) << c.text;
+    else
+      EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+  }
+  // A float takes only what it can hold.
+  EXPECT_EQ(ParseFiniteSingle(u"7.1"), 7.1f);
+  EXPECT_EQ(ParseFiniteSingle(u"3e38"), 3e38f);
+  for (const char16_t* text : {u"1e39", u"-1e39", u"inf", u"nan", u"1,5", u""})
+    EXPECT_FALSE(ParseFiniteSingle(text).has_value()) << QString::fromUtf16(text).toStdString();
+  // A number too long for any field of ours is none.
+  EXPECT_FALSE(ParseDecimal(QString(65, u'1')).has_value());
+  EXPECT_TRUE(ParseDecimal(QString(64, u'1')).has_value());
 }
 
 TEST(ParseHelpers, BoolIsTrueOnlyForTrue) {

@@ -9,11 +9,18 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
+
 namespace {
 
 class DecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override { LoadSyntheticSiteList(100, 20240229000000, 2); }
+  void SetUp() override {
+    LoadSyntheticSiteList(100, 20240229000000, 2);
+    // A clean second clears the decoder's memory of the last fault it wrote, which
+    // another test may have left.
+    TRealTimeDecoder::DecodeRealTimeData(QByteArray("{}"));
+  }
   void TearDown() override { ClearSiteList(); }
 
   static std::unique_ptr<TKyoshinRec> Decode(const QString& json) {
@@ -260,4 +267,176 @@ TEST_F(DecoderTest, RandomDamageNeverCrashes) {
       EXPECT_LE(rec->EEWList.size(), 1u);
     }
   }
+}
+
+namespace {
+
+// The error lines of the decoder, without their time stamps.
+QStringList DecoderErrors(const TTempAppFolder& folder) {
+  QStringList texts;
+  for (const QString& line : ReadLines(folder.FilePath(QStringLiteral("KelvorError.log")))) texts << line.mid(20);
+  return texts;
+}
+
+bool AllFinite(const TEEWRec& r) {
+  for (const float v : {r.Magnitude, r.Epicenter.X, r.Epicenter.Y, r.MaxShindoSingle, r.PWaveRadius, r.SWaveRadius,
+                        r.PWaveRadiusInMap, r.SWaveRadiusInMap})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(DecoderTest, OneBadByteInATextMemberKeepsEveryIntensity) {
+  LoadSyntheticSiteList(1550);
+  const QString intensity = QString(1550, u'k');
+  // The stray byte sits inside a text member the decoder reads, one it passes on,
+  // and one it ignores.
+  const struct {
+    const char* where;
+    QByteArray regionName, depth, extra;
+  } cases[] = {
+      {"regionName", "\xE7\xA6\x8F\xFF\xE5\xB3\xB6", "10km", "x"},
+      {"depth", "A", "10\xFFkm", "x"},
+      {"an ignored member", "A", "10km", "\xC3"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray doc = EewDocument(Report("A", ",\"regionName\":\"@R\",\"depth\":\"@D\",\"note\":\"@X\""), {}, intensity)
+                               .toUtf8()
+                               .replace("@R", c.regionName)
+                               .replace("@D", c.depth)
+                               .replace("@X", c.extra);
+    auto rec = TRealTimeDecoder::DecodeRealTimeData(doc);
+    ASSERT_NE(rec, nullptr) << c.where;
+    EXPECT_EQ(rec->RealShindo.size(), 1550u) << c.where;
+    ASSERT_EQ(rec->EEWList.size(), 1u) << c.where;
+    EXPECT_EQ(rec->EEWList[0]->EpicenterName, QString::fromUtf8(c.regionName)) << c.where;
+  }
+  // The bad byte becomes one replacement character; the rest of the name stays.
+  auto rec = TRealTimeDecoder::DecodeRealTimeData(
+      EewDocument(Report("A", ",\"regionName\":\"@\""), {}, intensity).toUtf8().replace("@", "\xE7\xA6\x8F\xFF\xE5\xB3\xB6"));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->EEWList[0]->EpicenterName, QString::fromUtf8("福\xEF\xBF\xBD島"));
+}
+
+TEST_F(DecoderTest, AThousandReportsAreCutToTheLimitAndLoggedOnce) {
+  QStringList reports, waves;
+  for (int i = 0; i < 1000; ++i) {
+    reports << Report(QStringLiteral("R%1").arg(i), QStringLiteral(",\"magnitude\":\"5.0\""));
+    waves << QStringLiteral("{\"pRadius\":\"%1\",\"sRadius\":\"1\"}").arg(i + 10);
+  }
+  const QByteArray doc = EewDocument(reports.join(u','), waves.join(u',')).toUtf8();
+  for (int second = 0; second < 5; ++second) {
+    auto rec = TRealTimeDecoder::DecodeRealTimeData(doc);
+    ASSERT_NE(rec, nullptr);
+    ASSERT_EQ(rec->EEWList.size(), TRealTimeDecoder::MaxReports);
+    EXPECT_EQ(rec->EEWList.back()->ReportID, QStringLiteral("R9"));
+    EXPECT_FLOAT_EQ(rec->EEWList.back()->PWaveRadius, 19.0f);
+    EXPECT_EQ(rec->RealShindo.size(), 3u);
+  }
+  // Five identical seconds, one line: 990 reports and 990 wave items were read over.
+  EXPECT_EQ(DecoderErrors(FFolder),
+            QStringList{QStringLiteral("TRealTimeDecoder.DecodeRealTimeData:1980 array elements beyond the first 10 dropped")});
+}
+
+TEST_F(DecoderTest, LongTextsAreCutAndALongIdDropsItsReport) {
+  const QString name = QString(100000, QChar(0x6CD6));
+  auto rec = Decode(EewDocument(Report("A", QStringLiteral(",\"regionName\":\"%1\",\"depth\":\"%2\"").arg(name, QString(70, u'9'))) +
+                                    u',' + Report(QString(65, u'7')) + u',' + Report("C", QStringLiteral(",\"regionName\":\"a\\nb\\u0000c\"")),
+                                {}));
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(rec->EEWList.size(), 2u);
+  EXPECT_EQ(rec->EEWList[0]->EpicenterName, name.left(TRealTimeDecoder::MaxTextLength));
+  // A cut depth of 64 nines is no depth.
+  EXPECT_EQ(rec->EEWList[0]->Depth, QString());
+  EXPECT_EQ(rec->EEWList[0]->DepthInt, 0);
+  EXPECT_EQ(rec->EEWList[1]->ReportID, QStringLiteral("C"));
+  // Control characters would break a log line or a panel row.
+  EXPECT_EQ(rec->EEWList[1]->EpicenterName, QStringLiteral("a b c"));
+  const QStringList errors = DecoderErrors(FFolder);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("TRealTimeDecoder.DecodeRealTimeData:report \"A\" regionName cut from 100000 characters;")))
+      << errors[0].toStdString();
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("report with a reportId of 65 characters dropped")));
+  EXPECT_LT(errors[0].size(), 400);
+}
+
+TEST_F(DecoderTest, NumbersThatAreNoValueAreDroppedAndNamed) {
+  const struct {
+    const char* report;  // members added to the report
+    const char* wave;    // the wave item
+    const char* member;
+  } cases[] = {
+      {R"(,"magnitude":"1e39")", "", "magnitude"},
+      {R"(,"magnitude":"inf")", "", "magnitude"},
+      {R"(,"magnitude":"NaN")", "", "magnitude"},
+      {R"(,"magnitude":"-1.0")", "", "magnitude"},
+      {R"(,"magnitude":"12.5")", "", "magnitude"},
+      {R"(,"magnitude":1e39)", "", "magnitude"},
+      {R"(,"latitude":"N1e39")", "", "latitude"},
+      {R"(,"latitude":"N95.0")", "", "latitude"},
+      {R"(,"longitude":"E1e39")", "", "longitude"},
+      {R"(,"longitude":"E200.0")", "", "longitude"},
+      {R"(,"calcintensity":"1e39")", "", "calcintensity"},
+      {R"(,"calcintensity":"8")", "", "calcintensity"},
+      {R"(,"calcintensity":"-1")", "", "calcintensity"},
+      {R"(,"depth":"99999km")", "", "depth"},
+      {"", R"("pRadius":"1e39")", "pRadius"},
+      {"", R"("pRadius":"-1e39")", "pRadius"},
+      {"", R"("sRadius":"-5")", "sRadius"},
+      {"", R"("sRadius":"4001")", "sRadius"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member + std::string(" ") + c.report + c.wave);
+    TTempAppFolder folder;
+    const QString wave = QStringLiteral("{\"pRadius\":\"100\",\"sRadius\":\"50\"") + (*c.wave ? "," : "") +
+                         QString::fromUtf8(c.wave) + u'}';
+    auto rec = Decode(EewDocument(Report("X", QStringLiteral(",\"magnitude\":\"6.8\",\"calcintensity\":\"5弱\",\"depth\":\"10km\"") +
+                                                   QString::fromUtf8(c.report)),
+                                  wave, QString(50, u'k')));
+    // The intensities and the report stay; only the value goes.
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->RealShindo.size(), 50u);
+    ASSERT_EQ(rec->EEWList.size(), 1u);
+    const TEEWRec& r = *rec->EEWList[0];
+    EXPECT_TRUE(AllFinite(r));
+    const std::string member = c.member;
+    EXPECT_EQ(r.Magnitude, member == "magnitude" ? 0.0f : 6.8f);
+    EXPECT_EQ(r.Epicenter.Y, member == "latitude" ? 0.0f : 37.7f);
+    EXPECT_EQ(r.Epicenter.X, member == "longitude" ? 0.0f : 141.8f);
+    EXPECT_EQ(r.EpicenterXY, member == "latitude" || member == "longitude" ? TPoint{} : LatLonToMapXY({141.8f, 37.7f}));
+    EXPECT_EQ(r.MaxShindo, member == "calcintensity" ? QString() : QStringLiteral("4.5"));
+    EXPECT_EQ(r.Depth, member == "depth" ? QString() : QStringLiteral("10km"));
+    EXPECT_EQ(r.PWaveRadius, member == "pRadius" ? 0.0f : 100.0f);
+    EXPECT_EQ(r.PWaveRadiusInMap == 0.0f, member == "pRadius");
+    EXPECT_EQ(r.SWaveRadius, member == "sRadius" ? 0.0f : 50.0f);
+    const QStringList errors = DecoderErrors(folder);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("TRealTimeDecoder.DecodeRealTimeData:report \"X\" %1 ").arg(c.member)))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral(" is no value, dropped"))) << errors[0].toStdString();
+    // The line quotes what the feed sent, never a value computed from it.
+    if (!QString::fromUtf8(c.report).contains(u"inf")) {
+      EXPECT_FALSE(errors[0].contains(u"inf"));
+    }
+  }
+}
+
+TEST_F(DecoderTest, ARepeatedFaultIsLoggedOnceUntilACleanSecond) {
+  const QString bad = EewDocument(Report("X", ",\"magnitude\":\"1e39\""), {});
+  const QString clean = EewDocument(Report("X", ",\"magnitude\":\"6.1\""), {});
+  for (const QString* doc : {&bad, &bad, &bad, &clean, &clean, &bad, &bad})
+    ASSERT_NE(Decode(*doc), nullptr);
+  EXPECT_EQ(DecoderErrors(FFolder).size(), 2);
+}
+
+TEST_F(DecoderTest, ThePointIsTheOnlySeparator) {
+  // A comma in a number member is no number: the member does not read.
+  for (const char* extra : {R"(,"magnitude":"1,234")", R"(,"magnitude":"6,8")", R"(,"latitude":"N3,56")"})
+    EXPECT_EQ(Decode(EewDocument(Report("X", QString::fromUtf8(extra)), {})), nullptr) << extra;
+  EXPECT_EQ(Decode(EewDocument(Report("X"), "{\"pRadius\":\"1,234\"}")), nullptr);
+  // An intensity text with a comma is no label either.
+  auto rec = Decode(EewDocument(Report("X", ",\"calcintensity\":\"5,5\""), {}));
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->EEWList[0]->MaxShindoSingle, 0.0f);
 }

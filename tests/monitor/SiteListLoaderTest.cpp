@@ -123,28 +123,70 @@ TEST_F(SiteListLoaderTest, FileChoice) {
   }
 }
 
-TEST_F(SiteListLoaderTest, LinesWithoutNineFieldsAreSkipped) {
+TEST_F(SiteListLoaderTest, AFileWithALineThatDoesNotReadIsRefusedForTheBuiltInList) {
+  // Skipping a line would move every later site onto its neighbour's character of the
+  // feed, so the whole file goes; the built-in list is older, and the feed's next
+  // document opens the site-list maker.
+  const struct {
+    QString line;  // the third site line; sites 0, 1 and 3 are good
+    const char* error;
+  } cases[] = {
+      {QStringLiteral("2,139.72,35.72,600,480,C,350,72"), "line 5: 8 fields instead of 9"},
+      {QStringLiteral("2,139.72,35.72,600,480,C,350,72,東京都,extra"), "line 5: 10 fields instead of 9"},
+      {QStringLiteral("2,abc,35.72,600,480,C,350,72,東京都"), "line 5: 'abc' is not a valid floating point value"},
+      {QStringLiteral("2,139.72,1e39,600,480,C,350,72,東京都"), "line 5: '1e39' is not a valid floating point value"},
+      {QStringLiteral("2,139.72,95.5,600,480,C,350,72,東京都"), "line 5: '95.5' is out of range"},
+      // A comma written in a number splits it into two fields.
+      {QStringLiteral("2,139,720,35.72,600,480,C,350,72"), "line 5: '720' is out of range"},
+      {QStringLiteral("2,139.72,35.72,600,480x,C,350,72,東京都"), "line 5: '480x' is not a valid integer value"},
+      {QStringLiteral("4,139.72,35.72,600,480,C,350,72,東京都"), "line 5: Index 4 where 2 was due"},
+      {QStringLiteral("1,139.72,35.72,600,480,C,350,72,東京都"), "line 5: Index 1 where 2 was due"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.toStdString());
+    TTempAppFolder folder;
+    QFile file(folder.FilePath(QStringLiteral("SiteList_20260123000000.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("SiteConfigId,20260123000000\r\n" + kHeader + "\r\n" + SiteLine(0, 139.70, 35.70, QStringLiteral("A")) + "\r\n" +
+                SiteLine(1, 139.71, 35.71, QStringLiteral("B")) + "\r\n" + c.line + "\r\n" +
+                SiteLine(3, 139.73, 35.73, QStringLiteral("D")) + "\r\n")
+                   .toUtf8());
+    file.close();
+    TSiteListLoader::LoadSiteList();
+    EXPECT_EQ(App.SiteList.size(), 1550u);
+    EXPECT_EQ(App.SiteList[0]->CityName, QStringLiteral("尾西"));
+    EXPECT_EQ(App.SiteConfigID.load(), TSiteListLoader::BuiltInSiteConfigID);
+    EXPECT_EQ(App.SiteList[size_t(App.UserSiteIndex.load())]->CityName, QStringLiteral("千駄ヶ谷"));
+    const QStringList errors = ReadLines(folder.FilePath(LogFileName(ltError)));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].mid(20), QStringLiteral("TKyoshinLayer.LoadSiteList:SiteList_20260123000000.csv %1; the file is refused")
+                                     .arg(QString::fromUtf8(c.error)));
+    EXPECT_EQ(ReadLines(folder.FilePath(LogFileName(ltInfo))).value(0).mid(20), QStringLiteral("SiteList loaded (1550)"));
+  }
+}
+
+TEST_F(SiteListLoaderTest, EmptyLinesTakeNoPosition) {
   WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
-                {SiteLine(0, 139.70, 35.70, QStringLiteral("A")),
-                 QStringLiteral("1,139.71,35.71,600,480,B,350,72"),               // eight fields
-                 QStringLiteral("2,139.72,35.72,600,480,C,350,72,東京都,extra"),  // ten fields
-                 QString(), SiteLine(3, 139.73, 35.73, QStringLiteral("D"))});
+                {SiteLine(0, 139.70, 35.70, QStringLiteral("A")), QString(), SiteLine(1, 139.73, 35.73, QStringLiteral("B")), QString()});
   TSiteListLoader::LoadSiteList();
   ASSERT_EQ(App.SiteList.size(), 2u);
-  EXPECT_EQ(App.SiteList[0]->CityName, QStringLiteral("A"));
-  EXPECT_EQ(App.SiteList[1]->CityName, QStringLiteral("D"));
-  EXPECT_EQ(App.SiteList[1]->Index, 3);
+  EXPECT_EQ(App.SiteList[1]->CityName, QStringLiteral("B"));
+  EXPECT_EQ(App.SiteList[1]->Index, 1);
+  EXPECT_EQ(App.SiteConfigID.load(), 20260123000000);
   EXPECT_TRUE(LogTexts(ltError).isEmpty());
   EXPECT_EQ(LogTexts(ltInfo), QStringList{QStringLiteral("SiteList loaded (2)")});
 }
 
 TEST_F(SiteListLoaderTest, EveryFieldIsReadFromAFileWithoutByteOrderMark) {
   WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
-                {QStringLiteral("7,141.3544,43.0621,760,160,札幌,101,4,北海道")}, false);
+                {QStringLiteral("0,127.6811,26.2125,330,930,那覇,911,180,沖縄県"),
+                 QStringLiteral("1,141.3544,43.0621,760,160,札幌,101,4,北海道")},
+                false);
+  App.CurrentLocation.PointF = TPointF{141.0f, 42.0f};
   TSiteListLoader::LoadSiteList();
-  ASSERT_EQ(App.SiteList.size(), 1u);
-  const TSiteRec& s = *App.SiteList[0];
-  EXPECT_EQ(s.Index, 7);
+  ASSERT_EQ(App.SiteList.size(), 2u);
+  const TSiteRec& s = *App.SiteList[1];
+  EXPECT_EQ(s.Index, 1);
   EXPECT_FLOAT_EQ(s.LatLon.X, 141.3544f);
   EXPECT_FLOAT_EQ(s.LatLon.Y, 43.0621f);
   EXPECT_EQ(s.MapXY, (TPoint{760, 160}));
@@ -152,22 +194,8 @@ TEST_F(SiteListLoaderTest, EveryFieldIsReadFromAFileWithoutByteOrderMark) {
   EXPECT_EQ(s.AreaCode, 101);
   EXPECT_EQ(s.AreaIndex, 4);
   EXPECT_EQ(s.AreaName, QStringLiteral("北海道"));
-  EXPECT_NEAR(s.Distance, 832.0f, 10.0f);  // Sapporo to Shinjuku
-  EXPECT_EQ(App.UserSiteIndex.load(), 7);
-}
-
-TEST_F(SiteListLoaderTest, NonNumericLongitudeEndsTheLoadingWithAnErrorLine) {
-  App.UserSiteIndex = 77;
-  WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
-                {SiteLine(0, 139.70, 35.70, QStringLiteral("A")), SiteLine(1, 139.69, 35.69, QStringLiteral("B")),
-                 QStringLiteral("2,abc,35.72,600,480,C,350,72,東京都"), SiteLine(3, 139.6922, 35.6896, QStringLiteral("D"))});
-  TSiteListLoader::LoadSiteList();
-  ASSERT_EQ(App.SiteList.size(), 2u);
-  EXPECT_EQ(App.SiteList[1]->CityName, QStringLiteral("B"));
-  EXPECT_EQ(App.SiteConfigID.load(), 20260123000000);
-  EXPECT_EQ(LogTexts(ltError), QStringList{QStringLiteral("TKyoshinLayer.LoadSiteList:'abc' is not a valid floating point value")});
-  EXPECT_TRUE(LogTexts(ltInfo).isEmpty());
-  EXPECT_EQ(App.UserSiteIndex.load(), 77);
+  EXPECT_NEAR(s.Distance, 122.0f, 5.0f);  // Sapporo to 42N 141E
+  EXPECT_EQ(App.UserSiteIndex.load(), 1);
 }
 
 TEST_F(SiteListLoaderTest, FileWithOnlyItsHeaderGivesAnEmptyListWithItsId) {
@@ -183,14 +211,14 @@ TEST_F(SiteListLoaderTest, FileWithOnlyItsHeaderGivesAnEmptyListWithItsId) {
 
 TEST_F(SiteListLoaderTest, NearestSiteWinsAndTheEarlierOneKeepsATie) {
   App.CurrentLocation.PointF = TPointF{139.0f, 35.0f};
-  // Sites 11 and 12 lie at the same distance (mirror images across the meridian); 13 is farther.
+  // Sites 1 and 2 lie at the same distance (mirror images across the meridian); 3 is farther.
   WriteSiteFile(QStringLiteral("SiteList_20260123000000.csv"),
-                {SiteLine(10, 139.0, 35.5, QStringLiteral("far")), SiteLine(11, 138.9, 35.0, QStringLiteral("west")),
-                 SiteLine(12, 139.1, 35.0, QStringLiteral("east")), SiteLine(13, 139.3, 35.0, QStringLiteral("farther"))});
+                {SiteLine(0, 139.0, 35.5, QStringLiteral("far")), SiteLine(1, 138.9, 35.0, QStringLiteral("west")),
+                 SiteLine(2, 139.1, 35.0, QStringLiteral("east")), SiteLine(3, 139.3, 35.0, QStringLiteral("farther"))});
   TSiteListLoader::LoadSiteList();
   ASSERT_EQ(App.SiteList.size(), 4u);
   ASSERT_EQ(App.SiteList[1]->Distance, App.SiteList[2]->Distance);
-  EXPECT_EQ(App.UserSiteIndex.load(), 11);
+  EXPECT_EQ(App.UserSiteIndex.load(), 1);
 }
 
 TEST_F(SiteListLoaderTest, BuiltInAreasLoadInCodeOrderWithTheirMapPoints) {

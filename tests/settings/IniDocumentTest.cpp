@@ -262,3 +262,14 @@ TEST(IniDocument, AFileTooLargeOrUnreadableIsNotRead) {
   EXPECT_EQ(ini.LoadState(), TIniLoadState::Unreadable);
   EXPECT_FALSE(ini.LoadError().isEmpty());
 }
+
+TEST(IniDocument, OnlyTheFilesOwnByteOrderMarkIsSkipped) {
+  // A second mark belongs to its line: dropping it would turn the key into a section once saved.
+  TIniDocument ini;
+  ini.LoadFromBytes(Bom + Bom + "[S=x]\r\n");
+  EXPECT_TRUE(ini.Sections().value(0).isEmpty());
+  TIniDocument again;
+  again.LoadFromBytes(ini.SaveToBytes());
+  EXPECT_FALSE(again.SectionExists("S"));
+  EXPECT_EQ(again.ReadString("", QString(QChar(0xFEFF)) + "[S", "none"), "x]");
+}
