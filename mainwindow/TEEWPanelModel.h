@@ -36,7 +36,10 @@ struct TEEWTileView {
 // One row of the history grid.
 struct TEEWHistoryRow {
   QString No, Time, Epicenter, Scale;
-  friend bool operator==(const TEEWHistoryRow&, const TEEWHistoryRow&) = default;
+  QString Hint;  // the epicentre's coordinates and the event's id
+  bool operator==(const TEEWHistoryRow& o) const {
+    return No == o.No && Time == o.Time && Epicenter == o.Epicenter && Scale == o.Scale;
+  }
 };
 
 // Everything the EEW panel shows for one call of SetInfoPanel.

@@ -11,6 +11,13 @@
 static_assert(int(TMonitorHost::spNone) == int(::spNone) && int(TMonitorHost::spEEW) == int(::spEEW) &&
               int(TMonitorHost::spJmaList) == int(::spJmaList));
 
+TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer> player,
+                                   std::unique_ptr<TDesktopSession> session)
+    : FForm(form), FPlayer(std::move(player)), FSession(std::move(session)) {
+  if (!FPlayer) FPlayer = std::make_unique<TSoundEffectPlayer>();
+  if (!FSession) FSession = std::make_unique<TFreedesktopSession>();
+}
+
 void TMainMonitorHost::SetSubPanel(TSubPanelItem item) { FForm.SetSubPanel(::TSubPanelItem(int(item))); }
 
 bool TMainMonitorHost::JmaListOnHome() const { return FForm.JmaListOnHome(); }
@@ -56,4 +63,31 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
 
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec*) {
   // The JMA list arrives with its own page; until then there is no line to fill.
+}
+
+void TMainMonitorHost::AddEEWHistory(const TEEWRec& report) { FForm.EEWPanel()->AddHistory(report); }
+
+void TMainMonitorHost::SetFeedStopped(bool stopped, const QString& lastSecond) {
+  FForm.HomePage()->InfoPanel()->SetFeedStopped(stopped, lastSecond);
+}
+
+void TMainMonitorHost::PlaySound(TEEWSound sound) { FPlayer->Play(sound); }
+
+void TMainMonitorHost::Wakeup() {
+  FSession->WakeScreen();
+  if (FForm.isMinimized()) FForm.showNormal();
+  FForm.raise();
+  FForm.activateWindow();
+}
+
+void TMainMonitorHost::SetStayOnTop(bool on) {
+  if (bool(FForm.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = FForm.isVisible();
+  FForm.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  // Changing a window's flags hides it; it was shown before.
+  if (visible) FForm.show();
+}
+
+void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QString& body) {
+  FSession->Notify(title, body);
 }
