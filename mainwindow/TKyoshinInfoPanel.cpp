@@ -77,7 +77,8 @@ void TKyoshinInfoPanel::SetFeedStopped(bool stopped, const QString& lastSecond) 
   FStopped = stopped;
   if (stopped) {
     SetTextColor(FIndex, QColor(0xFF, 0xD0, 0x00));
-    FIndex->SetText(QStringLiteral("データ停止中 (最終 %1)").arg(lastSecond));
+    // Short enough for the panel: the time line below still shows the last second in full.
+    FIndex->SetText(QStringLiteral("受信停止 %1").arg(lastSecond));
   } else {
     SetTextColor(FIndex, FIndexColor);
     FIndex->SetText(FIndexText);

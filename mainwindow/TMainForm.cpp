@@ -192,7 +192,8 @@ void TMainForm::FormCreate(bool useProgramFolder) {
           AppEvent(aeBecameActive);
           break;
         case Qt::ApplicationInactive:
-          AppEvent(aeWillBecomeInactive);
+          // On a desktop this only means another program has the focus: the
+          // monitor must go on watching (and fetching) behind it.
           break;
         case Qt::ApplicationHidden:
         case Qt::ApplicationSuspended:

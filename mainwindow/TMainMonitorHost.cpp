@@ -7,6 +7,8 @@
 #include "TMainForm.h"
 #include "TShindoListPanel.h"
 
+#include <QWindow>
+
 // The monitor's sub-panel values are the window's in the same order.
 static_assert(int(TMonitorHost::spNone) == int(::spNone) && int(TMonitorHost::spEEW) == int(::spEEW) &&
               int(TMonitorHost::spJmaList) == int(::spJmaList));
@@ -82,10 +84,12 @@ void TMainMonitorHost::Wakeup() {
 
 void TMainMonitorHost::SetStayOnTop(bool on) {
   if (bool(FForm.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
-  const bool visible = FForm.isVisible();
-  FForm.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  // Changing a window's flags hides it; it was shown before.
-  if (visible) FForm.show();
+  const Qt::WindowFlags flags = on ? FForm.windowFlags() | Qt::WindowStaysOnTopHint
+                                   : FForm.windowFlags() & ~Qt::WindowStaysOnTopHint;
+  // Told to the existing native window: setting the widget's flags would
+  // re-create it, hidden and without the focus.
+  FForm.overrideWindowFlags(flags);
+  if (QWindow* window = FForm.windowHandle()) window->setFlags(flags);
 }
 
 void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QString& body) {

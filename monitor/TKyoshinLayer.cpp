@@ -101,6 +101,8 @@ TKyoshinLayer::~TKyoshinLayer() {
 
 void TKyoshinLayer::Start() {
   App.IsMonitoring = true;
+  // A feed that never answers shows as stopped too.
+  FLastDocumentAt = ClockNow();
   FTimer->start();
 }
 
@@ -476,7 +478,8 @@ void TKyoshinLayer::CheckFeed() {
   if (!FFeedStopped) {
     FFeedStopped = true;
     FStoppedSecond = 0;
-    const QString last = FormatDateTime(QStringLiteral("hh:nn:ss"), FLastDocumentTime);
+    const QString last = FLastDocumentTime > 0 ? FormatDateTime(QStringLiteral("hh:nn:ss"), FLastDocumentTime)
+                                               : QStringLiteral("--:--:--");
     AddLogText(ltInfo, QStringLiteral("Feed stopped after ") + last);
     FHost.SetFeedStopped(true, last);
   }

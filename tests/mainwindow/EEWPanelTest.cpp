@@ -309,9 +309,9 @@ TEST(KyoshinInfoPanelTest, AStoppedFeedShowsOnTheIndexLineUntilDataComesAgain) {
   TKyoshinInfoPanel info;
   info.SetIndexText(QStringLiteral("地表リアルタイム震度"));
   info.SetFeedStopped(true, QStringLiteral("16:10:05"));
-  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("データ停止中 (最終 16:10:05)"));
+  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("受信停止 16:10:05"));
   info.SetIndexText(QStringLiteral("地表最大加速度"));  // the monitor keeps writing the index name
-  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("データ停止中 (最終 16:10:05)"));
+  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("受信停止 16:10:05"));
   info.SetFeedStopped(false, QString());
   EXPECT_EQ(info.ShownIndexText(), QStringLiteral("地表最大加速度"));
 }

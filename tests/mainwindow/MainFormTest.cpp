@@ -31,6 +31,7 @@
 #include <QFontMetricsF>
 #include <QComboBox>
 #include <QMenu>
+#include <QWindow>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
@@ -384,10 +385,13 @@ TEST_F(MainFormTest, TheWindowCarriesOutTheMonitorsAlarms) {
   EXPECT_EQ(desktop->Wakes, 1);
   host.SetStayOnTop(true);
   EXPECT_TRUE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_NE(FForm->windowHandle(), nullptr);
+  EXPECT_TRUE(FForm->windowHandle()->flags() & Qt::WindowStaysOnTopHint);  // the window system was told
   EXPECT_TRUE(FForm->windowFlags() & Qt::FramelessWindowHint);  // the rest of the window stays as it was
   EXPECT_TRUE(FForm->isVisible());
   host.SetStayOnTop(false);
   EXPECT_FALSE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(FForm->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(FForm->isVisible());
   host.PlaySound(TEEWSound::SWaveArrival);
   EXPECT_EQ(played->Played, std::vector<TEEWSound>{TEEWSound::SWaveArrival});

@@ -500,6 +500,43 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
   EXPECT_GT(red, 100);
 }
 
+TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
+  TScenarioQuake noto, fukushima;
+  noto.OriginTime = FOrigin;
+  fukushima.OriginTime = FOrigin + 12 * OneSecond;
+  fukushima.Epicenter = {141.9f, 37.4f};
+  fukushima.DepthKm = 50;
+  fukushima.Magnitude = 6.4f;
+  fukushima.RegionName = QStringLiteral("福島県沖");
+  fukushima.ReportCount = 12;
+  fukushima.ReportIntervalSec = 4;
+  fukushima.HoldFinalSec = 20;
+  std::vector<TPointF> sites;
+  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
+  const TFeedScenario a(noto, sites, App.SiteConfigID), b(fukushima, sites, App.SiteConfigID);
+  QList<int> modeOn;
+  QStringList leaders;
+  for (int t = 0; t <= 100; ++t) {
+    SetClock(FOrigin + (t + 0.4) * OneSecond);
+    QueueDocument(TFeedScenario::Compose({&a, &b}, FOrigin + t * OneSecond));
+    FLayer->OnTimer();
+    EXPECT_EQ(FHost.DateTimeText, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), FOrigin + t * OneSecond)) << t;
+    if (App.IsEEWMode) modeOn << t;
+    if (App.IsEEWMode && !FHost.EEWPanel.empty() && FHost.EEWPanel.back())
+      leaders << FHost.EEWPanel.back()->EpicenterName;
+  }
+  EXPECT_FALSE(FLayer->FeedStopped());
+  // Noto leads while it lasts, then the Fukushima quake, seen before, leads to the end.
+  ASSERT_FALSE(leaders.isEmpty());
+  EXPECT_EQ(leaders.first(), QStringLiteral("石川県能登地方"));
+  EXPECT_EQ(leaders.last(), QStringLiteral("福島県沖"));
+  EXPECT_EQ(modeOn.first(), 5);
+  EXPECT_EQ(modeOn.last(), 80);  // the last second the feed carries the Fukushima report
+  EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
+  // Both events' reports are in the history: the leader's through the panel, the rest beside it.
+  EXPECT_FALSE(FHost.History.empty());
+}
+
 // ---- settings ----
 
 TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
