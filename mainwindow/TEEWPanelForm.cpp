@@ -79,7 +79,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
 void TEEWPanelForm::Init() {
   const QFont font = FGrid->font();
   const double blank = TextWidth(QStringLiteral(" "), font);
-  const QStringList samples{QStringLiteral("13(終)"), QStringLiteral("12:34:56"), QStringLiteral("石川県能登地方 120km"),
+  const QStringList samples{QStringLiteral("13(取消)"), QStringLiteral("12:34:56"), QStringLiteral("石川県能登地方 120km"),
                             QStringLiteral("M3.4 最大5弱")};
   for (int i = 0; i < samples.size(); ++i) FGrid->setColumnWidth(i, int(std::ceil(4 * blank + TextWidth(samples[i], font))));
   Clear();

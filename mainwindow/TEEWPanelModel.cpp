@@ -105,8 +105,8 @@ TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, 
     // A drill says so in its title, whatever its colours.
     v.Title = (report->IsTraining ? QStringLiteral("【訓練】") : QString()) + QStringLiteral("緊急地震速報");
     const bool warning = !(report->Magnitude < 6.0f) || report->IsAlert;
-    v.HeaderColor = warning ? colors.BackColorAlert : colors.BackColorEEW;
-    v.DetailColor = warning ? White : Black;
+    v.HeaderColor = report->IsTraining ? Training : warning ? colors.BackColorAlert : colors.BackColorEEW;
+    v.DetailColor = warning || report->IsTraining ? White : Black;
     v.Detail = DetailLine(*report);
 
     v.Magnitude.Enabled = true;

@@ -60,6 +60,9 @@ class TEEWPanelModel {
   static constexpr TAlphaColor Grey = 0xFF808080u;
   static constexpr TAlphaColor Black = 0xFF000000u;
   static constexpr TAlphaColor White = 0xFFFFFFFFu;
+  // A drill's header: a colour no real warning has, so that neither the panel
+  // nor a screenshot of it can be taken for the real thing.
+  static constexpr TAlphaColor Training = 0xFF3949ABu;
 
   static TEEWPanelView Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
                             TDateTime now);

@@ -240,6 +240,10 @@ TEST(EEWPanelModelTest, ADrillSaysSoInTitleAndHistory) {
   r.IsNewReport = true;
   const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, Colors(), Now);
   EXPECT_EQ(v.Title, QStringLiteral("【訓練】緊急地震速報"));
+  // Neither the alert nor the forecast colour: a drill never looks like the real thing.
+  EXPECT_EQ(v.HeaderColor, TEEWPanelModel::Training);
+  EXPECT_NE(v.HeaderColor, Colors().BackColorAlert);
+  EXPECT_EQ(v.DetailColor, TEEWPanelModel::White);
   ASSERT_TRUE(v.NewRow);
   EXPECT_EQ(v.NewRow->No, QStringLiteral("訓3  "));
   r.IsCancel = true;
