@@ -558,6 +558,41 @@ TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
   EXPECT_EQ(taken.Feed.AccessDelayMs, defaults.Feed.AccessDelayMs);
   EXPECT_EQ(taken.Feed.YahooURL, defaults.Feed.YahooURL);
   EXPECT_EQ(taken.Feed.Net.TimeOutMs, 8000);
+  // EEW mode: 60 s after each report, 30 s after the final one or the S arrival,
+  // 200 s without documents; reports up to 30 s late are new.
+  EXPECT_EQ(taken.Timings, defaults.Timings);
+  EXPECT_EQ(taken.Timings, (TEEWTimings{60, 30, 30, 200, 30}));
+  EXPECT_EQ(taken.SoundOverInt, defaults.SoundOverInt);
+  EXPECT_EQ(taken.MoveAndZoomMap, defaults.MoveAndZoomMap);
+  EXPECT_EQ(taken.Wakeup, defaults.Wakeup);
+  EXPECT_EQ(taken.StayOnTop, defaults.StayOnTop);
+  EXPECT_TRUE(taken.DesktopNotification);
+  EXPECT_FALSE(taken.TrainingAlarm);
+}
+
+TEST(MonitorSnapshotTest, TheEEWSettingsAreTakenByName) {
+  TTempAppFolder folder;
+  TOptions options;
+  TOptionsEEW& eew = options.EEW();
+  eew.SetAfterEachReport(90);
+  eew.SetAfterLastReport(20);
+  eew.SetAfterSWaveReached(40);
+  eew.SetAfterLastUpdate(300);
+  eew.SetAcceptableReportDelay(10);
+  eew.SetSoundOverInt(4.5f);
+  eew.SetMoveAndZoomMap(false);
+  eew.SetWakeup(false);
+  eew.SetStayOnTop(false);
+  eew.SetDesktopNotification(false);
+  eew.SetTrainingAlarm(true);
+  const TMonitorSnapshot s = TMonitorSnapshot::FromOptions(options);
+  EXPECT_EQ(s.Timings, (TEEWTimings{90, 20, 40, 300, 10}));
+  EXPECT_FLOAT_EQ(s.SoundOverInt, 4.5f);
+  EXPECT_FALSE(s.MoveAndZoomMap);
+  EXPECT_FALSE(s.Wakeup);
+  EXPECT_FALSE(s.StayOnTop);
+  EXPECT_FALSE(s.DesktopNotification);
+  EXPECT_TRUE(s.TrainingAlarm);
 }
 
 class AppliedSettingsTest : public KyoshinLayerTest {
