@@ -493,6 +493,7 @@ void TKyoshinLayer::CheckFeed() {
       TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, FSettings.Render.MarkerType, FIcons);
     TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     PaintPicture();
+    FHost.SetShindoPanelVisible(false);  // its rows are as old as the last document
     FHost.SetJmaListCurrentLocation(nullptr);
     return;
   }

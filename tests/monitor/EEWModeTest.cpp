@@ -159,8 +159,10 @@ TEST_F(EEWModeTest, ASilentFeedShowsAsStoppedAndEndsEEWMode) {
   EXPECT_TRUE(App.IsEEWMode);
   tickAt(184.0);
   EXPECT_TRUE(App.IsEEWMode);
+  FHost.PanelVisible = true;
   tickAt(186.0);
   EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FHost.PanelVisible);  // the intensity list of the last document goes too
   EXPECT_EQ(FHost.SubPanels.back(), spJmaList);
   EXPECT_EQ(App.ViewIndex, 4);
   // The circles are gone from the picture.
