@@ -505,9 +505,9 @@ void TMainForm::SetPanelPos() {
   QWidget* scale = FHome->ScalePanel();
   const TPanelPlacement::TCorner corner = TPanelPlacement::ShindoPanelCorner(App.ViewIndex);
   QPoint at = TPanelPlacement::Position(corner, map, shindo->size(), info);
-  // In the default window the inset of the south-western islands hangs below
-  // the information panel: the list goes below the inset, not over it.
-  if (App.ViewIndex == 4 && corner == TPanelPlacement::cTopLeft) at.ry() += InsetRect().height();
+  // Outside EEW mode the default window shows the inset of the south-western
+  // islands below the information panel: the list goes below it, not over it.
+  if (App.ViewIndex == 4 && !App.IsEEWMode && corner == TPanelPlacement::cTopLeft) at.ry() += InsetRect().height();
   shindo->move(at);
   scale->move(TPanelPlacement::Position(TPanelPlacement::ScalePanelCorner(App.ViewIndex), map, scale->size(), info));
 }

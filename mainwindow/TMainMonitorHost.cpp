@@ -20,7 +20,11 @@ TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer
   if (!FSession) FSession = std::make_unique<TFreedesktopSession>();
 }
 
-void TMainMonitorHost::SetSubPanel(TSubPanelItem item) { FForm.SetSubPanel(::TSubPanelItem(int(item))); }
+void TMainMonitorHost::SetSubPanel(TSubPanelItem item) {
+  FForm.SetSubPanel(::TSubPanelItem(int(item)));
+  // EEW mode began or ended: the inset comes or goes, and the panels with it.
+  FForm.SetPanelPos();
+}
 
 bool TMainMonitorHost::JmaListOnHome() const { return FForm.JmaListOnHome(); }
 

@@ -327,11 +327,15 @@ TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileARepor
 
   // The picture on the map moved to the epicentre's window and is painted.
   EXPECT_EQ(App.ViewRect, TMonitorRenderer::MapWindow(TMonitorRenderer::ViewIndexOf(r.Epicenter)));
+  // No inset in EEW mode: the list takes its corner under the information panel.
+  const int info = FForm->HomePage()->InfoPanel()->height();
+  EXPECT_EQ(list->pos(), QPoint(0, info));
 
   QueueDocument(1, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
   EXPECT_EQ(FForm->SubPanel(), spJmaList);
   EXPECT_EQ(App.ViewRect, TMonitorRenderer::DefaultWindow());
+  EXPECT_EQ(list->pos(), QPoint(0, info + FForm->InsetRect().height()));  // below the inset again
 }
 
 class TCountingSession : public TDesktopSession {
@@ -357,9 +361,12 @@ TEST_F(MainFormTest, ALongRegionNameNeverWidensTheWindow) {
   EXPECT_EQ(FForm->EEWPanel()->Detail(), TEEWPanelModel::DetailLine(r));
   EXPECT_EQ(FForm->size(), before);
   EXPECT_LE(FForm->minimumSizeHint().width(), before.width());
+  QueueDocument(1, nullptr);  // the episode ends, for the tests that follow
+  EXPECT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
 }
 
 TEST_F(MainFormTest, TheIntensityListLeavesTheInsetFreeInTheDefaultWindow) {
+  App.IsEEWMode = false;  // the inset shows outside EEW mode only
   App.ViewIndex = 4;
   FForm->SetPanelPos();
   const QRect inset = FForm->InsetRect();
