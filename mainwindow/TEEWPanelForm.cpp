@@ -5,6 +5,7 @@
 #include "OptionsGlobals.h"
 #include "TDataModule.h"
 #include "TEEWTile.h"
+#include "TElidedLabel.h"
 #include "TLog.h"
 #include "TOptions.h"
 
@@ -28,12 +29,12 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   auto* headerLayout = new QVBoxLayout(FHeader);
   headerLayout->setContentsMargins(6, 2, 6, 2);
   headerLayout->setSpacing(0);
-  FTitle = new QLabel(QStringLiteral("現在地のリアルタイム震度"), FHeader);
+  FTitle = new TElidedLabel(QStringLiteral("現在地のリアルタイム震度"), FHeader);
   QFont titleFont = FTitle->font();
   titleFont.setBold(true);
   titleFont.setPointSizeF(11);
   FTitle->setFont(titleFont);
-  FDetail = new QLabel(FHeader);
+  FDetail = new TElidedLabel(FHeader);
   FDetail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont detailFont = FDetail->font();
   detailFont.setPointSizeF(8.5);
@@ -78,7 +79,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
 void TEEWPanelForm::Init() {
   const QFont font = FGrid->font();
   const double blank = TextWidth(QStringLiteral(" "), font);
-  const QStringList samples{QStringLiteral("13(終)"), QStringLiteral("12:34:56"), QStringLiteral("123.4 56.7 120km"),
+  const QStringList samples{QStringLiteral("13(取消)"), QStringLiteral("12:34:56"), QStringLiteral("石川県能登地方 120km"),
                             QStringLiteral("M3.4 最大5弱")};
   for (int i = 0; i < samples.size(); ++i) FGrid->setColumnWidth(i, int(std::ceil(4 * blank + TextWidth(samples[i], font))));
   Clear();
@@ -97,6 +98,7 @@ void TEEWPanelForm::Clear() { FGrid->setRowCount(0); }
 QColor TEEWPanelForm::HeaderColor() const { return FHeader->palette().color(QPalette::Window); }
 QString TEEWPanelForm::Title() const { return FTitle->text(); }
 QString TEEWPanelForm::Detail() const { return FDetail->text(); }
+QString TEEWPanelForm::ShownDetail() const { return FDetail->ShownText(); }
 QColor TEEWPanelForm::DetailColor() const { return FDetail->palette().color(QPalette::WindowText); }
 
 void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report) {
@@ -124,11 +126,11 @@ void TEEWPanelForm::Apply(const TEEWPanelView& view) {
   QPalette pal = FHeader->palette();
   pal.setColor(QPalette::Window, QColor::fromRgba(view.HeaderColor));
   FHeader->setPalette(pal);
-  FTitle->setText(view.Title);
+  FTitle->SetText(view.Title);
   QPalette titlePal = FTitle->palette();
   titlePal.setColor(QPalette::WindowText, QColor::fromRgba(view.DetailColor));
   FTitle->setPalette(titlePal);
-  if (view.Detail) FDetail->setText(*view.Detail);
+  if (view.Detail) FDetail->SetText(*view.Detail);
   QPalette detailPal = FDetail->palette();
   detailPal.setColor(QPalette::WindowText, QColor::fromRgba(view.DetailColor));
   FDetail->setPalette(detailPal);
@@ -142,12 +144,24 @@ void TEEWPanelForm::Apply(const TEEWPanelView& view) {
   if (view.NewRow) AddRow(*view.NewRow);
 }
 
+void TEEWPanelForm::AddHistory(const TEEWRec& report) {
+  try {
+    AddRow(TEEWPanelModel::HistoryRow(report));
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TEEWPanelForm.AddHistory"), QString::fromUtf8(e.what()));
+  }
+}
+
 void TEEWPanelForm::AddRow(const TEEWHistoryRow& row) {
   FGrid->setUpdatesEnabled(false);
   const int r = FGrid->rowCount();
   FGrid->insertRow(r);
   const QStringList cells{row.No, row.Time, row.Epicenter, row.Scale};
-  for (int c = 0; c < cells.size(); ++c) FGrid->setItem(r, c, new QTableWidgetItem(cells[c]));
+  for (int c = 0; c < cells.size(); ++c) {
+    auto* item = new QTableWidgetItem(cells[c]);
+    item->setToolTip(row.Hint);
+    FGrid->setItem(r, c, item);
+  }
   const int column = std::max(0, FGrid->currentColumn());
   FGrid->setCurrentCell(r, column);
   FGrid->scrollToItem(FGrid->item(r, column));

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLabel;
+class TElidedLabel;
 class QFrame;
 class QTableWidget;
 class TEEWTile;
@@ -30,10 +31,15 @@ class TEEWPanelForm : public QWidget {
   // The same with given colours and time, for callers that have no settings object.
   void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors, TDateTime now);
 
+  // A new report of another event than the one shown: one more history row.
+  void AddHistory(const TEEWRec& report);
+
   bool Inited() const { return FInited; }
   QColor HeaderColor() const;
   QString Title() const;
   QString Detail() const;
+  // The detail line as drawn, cut to the panel's width.
+  QString ShownDetail() const;
   QColor DetailColor() const;
   TEEWTile* MagnitudeTile() const { return FMagnitude; }
   TEEWTile* MaxShindoTile() const { return FMaxShindo; }
@@ -50,8 +56,8 @@ class TEEWPanelForm : public QWidget {
   bool FInited = false;
   TInfoPanelColors FColors;
   QFrame* FHeader = nullptr;
-  QLabel* FTitle = nullptr;
-  QLabel* FDetail = nullptr;
+  TElidedLabel* FTitle = nullptr;
+  TElidedLabel* FDetail = nullptr;
   QWidget* FTiles = nullptr;
   TEEWTile* FMagnitude = nullptr;
   TEEWTile* FMaxShindo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
+#include "TEEWEventTracker.h"
 #include "TOptions.h"
 
 #include <algorithm>
@@ -57,28 +58,55 @@ TEEWTileView TEEWPanelModel::CountDown(const TEEWRec& report, const TInfoPanelCo
 
 TEEWHistoryRow TEEWPanelModel::HistoryRow(const TEEWRec& report) {
   TEEWHistoryRow row;
-  row.No = QString::number(report.ReportNo) + (report.IsFinal ? QStringLiteral("(終)  ") : QStringLiteral("  "));
+  const QString mark = report.IsCancel ? QStringLiteral("(取消)") : report.IsFinal ? QStringLiteral("(終)") : QString();
+  row.No = (report.IsTraining ? QStringLiteral("訓") : QString()) + QString::number(report.ReportNo) + mark +
+           QStringLiteral("  ");
   row.Time = FormatDateTime(QStringLiteral("hh:nn:ss"), report.ReportTime);
-  row.Epicenter = QString::number(report.Epicenter.X, 'f', 1) + u' ' + QString::number(report.Epicenter.Y, 'f', 1) +
-                  u' ' + report.Depth;
-  row.Scale = u'M' + QString::number(report.Magnitude, 'f', 1) + QStringLiteral(" 最大") + report.MaxShindo;
+  // Each row names its event, so two quakes at once stay apart in the history.
+  row.Epicenter = report.EpicenterName + u' ' + report.Depth;
+  row.Hint = QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
+             QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N ") + report.Depth + QStringLiteral("  ID ") +
+             report.ReportID;
+  row.Scale = report.IsCancel ? QStringLiteral("取消")
+                              : u'M' + QString::number(report.Magnitude, 'f', 1) + QStringLiteral(" 最大") +
+                                    TEEWEventTracker::ClassText(ShindoTextToValue(report.MaxShindo));
   return row;
 }
 
 QString TEEWPanelModel::DetailLine(const TEEWRec& report) {
-  return u'(' + QString::number(report.ReportNo) + (report.IsFinal ? QStringLiteral("報終)  ") : QStringLiteral("報)  ")) +
-         report.EpicenterName + QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
+  const QString number = QString::number(report.ReportNo);
+  const QString head = report.IsCancel  ? u'(' + number + QStringLiteral("報 取消)  ")
+                       : report.IsFinal ? u'(' + number + QStringLiteral("報終)  ")
+                                        : u'(' + number + QStringLiteral("報)  ");
+  return head + report.EpicenterName + QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
          QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N　") + report.Depth;
 }
 
 TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
                                    TDateTime now) {
   TEEWPanelView v;
-  if (report) {
-    v.Title = QStringLiteral("緊急地震速報");
+  if (report && report->IsCancel) {
+    // A cancel is news, not a warning: neutral, and nothing left to count down.
+    v.Title = (report->IsTraining ? QStringLiteral("【訓練】") : QString()) + QStringLiteral("緊急地震速報（取消）");
+    v.HeaderColor = colors.BackColorNormal;
+    v.DetailColor = Black;
+    v.Detail = DetailLine(*report);
+    for (TEEWTileView* t : {&v.Magnitude, &v.MaxShindo, &v.Estimated}) {
+      t->Enabled = false;
+      t->CaptionEnabled = true;
+    }
+    v.Magnitude.Text = QStringLiteral("-");
+    v.Magnitude.TextColor = Grey;
+    v.CountDown.Enabled = false;
+    v.CountDown.Text = QStringLiteral("-");
+    v.CountDown.TextColor = Grey;
+    if (report->IsNewReport) v.NewRow = HistoryRow(*report);
+  } else if (report) {
+    // A drill says so in its title, whatever its colours.
+    v.Title = (report->IsTraining ? QStringLiteral("【訓練】") : QString()) + QStringLiteral("緊急地震速報");
     const bool warning = !(report->Magnitude < 6.0f) || report->IsAlert;
-    v.HeaderColor = warning ? colors.BackColorAlert : colors.BackColorEEW;
-    v.DetailColor = warning ? White : Black;
+    v.HeaderColor = report->IsTraining ? Training : warning ? colors.BackColorAlert : colors.BackColorEEW;
+    v.DetailColor = warning || report->IsTraining ? White : Black;
     v.Detail = DetailLine(*report);
 
     v.Magnitude.Enabled = true;

@@ -36,7 +36,10 @@ struct TEEWTileView {
 // One row of the history grid.
 struct TEEWHistoryRow {
   QString No, Time, Epicenter, Scale;
-  friend bool operator==(const TEEWHistoryRow&, const TEEWHistoryRow&) = default;
+  QString Hint;  // the epicentre's coordinates and the event's id
+  bool operator==(const TEEWHistoryRow& o) const {
+    return No == o.No && Time == o.Time && Epicenter == o.Epicenter && Scale == o.Scale;
+  }
 };
 
 // Everything the EEW panel shows for one call of SetInfoPanel.
@@ -57,6 +60,9 @@ class TEEWPanelModel {
   static constexpr TAlphaColor Grey = 0xFF808080u;
   static constexpr TAlphaColor Black = 0xFF000000u;
   static constexpr TAlphaColor White = 0xFFFFFFFFu;
+  // A drill's header: a colour no real warning has, so that neither the panel
+  // nor a screenshot of it can be taken for the real thing.
+  static constexpr TAlphaColor Training = 0xFF3949ABu;
 
   static TEEWPanelView Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
                             TDateTime now);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
+#include "TElidedLabel.h"
 #include "TOptionsKyoshinBasic.h"
 
 #include <QFontMetricsF>
@@ -21,8 +22,8 @@ void SetTextColor(QLabel* label, QColor color) {
 }  // namespace
 
 TKyoshinInfoPanel::TKyoshinInfoPanel(QWidget* parent) : QWidget(parent) {
-  FIndex = new QLabel(this);
-  FTime = new QLabel(this);
+  FIndex = new TElidedLabel(this);
+  FTime = new TElidedLabel(this);
   for (QLabel* l : {FIndex, FTime}) {
     SetTextColor(l, Qt::white);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -53,7 +54,8 @@ void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
   const double ratio = o.TimeFontSize() > 0 ? o.IndexFontSize() / o.TimeFontSize() : 1.0;
   indexFont.setPointSizeF(std::max(1.0, timeSize * ratio));
   FIndex->setFont(indexFont);
-  SetTextColor(FIndex, QColor::fromRgba(o.IndexFontColor()));
+  FIndexColor = QColor::fromRgba(o.IndexFontColor());
+  if (!FStopped) SetTextColor(FIndex, FIndexColor);
 
   FTime->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), ClockNow()));
 
@@ -66,9 +68,26 @@ void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
   FTime->setGeometry(margin, 2 * margin + indexHeight, int(width) - 2 * margin, height - 2 * margin - indexHeight);
 }
 
-void TKyoshinInfoPanel::SetIndexText(const QString& text) { FIndex->setText(text); }
-void TKyoshinInfoPanel::SetTimeText(const QString& text) { FTime->setText(text); }
-QString TKyoshinInfoPanel::IndexText() const { return FIndex->text(); }
+void TKyoshinInfoPanel::SetIndexText(const QString& text) {
+  FIndexText = text;
+  if (!FStopped) FIndex->SetText(text);
+}
+
+void TKyoshinInfoPanel::SetFeedStopped(bool stopped, const QString& lastSecond) {
+  FStopped = stopped;
+  if (stopped) {
+    SetTextColor(FIndex, QColor(0xFF, 0xD0, 0x00));
+    // Short enough for the panel: the time line below still shows the last second in full.
+    FIndex->SetText(QStringLiteral("受信停止 %1").arg(lastSecond));
+  } else {
+    SetTextColor(FIndex, FIndexColor);
+    FIndex->SetText(FIndexText);
+  }
+}
+
+QString TKyoshinInfoPanel::ShownIndexText() const { return FIndex->text(); }
+void TKyoshinInfoPanel::SetTimeText(const QString& text) { FTime->SetText(text); }
+QString TKyoshinInfoPanel::IndexText() const { return FIndexText; }
 QString TKyoshinInfoPanel::TimeText() const { return FTime->text(); }
 QFont TKyoshinInfoPanel::TimeFont() const { return FTime->font(); }
 

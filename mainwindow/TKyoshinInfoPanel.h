@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QLabel;
+class TElidedLabel;
 class TOptionsKyoshinBasic;
 
 // The information panel over the top-left corner of the map: the name of the
@@ -18,6 +18,12 @@ class TKyoshinInfoPanel : public QWidget {
   void Layout(double mapWidth, const TOptionsKyoshinBasic& options);
 
   void SetIndexText(const QString& text);
+  // The feed has stopped: the index line says so and names the last second
+  // received, in a warning colour, until documents come again.
+  void SetFeedStopped(bool stopped, const QString& lastSecond);
+  bool FeedStopped() const { return FStopped; }
+  // The index line as shown (the stop notice while stopped).
+  QString ShownIndexText() const;
   void SetTimeText(const QString& text);
   QString IndexText() const;
   QString TimeText() const;
@@ -27,7 +33,10 @@ class TKyoshinInfoPanel : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QLabel* FIndex = nullptr;
-  QLabel* FTime = nullptr;
+  TElidedLabel* FIndex = nullptr;
+  TElidedLabel* FTime = nullptr;
+  QString FIndexText;
+  QColor FIndexColor = Qt::white;
+  bool FStopped = false;
   QColor FBack = QColor(0, 0, 0, 128);
 };

@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -79,6 +80,9 @@ void TMainForm::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // The window's size is the user's (and the settings'), never its content's:
+  // a long text in some panel must not widen it.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   FTitleBar = new TTitleBar(this);
   layout->addWidget(FTitleBar);
   FPages = new QStackedWidget(this);
@@ -210,7 +214,8 @@ void TMainForm::FormCreate(bool useProgramFolder) {
           AppEvent(aeBecameActive);
           break;
         case Qt::ApplicationInactive:
-          AppEvent(aeWillBecomeInactive);
+          // On a desktop this only means another program has the focus: the
+          // monitor must go on watching (and fetching) behind it.
           break;
         case Qt::ApplicationHidden:
         case Qt::ApplicationSuspended:
@@ -537,8 +542,19 @@ void TMainForm::SetPanelPos() {
   const int info = FHome->InfoPanel()->height();
   QWidget* shindo = FHome->ShindoPanel();
   QWidget* scale = FHome->ScalePanel();
-  shindo->move(TPanelPlacement::Position(TPanelPlacement::ShindoPanelCorner(App.ViewIndex), map, shindo->size(), info));
+  const TPanelPlacement::TCorner corner = TPanelPlacement::ShindoPanelCorner(App.ViewIndex);
+  QPoint at = TPanelPlacement::Position(corner, map, shindo->size(), info);
+  // Outside EEW mode the default window shows the inset of the south-western
+  // islands below the information panel: the list goes below it, not over it.
+  if (App.ViewIndex == 4 && !App.IsEEWMode && corner == TPanelPlacement::cTopLeft) at.ry() += InsetRect().height();
+  shindo->move(at);
   scale->move(TPanelPlacement::Position(TPanelPlacement::ScalePanelCorner(App.ViewIndex), map, scale->size(), info));
+}
+
+QRect TMainForm::InsetRect() const {
+  const QRect info = FHome->InfoPanel()->geometry();
+  const int height = int(std::ceil(info.width() * double(TMonitorRenderer::FrameHeight) / TMonitorRenderer::FrameWidth));
+  return QRect(0, info.bottom() + 1, info.width(), height);
 }
 
 void TMainForm::MapMoveClicked() {

@@ -75,6 +75,8 @@ class TMainForm : public QWidget, public TPageHost {
   void AniIndicatorEnd();
   void ForceAniIndicatorEnd(const QString& message);
   void SetPanelPos();
+  // Where the inset of the south-western islands shows on the map box in the default window.
+  QRect InsetRect() const;
   void SetKyoshinInfoPanel();
   void SetShindoPanel();
   std::optional<QImage> ScreenShotForm();

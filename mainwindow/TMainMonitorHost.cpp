@@ -7,11 +7,24 @@
 #include "TMainForm.h"
 #include "TShindoListPanel.h"
 
+#include <QWindow>
+
 // The monitor's sub-panel values are the window's in the same order.
 static_assert(int(TMonitorHost::spNone) == int(::spNone) && int(TMonitorHost::spEEW) == int(::spEEW) &&
               int(TMonitorHost::spJmaList) == int(::spJmaList));
 
-void TMainMonitorHost::SetSubPanel(TSubPanelItem item) { FForm.SetSubPanel(::TSubPanelItem(int(item))); }
+TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer> player,
+                                   std::unique_ptr<TDesktopSession> session)
+    : FForm(form), FPlayer(std::move(player)), FSession(std::move(session)) {
+  if (!FPlayer) FPlayer = std::make_unique<TSoundEffectPlayer>();
+  if (!FSession) FSession = std::make_unique<TFreedesktopSession>();
+}
+
+void TMainMonitorHost::SetSubPanel(TSubPanelItem item) {
+  FForm.SetSubPanel(::TSubPanelItem(int(item)));
+  // EEW mode began or ended: the inset comes or goes, and the panels with it.
+  FForm.SetPanelPos();
+}
 
 bool TMainMonitorHost::JmaListOnHome() const { return FForm.JmaListOnHome(); }
 
@@ -56,4 +69,33 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
 
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec*) {
   // The JMA list arrives with its own page; until then there is no line to fill.
+}
+
+void TMainMonitorHost::AddEEWHistory(const TEEWRec& report) { FForm.EEWPanel()->AddHistory(report); }
+
+void TMainMonitorHost::SetFeedStopped(bool stopped, const QString& lastSecond) {
+  FForm.HomePage()->InfoPanel()->SetFeedStopped(stopped, lastSecond);
+}
+
+void TMainMonitorHost::PlaySound(TEEWSound sound) { FPlayer->Play(sound); }
+
+void TMainMonitorHost::Wakeup() {
+  FSession->WakeScreen();
+  if (FForm.isMinimized()) FForm.showNormal();
+  FForm.raise();
+  FForm.activateWindow();
+}
+
+void TMainMonitorHost::SetStayOnTop(bool on) {
+  if (bool(FForm.windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  const Qt::WindowFlags flags = on ? FForm.windowFlags() | Qt::WindowStaysOnTopHint
+                                   : FForm.windowFlags() & ~Qt::WindowStaysOnTopHint;
+  // Told to the existing native window: setting the widget's flags would
+  // re-create it, hidden and without the focus.
+  FForm.overrideWindowFlags(flags);
+  if (QWindow* window = FForm.windowHandle()) window->setFlags(flags);
+}
+
+void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QString& body) {
+  FSession->Notify(title, body);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "TAlertSound.h"
+#include "TDesktopSession.h"
 #include "TMonitorHost.h"
+
+#include <memory>
 
 class TMainForm;
 
@@ -8,7 +12,9 @@ class TMainForm;
 // to the window, its panels and its pages.
 class TMainMonitorHost : public TMonitorHost {
  public:
-  explicit TMainMonitorHost(TMainForm& form) : FForm(form) {}
+  // Without a player or a session the desktop's own are used.
+  explicit TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer> player = nullptr,
+                            std::unique_ptr<TDesktopSession> session = nullptr);
 
   void SetSubPanel(TSubPanelItem item) override;
   bool JmaListOnHome() const override;
@@ -27,7 +33,15 @@ class TMainMonitorHost : public TMonitorHost {
   void SetShindoPanelVisible(bool visible) override;
   void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
   void SetJmaListCurrentLocation(const TSiteRec* site) override;
+  void AddEEWHistory(const TEEWRec& report) override;
+  void SetFeedStopped(bool stopped, const QString& lastSecond) override;
+  void PlaySound(TEEWSound sound) override;
+  void Wakeup() override;
+  void SetStayOnTop(bool on) override;
+  void ShowDesktopNotification(const QString& title, const QString& body) override;
 
  private:
   TMainForm& FForm;
+  std::unique_ptr<TAlertPlayer> FPlayer;
+  std::unique_ptr<TDesktopSession> FSession;
 };

@@ -1,6 +1,7 @@
 #include "TShindoListPanel.h"
 
 #include "TDataModule.h"
+#include "TElidedLabel.h"
 #include "TOptionsKyoshinBasic.h"
 
 #include <QLabel>
@@ -35,11 +36,11 @@ TShindoListPanel::TShindoListPanel(QWidget* parent) : QWidget(parent) {
     r.Glyph = new QLabel(r.Layout);
     r.Glyph->setGeometry(2, 6, 20, 20);
     r.Glyph->setScaledContents(true);
-    r.Title = new QLabel(r.Layout);
+    r.Title = new TElidedLabel(r.Layout);
     QFont f = r.Title->font();
     f.setPointSizeF(9.75);  // 13 pixels at 96 dpi
     r.Title->setFont(f);
-    r.Text = new QLabel(r.Layout);
+    r.Text = new TElidedLabel(r.Layout);
     QFont small = r.Text->font();
     small.setPointSizeF(7.5);  // 10 pixels
     r.Text->setFont(small);
@@ -66,8 +67,8 @@ void TShindoListPanel::SetRow(int row, bool visible, int glyph, const QString& t
   if (!visible) return;
   r.GlyphIndex = glyph;
   r.Glyph->setPixmap(TDataModule::Instance().Glyph(glyph));
-  r.Title->setText(title);
-  r.Text->setText(text.trimmed());
+  r.Title->SetText(title);
+  r.Text->SetText(text.trimmed());
 }
 
 void TShindoListPanel::SetPanelHeight(int height) {

@@ -6,6 +6,7 @@
 #include <array>
 
 class QLabel;
+class TElidedLabel;
 class TOptionsKyoshinBasic;
 
 // The intensity list panel "現在の震度": a title bar and four fixed rows, each
@@ -38,8 +39,8 @@ class TShindoListPanel : public QWidget {
   struct TRow {
     QWidget* Layout = nullptr;
     QLabel* Glyph = nullptr;
-    QLabel* Title = nullptr;
-    QLabel* Text = nullptr;
+    TElidedLabel* Title = nullptr;
+    TElidedLabel* Text = nullptr;
     int GlyphIndex = 0;
   };
   std::array<TRow, RowCount> FRows;

@@ -48,6 +48,18 @@ QString TEEWLogWriter::EEWLogPath(const QString& reportID) {
   return QDir(FolderPath()).filePath(SafeFileID(reportID) + QStringLiteral(".log"));
 }
 
+QString TEEWLogWriter::FileID(const TEEWRec& report) {
+  return (report.IsTraining ? QStringLiteral("Training_") : QString()) + SafeFileID(report.ReportID);
+}
+
+QString TEEWLogWriter::EEWLogPath(const TEEWRec& report) {
+  return QDir(FolderPath()).filePath(FileID(report) + QStringLiteral(".log"));
+}
+
+QString TEEWLogWriter::DebugLogPath(const TEEWRec& report) {
+  return QDir(FolderPath()).filePath(QStringLiteral("Debug_EEW_") + FileID(report) + QStringLiteral(".log"));
+}
+
 QString TEEWLogWriter::DebugLogPath(const QString& reportID) {
   return QDir(FolderPath()).filePath(QStringLiteral("Debug_EEW_") + SafeFileID(reportID) + QStringLiteral(".log"));
 }
@@ -57,7 +69,7 @@ void TEEWLogWriter::AddToEEWLog(const TEEWRec& report) {
     if (report.ReportID.isEmpty() || report.ReportNo <= 0) return;
     QString error;
     const QString text = QStringLiteral("----\r\n") + EEWRecToText(report) + QStringLiteral("\r\n");
-    if (!AppendText(EEWLogPath(report.ReportID), text, error))
+    if (!AppendText(EEWLogPath(report), text, error))
       AddErrorLog(QStringLiteral("TKyoshinLayer.AddToEEWLog"), error);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.AddToEEWLog"), QString::fromLocal8Bit(e.what()));
@@ -83,5 +95,5 @@ QString TEEWLogWriter::DebugLine(const TEEWRec& r) {
 
 void TEEWLogWriter::AddToDebugLog(const TEEWRec& report) {
   QString error;
-  if (!AppendText(DebugLogPath(report.ReportID), DebugLine(report), error)) throw std::runtime_error(error.toStdString());
+  if (!AppendText(DebugLogPath(report), DebugLine(report), error)) throw std::runtime_error(error.toStdString());
 }

@@ -15,6 +15,11 @@ class TEEWLogWriter {
   static QString FolderPath();
   static QString EEWLogPath(const QString& reportID);
   static QString DebugLogPath(const QString& reportID);
+  // The name part of a report's files: its safe id, with "Training_" in front
+  // for a training report, so a drill can never be mistaken for a real warning.
+  static QString FileID(const TEEWRec& report);
+  static QString EEWLogPath(const TEEWRec& report);
+  static QString DebugLogPath(const TEEWRec& report);
 
   // Appends "----", the report text and a line end. Only for a report with an id
   // and a number above 0; failures are logged, never thrown.

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
+#include "MiscPlatform.h"
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TEEWLogWriter.h"
@@ -67,6 +68,7 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool sta
   FFrameBitmap.fill(Qt::transparent);
   FIcons = TMonitorIcons::Load();
   FReportList.clear();
+  TSojihyoTable::LoadSojihyo(FSojihyo);
 
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();
@@ -128,6 +130,8 @@ TKyoshinLayer::~TKyoshinLayer() {
 
 void TKyoshinLayer::Start() {
   App.IsMonitoring = true;
+  // A feed that never answers shows as stopped too.
+  FLastDocumentAt = ClockNow();
   FTimer->start();
 }
 
@@ -161,6 +165,8 @@ void TKyoshinLayer::OnTimer() {
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.isEmpty()) SaveEEWScreenshot();
+      } else {
+        CheckFeed();
       }
       PruneReportList();
     }
@@ -202,10 +208,14 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
     const TRenderSettings& render = FSettings.Render;
+    FLastDocumentAt = ClockNow();
+    FLastDocumentTime = doc.KyoshinDateTime;
+    if (FFeedStopped) {
+      FFeedStopped = false;
+      FHost.SetFeedStopped(false, QString());
+    }
     FScreenshotEEW.clear();
     TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
-    if (render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
 
     s = 1;
     if (!doc.RealShindo.empty()) {
@@ -219,6 +229,9 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
         FHost.SetShindoPanelVisible(panel->Visible);
       }
     }
+    // Over the site marks: a strong site next to the user must not hide where the user is.
+    if (render.DrawOnMap)
+      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
 
     s = 2;
     // Training reports stand in only for seconds in which the feed has none of its own.
@@ -229,6 +242,13 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
       doc.EEWList.push_back(std::move(injected));
       trainingReport = true;
     }
+    const TDateTime now = ClockNow();
+    // The feed's wave fronts are those of the document's second, which lags the
+    // clock by the access delay; a training report's are computed for the clock.
+    const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? now : doc.KyoshinDateTime;
+    DropImplausible(doc, radiusTime);
+    // Events that are over no longer count, even while the feed still carries them.
+    FEvents.Update(doc.EEWList, now, FSettings.Timings);
 
     s = 3;
     bool firstOfEpisode = false;
@@ -242,16 +262,26 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
           if (a->MaxShindoSingle != b->MaxShindoSingle) return a->MaxShindoSingle > b->MaxShindoSingle;
           return a->Magnitude > b->Magnitude;
         });
-      for (auto& report : doc.EEWList) report->IsNewReport = CheckIsNewReport(*report);
-      // The feed's wave fronts are those of the document's second, which lags the
-      // clock by the access delay; a training report's are computed for the clock.
-      const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? ClockNow() : doc.KyoshinDateTime;
+      const double acceptable = FSettings.Timings.AcceptableReportDelay;
+      for (auto& report : doc.EEWList) {
+        // A report that reaches us long after it was issued is shown but raises nothing.
+        const bool late = report->ReportTime > 0 && (radiusTime - report->ReportTime) * SecsPerDay > acceptable;
+        report->IsNewReport = CheckIsNewReport(*report) && !late;
+        if (report->IsNewReport && FSettings.Screenshot)
+          FScreenshotEEW << TEEWLogWriter::FileID(*report) + u'_' + QString::number(report->ReportNo);
+      }
       LeadingReport(*doc.EEWList.front(), firstOfEpisode, radiusTime);
+      RaiseAlarms(doc, now);
     }
     if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
 
     s = 5;
     UpdateMainForm(response, 0);
+    if (App.IsEEWMode) {
+      // Every new report of every event goes into the history, not only the leader's.
+      for (size_t i = 1; i < doc.EEWList.size(); ++i)
+        if (doc.EEWList[i]->IsNewReport) FHost.AddEEWHistory(*doc.EEWList[i]);
+    }
     s = 6;
     if (App.IsEEWMode) {
       for (const auto& report : doc.EEWList) {
@@ -265,6 +295,42 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
   }
 }
 
+QString TKyoshinLayer::ImplausibleReason(const TEEWRec& r, TDateTime reference) {
+  if (r.ReportID.isEmpty()) return QStringLiteral("no report id");
+  // A cancel needs nothing else: it is shown whatever its other fields hold.
+  if (r.IsCancel) return {};
+  if (!std::isfinite(r.Magnitude) || r.Magnitude < 0.0f || r.Magnitude > 10.0f)
+    return QStringLiteral("magnitude %1").arg(double(r.Magnitude));
+  if (!std::isfinite(r.Epicenter.X) || !std::isfinite(r.Epicenter.Y)) return QStringLiteral("epicentre not a number");
+  // Half the earth's circumference: no front on the map is wider.
+  constexpr float MaxRadiusKm = 20000.0f;
+  for (const float radius : {r.PWaveRadius, r.SWaveRadius})
+    if (!(radius >= 0.0f && radius <= MaxRadiusKm)) return QStringLiteral("radius %1 km").arg(double(radius));
+  for (const float radius : {r.PWaveRadiusInMap, r.SWaveRadiusInMap})
+    if (!std::isfinite(radius) || radius < 0.0f) return QStringLiteral("map radius %1").arg(double(radius));
+  // A warning lasts minutes; it is never issued before its quake.
+  constexpr double MaxAgeSeconds = 1800.0, MaxAheadSeconds = 60.0;
+  const double age = (reference - r.OriginTime) * SecsPerDay;
+  if (!std::isfinite(r.OriginTime) || r.OriginTime <= 0 || !std::isfinite(age) || age > MaxAgeSeconds ||
+      age < -MaxAheadSeconds)
+    return QStringLiteral("origin time %1 s from the document's time").arg(-age, 0, 'f', 0);
+  return {};
+}
+
+void TKyoshinLayer::DropImplausible(TKyoshinRec& doc, TDateTime reference) {
+  std::erase_if(doc.EEWList, [&](const auto& report) {
+    const QString reason = ImplausibleReason(*report, reference);
+    if (reason.isEmpty()) return false;
+    // One line per report number, not one per second.
+    const QString key = report->ReportID + u'/' + QString::number(report->ReportNo);
+    if (FRejected.size() > 1000) FRejected.clear();
+    if (FRejected.insert(key).second)
+      AddErrorLog(QStringLiteral("TKyoshinLayer.CheckReport"),
+                  QStringLiteral("report %1 ignored: %2").arg(key.left(64), reason));
+    return true;
+  });
+}
+
 const QImage& TKyoshinLayer::PictureBase() {
   if (FBaseMap.format() == QImage::Format_ARGB32_Premultiplied) return FBaseMap;
   if (FBaseCopy.isNull() || FBaseCopyKey != FBaseMap.cacheKey()) {
@@ -276,52 +342,110 @@ const QImage& TKyoshinLayer::PictureBase() {
 
 void TKyoshinLayer::EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode) {
   if (document.EEWList.empty() && App.IsEEWMode) {
-    App.IsEEWMode = false;
-    App.ViewIndex = 4;
-    App.ViewRect = TMonitorRenderer::DefaultWindow();
-    MapPositionChanged = true;
-    FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
+    LeaveEEWMode();
   } else if (!document.EEWList.empty() && !App.IsEEWMode) {
     App.IsEEWMode = true;
     FEstShindo = 0;
     FHost.SetSubPanel(TMonitorHost::spEEW);
     firstOfEpisode = true;
+    if (FSettings.StayOnTop) {
+      FOnTop = true;
+      FHost.SetStayOnTop(true);
+    }
   }
+}
+
+void TKyoshinLayer::LeaveEEWMode() {
+  App.IsEEWMode = false;
+  App.ViewIndex = 4;
+  App.ViewRect = TMonitorRenderer::DefaultWindow();
+  MapPositionChanged = true;
+  FLastLeader.reset();
+  FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
+  if (FOnTop) {
+    FOnTop = false;
+    FHost.SetStayOnTop(false);
+  }
+}
+
+TDateTime TKyoshinLayer::SArrivalTime(const TEEWRec& report, double distanceKm, TDateTime radiusTime) const {
+  const double travel = TSojihyoTable::STravelTime(FSojihyo.get(), report.DepthInt, distanceKm);
+  if (travel >= 0) return IncMilliSecond(report.OriginTime, std::llround(travel * 1000.0));
+  // Beyond the table (deep quakes, far away): the front's mean speed so far.
+  // It needs a front and some elapsed time; the time is that of the radius.
+  const double elapsed = std::floor(std::abs(radiusTime - report.OriginTime) * SecsPerDay + 1e-3);
+  if (!(report.SWaveRadius > 0.0f) || elapsed < 1.0) return -1.0;
+  const double speed = double(report.SWaveRadius) / elapsed;
+  return IncSecond(report.OriginTime, int64_t(std::nearbyint(distanceKm / speed)));
 }
 
 void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime) {
   const TCurrentLocation& here = App.CurrentLocation;
-  if (report.IsNewReport) {
-    if (FSettings.Screenshot)
-      FScreenshotEEW = TEEWLogWriter::SafeFileID(report.ReportID) + u'_' + QString::number(report.ReportNo);
-    RecalcMapRect(report.Epicenter);
-    if (FSettings.EstShindoEnabled)
-      FEstShindo = GetShindo(report.Epicenter, report.DepthInt, here.PointF, here.AmpFactor, report.Magnitude);
+  // Everything that depends on the leader is worked out again whenever the
+  // leader changes, to a new report or back to one seen before, and when the
+  // user's location changes; later seconds of the same report keep it.
+  const bool changed = report.IsNewReport || !FLastLeader || FLastLeader->ReportID != report.ReportID ||
+                       FLastLeader->ReportNo != report.ReportNo || !(FLeaderLocation == here.PointF) ||
+                       FLeaderAmp != here.AmpFactor;
+  if (changed) {
+    if (FSettings.MoveAndZoomMap) RecalcMapRect(report.Epicenter);
+    FEstShindo = FSettings.EstShindoEnabled && !report.IsCancel
+                     ? GetShindo(report.Epicenter, report.DepthInt, here.PointF, here.AmpFactor, report.Magnitude)
+                     : 0.0f;
     FDistanceBetween = GetHubenyDistance(report.Epicenter, here.PointF);
-    if (firstOfEpisode && FSettings.SendEnabled && !FSettings.Fcm.ServerKey.isEmpty())
-      DoNotification(report.EpicenterName, QString::number(double(report.Magnitude), 'f', 1), report.Depth);
+    FLeaderLocation = here.PointF;
+    FLeaderAmp = here.AmpFactor;
   }
-  // Later numbers of a report keep the estimate made when it was new.
+  // A push message leaves the machine: never for a drill or a cancel.
+  if (report.IsNewReport && firstOfEpisode && !report.IsTraining && !report.IsCancel && FSettings.SendEnabled &&
+      !FSettings.Fcm.ServerKey.isEmpty())
+    DoNotification(report.EpicenterName, QString::number(double(report.Magnitude), 'f', 1), report.Depth);
   if (FSettings.EstShindoEnabled) report.EstShindo = FEstShindo;
 
-  if (!FSettings.CountDownEnabled) {
-    report.ArrivalTime = -1.0;
-  } else if (report.SWaveRadius > FDistanceBetween) {
-    report.ArrivalTime = 0;  // the S wave has passed the user
-  } else {
-    // The front's mean speed so far needs a front and some elapsed time: without
-    // them (no S front yet, or still the origin second) there is no countdown
-    // this second, shown as for a switched-off countdown. The time is that of the
-    // radius: measured against the clock, a front seen two seconds late would give
-    // too low a speed and a countdown that runs long.
-    const double elapsed = std::floor(std::abs(radiusTime - report.OriginTime) * SecsPerDay + 1e-3);
-    if (report.SWaveRadius <= 0.0f || elapsed < 1.0) {
-      report.ArrivalTime = -1.0;
-    } else {
-      const double speed = double(report.SWaveRadius) / elapsed;
-      report.ArrivalTime = IncSecond(report.OriginTime, int64_t(std::nearbyint(double(FDistanceBetween) / speed)));
+  // The S wave has passed the user once the feed's front is beyond them.
+  TDateTime arrival = report.SWaveRadius > FDistanceBetween ? 0 : SArrivalTime(report, FDistanceBetween, radiusTime);
+  if (report.IsCancel) {
+    arrival = -1.0;
+  } else if (arrival >= 0) {
+    const TEEWEventTracker::TEvent* event = FEvents.Event(report.ReportID);
+    // Passed without a known time: it passed now, or earlier if known.
+    const TDateTime at = arrival > 0 ? arrival
+                         : event && event->ArrivalTime > 0 && event->ArrivalTime < ClockNow() ? event->ArrivalTime
+                                                                                                 : ClockNow();
+    FEvents.SetArrival(report.ReportID, at);
+  }
+  report.ArrivalTime = FSettings.CountDownEnabled ? arrival : -1.0;
+  FLastLeader = report;
+}
+
+void TKyoshinLayer::RaiseAlarms(const TKyoshinRec& doc, TDateTime now) {
+  for (size_t i = 0; i < doc.EEWList.size(); ++i) {
+    const TEEWRec& report = *doc.EEWList[i];
+    if (report.IsTraining && !FSettings.TrainingAlarm) continue;  // a drill is silent unless asked
+    const bool leading = i == 0;
+    for (const TEEWSound sound : FEvents.Sounds(report, leading ? FEstShindo : 0.0f, now, FSettings.SoundOverInt)) {
+      FHost.PlaySound(sound);
+      if (sound == TEEWSound::NewWarning && FSettings.Wakeup) FHost.Wakeup();
+    }
+    if (FSettings.DesktopNotification && report.IsNewReport && FEvents.TakeNotification(report)) {
+      QString title = report.IsCancel  ? QStringLiteral("緊急地震速報（取消）")
+                      : report.IsAlert ? QStringLiteral("緊急地震速報（警報）")
+                                       : QStringLiteral("緊急地震速報（予報）");
+      if (report.IsTraining) title = QStringLiteral("【訓練】") + title;
+      FHost.ShowDesktopNotification(title, NotificationBody(report, leading, now));
     }
   }
+}
+
+QString TKyoshinLayer::NotificationBody(const TEEWRec& report, bool leading, TDateTime now) const {
+  if (report.IsCancel) return report.EpicenterName + QStringLiteral("の緊急地震速報は取り消されました");
+  QString body = report.EpicenterName + QStringLiteral(" M") + QString::number(double(report.Magnitude), 'f', 1) +
+                 QStringLiteral(" 最大震度") + TEEWEventTracker::ClassText(report.MaxShindoSingle);
+  if (leading && report.ArrivalTime > 0 && now < report.ArrivalTime && report.DepthInt < 150)
+    body += QStringLiteral(" 到達まであと%1秒").arg(std::llround((report.ArrivalTime - now) * MSecsPerDay) / 1000);
+  else if (leading && report.ArrivalTime >= 0 && report.DepthInt < 150)
+    body += QStringLiteral(" S波到達");
+  return body;
 }
 
 bool TKyoshinLayer::CheckIsNewReport(TEEWRec& report) {
@@ -344,20 +468,24 @@ void TKyoshinLayer::RecalcMapRect(TPointF epicenter) {
   }
 }
 
+void TKyoshinLayer::PaintPicture() {
+  if (MapPositionChanged) {
+    App.ViewRect = TMonitorRenderer::MapWindow(App.ViewIndex);
+    FHost.SetPanelPos();
+    MapPositionChanged = false;
+  }
+  if (QImage* target = FHost.MainPaintBitmap()) {
+    const bool inset = !App.IsEEWMode && App.ViewIndex == 4 && App.ViewRect == TMonitorRenderer::DefaultWindow();
+    TMonitorRenderer::PaintView(*target, FBitmap, App.ViewRect, inset ? &FFrameBitmap : nullptr,
+                                FHost.KyoshinInfoPanelRect());
+    FHost.RepaintMap();
+  }
+}
+
 void TKyoshinLayer::UpdateMainForm(TResponseRec& response, int i) {
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
-    if (MapPositionChanged) {
-      App.ViewRect = TMonitorRenderer::MapWindow(App.ViewIndex);
-      FHost.SetPanelPos();
-      MapPositionChanged = false;
-    }
-    if (QImage* target = FHost.MainPaintBitmap()) {
-      const bool inset = !App.IsEEWMode && App.ViewIndex == 4 && App.ViewRect == TMonitorRenderer::DefaultWindow();
-      TMonitorRenderer::PaintView(*target, FBitmap, App.ViewRect, inset ? &FFrameBitmap : nullptr,
-                                  FHost.KyoshinInfoPanelRect());
-      FHost.RepaintMap();
-    }
+    PaintPicture();
     FHost.SetKyoshinDateTime(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), doc.KyoshinDateTime));
     FHost.SetKyoshinIndexStr(IndexLabel(FSettings.IndexCategory, FSettings.IndexItem));
     if (App.IsEEWMode) {
@@ -368,6 +496,43 @@ void TKyoshinLayer::UpdateMainForm(TResponseRec& response, int i) {
     }
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.UpdateMainForm"), Message(e));
+  }
+}
+
+void TKyoshinLayer::CheckFeed() {
+  if (FLastDocumentAt == 0) return;
+  const TDateTime now = ClockNow();
+  const double silent = (now - FLastDocumentAt) * SecsPerDay;
+  if (silent < FeedStoppedAfterSeconds) return;
+  if (!FFeedStopped) {
+    FFeedStopped = true;
+    FStoppedSecond = 0;
+    const QString last = FLastDocumentTime > 0 ? FormatDateTime(QStringLiteral("hh:nn:ss"), FLastDocumentTime)
+                                               : QStringLiteral("--:--:--");
+    AddLogText(ltInfo, QStringLiteral("Feed stopped after ") + last);
+    FHost.SetFeedStopped(true, last);
+  }
+  if (!App.IsEEWMode) return;
+  if (silent > FSettings.Timings.AfterLastUpdate) {
+    // Without documents nothing says the warning still holds: end it rather
+    // than freeze a countdown, and take its circles off the picture.
+    LeaveEEWMode();
+    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
+    if (FSettings.Render.DrawOnMap)
+      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, FSettings.Render.MarkerType, FIcons);
+    TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    PaintPicture();
+    FHost.SetShindoPanelVisible(false);  // its rows are as old as the last document
+    FHost.SetJmaListCurrentLocation(nullptr);
+    return;
+  }
+  // The S wave does not wait for the feed: the countdown runs on once a second.
+  const auto second = int64_t(std::floor(now * SecsPerDay));
+  if (FLastLeader && second != FStoppedSecond) {
+    FStoppedSecond = second;
+    TEEWRec shown = *FLastLeader;
+    shown.IsNewReport = false;
+    FHost.SetEEWInfoPanel(nullptr, &shown);
   }
 }
 
@@ -398,10 +563,15 @@ void TKyoshinLayer::SaveEEWScreenshot() {
     }
     const std::optional<QImage> picture = FHost.ScreenShotForm();
     if (!picture || picture->isNull()) return;
-    // The name was built from the sanitised id when it was set.
-    const QString path = QDir(folder).filePath(QStringLiteral("EEW_") + FScreenshotEEW + QStringLiteral(".png"));
-    if (!picture->save(path, "PNG"))
-      AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot write ") + path);
+    // One picture for every report that was new in this document; the names
+    // were built from the sanitised ids when they were set.
+    for (const QString& name : FScreenshotEEW) {
+      const QString path = QDir(folder).filePath(QStringLiteral("EEW_") + name + QStringLiteral(".png"));
+      QString error;
+      if (!SaveImageFile(*picture, path, "PNG", &error))
+        AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"),
+                    QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
+    }
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), Message(e));
   }

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TEEWEventTracker.h"
 #include "TFeedConfig.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
 #include "TMonitorSnapshot.h"
+#include "TSojihyoTable.h"
 
 #include <QImage>
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 class QTimer;
@@ -62,11 +66,35 @@ class TKyoshinLayer {
   // The index label shown above the monitor's time.
   static QString IndexLabel(int category, int item);
 
+  // Why a report cannot be a real warning at `reference` (the time of the
+  // document that carries it), or empty when it can: a magnitude, radius,
+  // epicentre or origin time no quake has. Such reports are dropped before
+  // they could show a countdown or raise an alarm.
+  static QString ImplausibleReason(const TEEWRec& report, TDateTime reference);
+  // When the S wave of the report reaches a point `distanceKm` from its
+  // epicentre: the origin time plus the travel time of the built-in table for
+  // the report's depth; where the table has no value, the mean speed of the
+  // feed's S front up to `radiusTime`. -1 when neither can say.
+  TDateTime SArrivalTime(const TEEWRec& report, double distanceKm, TDateTime radiusTime) const;
+
+  // No document for a while: the information panel says the data has stopped.
+  bool FeedStopped() const { return FFeedStopped; }
+  static constexpr double FeedStoppedAfterSeconds = 5.0;
+  const TEEWEventTracker& Events() const { return FEvents; }
+
  private:
   void ResponseReceiver(TResponseRec& response);
   void ReactToAppliedGroup();
   void EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode);
+  void LeaveEEWMode();
+  void DropImplausible(TKyoshinRec& document, TDateTime reference);
   void LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime);
+  void RaiseAlarms(const TKyoshinRec& document, TDateTime now);
+  QString NotificationBody(const TEEWRec& report, bool leading, TDateTime now) const;
+  // Ticks without a document: the stale-feed indicator, the countdown running
+  // on, and the end of EEW mode after the configured silence.
+  void CheckFeed();
+  void PaintPicture();
   bool CheckIsNewReport(TEEWRec& report);
   void UpdateMainForm(TResponseRec& response, int i);
   void DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth);
@@ -95,5 +123,20 @@ class TKyoshinLayer {
   std::unique_ptr<TRequestThread> FRequestThread;
   float FDistanceBetween = 0.0f;
   float FEstShindo = 0.0f;
-  QString FScreenshotEEW;
+  // Name parts of the screenshot still to be taken, one per new report.
+  QStringList FScreenshotEEW;
+
+  std::unique_ptr<TSojihyoList> FSojihyo;
+  TEEWEventTracker FEvents;
+  // What the leader's distance, estimate and window were computed for.
+  std::optional<TEEWRec> FLastLeader;
+  TPointF FLeaderLocation;
+  float FLeaderAmp = 0.0f;
+  bool FOnTop = false;
+  // The last processed document: clock time and the feed's second.
+  TDateTime FLastDocumentAt = 0;
+  TDateTime FLastDocumentTime = 0;
+  bool FFeedStopped = false;
+  int64_t FStoppedSecond = 0;
+  std::set<QString> FRejected;  // reports already logged as implausible
 };

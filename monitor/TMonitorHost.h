@@ -8,6 +8,13 @@
 
 #include <optional>
 
+// The alert sounds of EEW mode.
+enum class TEEWSound {
+  NewWarning,     // a new event, or its maximum intensity rose to a higher class
+  OverIntensity,  // the estimate at the user reached the configured intensity
+  SWaveArrival,   // the S wave reaches the user now
+};
+
 // One row of the main window's intensity list panel.
 struct TShindoPanelRow {
   bool Visible = false;
@@ -62,4 +69,19 @@ class TMonitorHost {
   virtual void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) = 0;
   // The JMA list's line about the user's site.
   virtual void SetJmaListCurrentLocation(const TSiteRec* site) = 0;
+
+  // A new report of an event other than the leading one, for the EEW history.
+  virtual void AddEEWHistory(const TEEWRec&) {}
+  // No feed document for a while: the information panel says so and names the
+  // last second received (hh:nn:ss); `stopped` false when documents come again.
+  virtual void SetFeedStopped(bool /*stopped*/, const QString& /*lastSecond*/) {}
+
+  // The alarms of EEW mode. The monitor decides when; the window only carries them out.
+  virtual void PlaySound(TEEWSound) {}
+  // Wakes the screen (blanking, screen saver) and raises and restores the window.
+  virtual void Wakeup() {}
+  // Keeps the window above others (true) or lets it go back (false).
+  virtual void SetStayOnTop(bool) {}
+  // A desktop notification.
+  virtual void ShowDesktopNotification(const QString& /*title*/, const QString& /*body*/) {}
 };

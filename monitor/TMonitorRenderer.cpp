@@ -275,6 +275,7 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
       QPainter p(&target);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       for (const auto& r : reports) {
+        if (r->IsCancel) continue;  // a cancelled warning has no epicentre to show
         const TPoint xy = r->EpicenterXY;
         const bool inside = target.rect().contains(xy.X, xy.Y);
         const QRect square = inside ? QRect(xy.X - IconSize / 2, xy.Y - IconSize / 2, IconSize, IconSize)
@@ -286,7 +287,7 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
     for (const auto& r : reports) {
       if (App.IsClosing) return;
       // Deep earthquakes get no circles: the fronts of the table do not describe them.
-      if (r->DepthInt < 150) DrawPSWave(target, *r, settings);
+      if (r->DepthInt < 150 && !r->IsCancel) DrawPSWave(target, *r, settings);
     }
   } catch (const std::exception& e) {
     LogError("TKyoshinLayer.DrawREEWInfo", e);
@@ -296,12 +297,12 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
 void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings) {
   try {
     // Beyond 1500 km the fronts no longer mean anything for Japan.
-    if (report.PWaveRadius > 1500.0f) return;
+    if (!(report.PWaveRadius <= 1500.0f)) return;
     QPainter p(&target);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const auto circle = [&](const TWaveCircleSettings& wave, float radius) {
-      if (!wave.Visible || radius <= 0.0f) return;
+      if (!wave.Visible || !(radius > 0.0f)) return;
       const double r = radius;
       const QRectF square(report.EpicenterXY.X - r, report.EpicenterXY.Y - r, 2 * r, 2 * r);
       if (wave.Fill) {

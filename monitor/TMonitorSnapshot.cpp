@@ -45,6 +45,17 @@ TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
   s.CountDownEnabled = options.InfoPanel().CountDownEnabled();
   s.Screenshot = eew.Screenshot();
   s.AddToLog = eew.AddToLog();
+  s.Timings.AfterEachReport = eew.AfterEachReport();
+  s.Timings.AfterLastReport = eew.AfterLastReport();
+  s.Timings.AfterSWaveReached = eew.AfterSWaveReached();
+  s.Timings.AfterLastUpdate = eew.AfterLastUpdate();
+  s.Timings.AcceptableReportDelay = eew.AcceptableReportDelay();
+  s.SoundOverInt = eew.SoundOverInt();
+  s.MoveAndZoomMap = eew.MoveAndZoomMap();
+  s.Wakeup = eew.Wakeup();
+  s.StayOnTop = eew.StayOnTop();
+  s.DesktopNotification = eew.DesktopNotification();
+  s.TrainingAlarm = eew.TrainingAlarm();
 
   const TOptionsNotification& n = options.Notification();
   s.SendEnabled = n.SendEnabled();

@@ -35,6 +35,16 @@ struct TRenderSettings {
   friend bool operator==(const TRenderSettings&, const TRenderSettings&) = default;
 };
 
+// How long EEW mode lasts and how late a report may come, in seconds.
+struct TEEWTimings {
+  int AfterEachReport = 60;        // after an event's latest new report
+  int AfterLastReport = 30;        // after its final (or cancelling) report
+  int AfterSWaveReached = 30;      // after its S wave reached the user
+  int AfterLastUpdate = 200;       // without any feed document
+  int AcceptableReportDelay = 30;  // a report older than this on arrival is not new
+  friend bool operator==(const TEEWTimings&, const TEEWTimings&) = default;
+};
+
 // Everything the monitor cycle reads from the settings, copied on the
 // user-interface thread. A default-constructed value is the catalogue's
 // defaults (the feed and push network settings keep their own defaults).
@@ -45,6 +55,14 @@ struct TMonitorSnapshot {
   bool CountDownEnabled = true;
   bool Screenshot = false;
   bool AddToLog = false;
+
+  TEEWTimings Timings;
+  float SoundOverInt = 0.0f;  // estimate at the user from which the intensity sound plays
+  bool MoveAndZoomMap = true;
+  bool Wakeup = true;
+  bool StayOnTop = true;
+  bool DesktopNotification = true;
+  bool TrainingAlarm = false;  // sounds, wake-up and notifications for training too
 
   bool SendEnabled = false;
   bool ToTopic = true;

@@ -31,6 +31,8 @@ const char* const Definitions[] = {
     "EEW,StayOnTop,itBoolean,-1,最前面表示,EEW受信時に最前面に表示するか指定します,",
     "EEW,AddToLog,itBoolean,0,EEW log,緊急地震速報をログファイルに記録するか指定します,",
     "EEW,Screenshot,itBoolean,0,EEWスクリーンショット,緊急地震速報をスクリーンショットするか指定します,",
+    "EEW,DesktopNotification,itBoolean,-1,デスクトップ通知,緊急地震速報と取消をデスクトップに通知するか指定します,",
+    "EEW,TrainingAlarm,itBoolean,0,訓練でも音を鳴らす,訓練報でも音・スリープ解除・デスクトップ通知を行なうか指定します,",
 };
 
 }  // namespace

@@ -55,6 +55,11 @@ class TOptionsEEW : public TOptionsItemList {
   void SetAddToLog(bool v) { SetValueBool(25, v); }
   bool Screenshot() const { return ValueBool(26); }
   void SetScreenshot(bool v) { SetValueBool(26, v); }
+  bool DesktopNotification() const { return ValueBool(27); }
+  void SetDesktopNotification(bool v) { SetValueBool(27, v); }
+  // Sounds, wake-up and desktop notifications for training reports too.
+  bool TrainingAlarm() const { return ValueBool(28); }
+  void SetTrainingAlarm(bool v) { SetValueBool(28, v); }
 
   bool DefaultPWaveFill() const { return DefaultBool(3); }
   bool DefaultPWaveFillFocusOnOuter() const { return DefaultBool(6); }

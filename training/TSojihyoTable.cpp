@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -92,4 +93,21 @@ bool TSojihyoTable::EEWSecToDistance(const TSojihyoList* list, int32_t depthKm, 
     return false;
   }
   return pRadius > 0.0f && sRadius > 0.0f;
+}
+
+double TSojihyoTable::STravelTime(const TSojihyoList* list, double depthKm, double distanceKm) {
+  if (!list || list->size() < 2 || !(depthKm >= 0.0) || !(depthKm <= 150.0) || !(distanceKm >= 0.0)) return -1.0;
+  const TSojihyoList& rows = *list;
+  if (distanceKm > double(rows.back()->Distance)) return -1.0;
+  // The first row at or beyond the distance; the one before it closes the span.
+  size_t upper = 1;
+  while (upper + 1 < rows.size() && double(rows[upper]->Distance) < distanceKm) ++upper;
+  const TSojihyoRec& a = *rows[upper - 1];
+  const TSojihyoRec& b = *rows[upper];
+  const double span = double(b.Distance - a.Distance);
+  const double f = span > 0 ? (distanceKm - double(a.Distance)) / span : 0.0;
+  const auto atColumn = [&](size_t c) { return double(a.STime[c]) + (double(b.STime[c]) - double(a.STime[c])) * f; };
+  const size_t column = std::min<size_t>(size_t(depthKm / 10.0), 14);
+  const double g = (depthKm - 10.0 * double(column)) / 10.0;
+  return atColumn(column) + (atColumn(column + 1) - atColumn(column)) * g;
 }

@@ -35,4 +35,10 @@ class TSojihyoTable {
   // until both radii are positive, for depths over 150 km and without a table.
   static bool EEWSecToDistance(const TSojihyoList* list, int32_t depthKm, float& pRadius, float& sRadius,
                                float seconds);
+
+  // The inverse for one place: the S travel time in seconds from the origin to a
+  // point `distanceKm` from the epicentre of a quake at `depthKm`, linear between
+  // the table's distances and depth columns. -1 where the table has no value
+  // (deeper than 150 km, farther than its last row, negative input, no table).
+  static double STravelTime(const TSojihyoList* list, double depthKm, double distanceKm);
 };

@@ -1,6 +1,7 @@
 #include "TEEWPanelForm.h"
 #include "TEEWPanelModel.h"
 #include "TEEWTile.h"
+#include "TKyoshinInfoPanel.h"
 
 #include "DateTimeUtils.h"
 #include "TOptions.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -126,7 +129,7 @@ TEST(EEWPanelModelTest, TextsOfAReportAndItsHistoryRow) {
   EXPECT_EQ(v.Magnitude.Text.value_or(QString()), QStringLiteral("5.6"));
   EXPECT_EQ(v.MaxShindo.Glyph, 9) << "a forecast of 5.5 is 6弱";
   ASSERT_TRUE(v.NewRow);
-  EXPECT_EQ(*v.NewRow, (TEEWHistoryRow{"3  ", "16:10:20", "137.2 37.5 10km", "M5.6 最大5.5"}));
+  EXPECT_EQ(*v.NewRow, (TEEWHistoryRow{"3  ", "16:10:20", "石川県能登地方 10km", "M5.6 最大6弱"}));
 
   r.IsFinal = true;
   r.IsNewReport = false;
@@ -210,4 +213,109 @@ TEST(EEWPanelFormTest, TheColoursComeFromTheSettingsCatalogue) {
   EXPECT_EQ(c.Magnitude[4], options.InfoPanel().Magnitude4());
   EXPECT_EQ(c.Magnitude[7], options.InfoPanel().Magnitude7());
   EXPECT_EQ(c.YuyoReached, options.InfoPanel().YuyoReached());
+}
+
+TEST(EEWPanelModelTest, ACancelIsNeutralWithoutCountdown) {
+  TEEWRec r = Report(6.4f, true);
+  r.IsCancel = true;
+  r.IsNewReport = true;
+  r.ArrivalTime = Now + 30.0 / 86400.0;  // whatever the report says, a cancel counts nothing down
+  const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, Colors(), Now);
+  EXPECT_EQ(v.Title, QStringLiteral("緊急地震速報（取消）"));
+  EXPECT_EQ(v.HeaderColor, Colors().BackColorNormal);
+  EXPECT_EQ(v.DetailColor, TEEWPanelModel::Black);
+  EXPECT_TRUE(v.Detail.value_or(QString()).startsWith(QStringLiteral("(3報 取消)  石川県能登地方")));
+  EXPECT_EQ(v.CountDown.Enabled, std::optional<bool>(false));
+  EXPECT_EQ(v.CountDown.Text, std::optional<QString>(QStringLiteral("-")));
+  EXPECT_EQ(v.MaxShindo.Enabled, std::optional<bool>(false));
+  EXPECT_EQ(v.MaxShindo.Glyph, 0);
+  ASSERT_TRUE(v.NewRow);
+  EXPECT_EQ(v.NewRow->No, QStringLiteral("3(取消)  "));
+  EXPECT_EQ(v.NewRow->Scale, QStringLiteral("取消"));
+}
+
+TEST(EEWPanelModelTest, ADrillSaysSoInTitleAndHistory) {
+  TEEWRec r = Report(6.4f, true);
+  r.IsTraining = true;
+  r.IsNewReport = true;
+  const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, Colors(), Now);
+  EXPECT_EQ(v.Title, QStringLiteral("【訓練】緊急地震速報"));
+  // Neither the alert nor the forecast colour: a drill never looks like the real thing.
+  EXPECT_EQ(v.HeaderColor, TEEWPanelModel::Training);
+  EXPECT_NE(v.HeaderColor, Colors().BackColorAlert);
+  EXPECT_EQ(v.DetailColor, TEEWPanelModel::White);
+  ASSERT_TRUE(v.NewRow);
+  EXPECT_EQ(v.NewRow->No, QStringLiteral("訓3  "));
+  r.IsCancel = true;
+  EXPECT_EQ(TEEWPanelModel::Make(nullptr, &r, Colors(), Now).Title, QStringLiteral("【訓練】緊急地震速報（取消）"));
+}
+
+TEST(EEWPanelModelTest, TheHistoryWritesIntensityClasses) {
+  struct TCase {
+    const char* MaxShindo;
+    const char* Scale;
+  };
+  for (const TCase c : {TCase{"4.5", "M5.6 最大5弱"}, TCase{"5", "M5.6 最大5強"}, TCase{"5.5", "M5.6 最大6弱"},
+                        TCase{"6", "M5.6 最大6強"}, TCase{"7", "M5.6 最大7"}, TCase{"3", "M5.6 最大3"},
+                        TCase{"5弱", "M5.6 最大5弱"}}) {
+    TEEWRec r = Report(5.6f, false);
+    r.MaxShindo = QString::fromUtf8(c.MaxShindo);
+    EXPECT_EQ(TEEWPanelModel::HistoryRow(r).Scale, QString::fromUtf8(c.Scale)) << c.MaxShindo;
+  }
+}
+
+TEST(EEWPanelFormTest, TwoEventsShareTheHistoryEachRowNamingItsEvent) {
+  TTempAppFolder folder;
+  TEEWPanelForm panel;
+  panel.resize(320, 188);
+  panel.InitNow();
+  TEEWRec a = Report(6.4f, true);
+  a.IsNewReport = true;
+  panel.SetInfoPanel(nullptr, &a, Colors(), Now);
+  TEEWRec b = Report(5.1f, false);
+  b.ReportID = QStringLiteral("20240101161015");
+  b.EpicenterName = QStringLiteral("三陸沖");
+  b.Depth = QStringLiteral("40km");
+  b.ReportNo = 1;
+  panel.AddHistory(b);
+  ASSERT_EQ(panel.Grid()->rowCount(), 2);
+  EXPECT_EQ(panel.Grid()->item(0, 2)->text(), QStringLiteral("石川県能登地方 10km"));
+  EXPECT_EQ(panel.Grid()->item(1, 2)->text(), QStringLiteral("三陸沖 40km"));
+  EXPECT_TRUE(panel.Grid()->item(1, 2)->toolTip().contains(QStringLiteral("20240101161015")));
+  EXPECT_EQ(panel.Grid()->item(1, 3)->text(), QStringLiteral("M5.1 最大6弱"));
+}
+
+TEST(EEWPanelFormTest, ALongRegionNameIsCutAndNeverWidensThePanel) {
+  TTempAppFolder folder;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* panel = new TEEWPanelForm(&window);
+  layout->addWidget(panel);
+  window.resize(320, 300);
+  window.show();
+  panel->InitNow();
+  const int before = window.minimumSizeHint().width();
+  TEEWRec r = Report(6.4f, true);
+  r.EpicenterName = QString(60, QChar(u'長'));
+  r.IsNewReport = true;
+  panel->SetInfoPanel(nullptr, &r, Colors(), Now);
+  QCoreApplication::processEvents();
+  EXPECT_LE(window.minimumSizeHint().width(), std::max(before, 320));
+  EXPECT_EQ(window.width(), 320);
+  EXPECT_EQ(panel->Detail(), TEEWPanelModel::DetailLine(r));  // the full text is kept
+  EXPECT_TRUE(panel->ShownDetail().endsWith(QChar(0x2026))) << panel->ShownDetail().toStdString();
+  EXPECT_LT(panel->ShownDetail().size(), panel->Detail().size());
+}
+
+TEST(KyoshinInfoPanelTest, AStoppedFeedShowsOnTheIndexLineUntilDataComesAgain) {
+  TTempAppFolder folder;
+  TKyoshinInfoPanel info;
+  info.SetIndexText(QStringLiteral("地表リアルタイム震度"));
+  info.SetFeedStopped(true, QStringLiteral("16:10:05"));
+  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("受信停止 16:10:05"));
+  info.SetIndexText(QStringLiteral("地表最大加速度"));  // the monitor keeps writing the index name
+  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("受信停止 16:10:05"));
+  info.SetFeedStopped(false, QString());
+  EXPECT_EQ(info.ShownIndexText(), QStringLiteral("地表最大加速度"));
 }

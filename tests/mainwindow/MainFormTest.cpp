@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "TMainMonitorHost.h"
 
 #include "AppState.h"
 #include "TAniIndicator.h"
@@ -30,6 +31,7 @@
 #include <QFontMetricsF>
 #include <QComboBox>
 #include <QMenu>
+#include <QWindow>
 #include <QTableWidget>
 #include <QPushButton>
 #include <QTest>
@@ -240,9 +242,10 @@ TEST_F(MainFormTest, ThePanelsMoveToTheCornerOfTheViewIndex) {
   FForm->SetPanelPos();
   EXPECT_EQ(FForm->HomePage()->ShindoPanel()->pos(), QPoint(320 - 128, 380 - FForm->HomePage()->ShindoPanel()->height()));
   EXPECT_EQ(FForm->HomePage()->ScalePanel()->pos(), QPoint(0, info));
+  // In the default window the list sits below the inset of the south-western islands.
   App.ViewIndex = 4;
   FForm->SetPanelPos();
-  EXPECT_EQ(FForm->HomePage()->ShindoPanel()->pos(), QPoint(0, info));
+  EXPECT_EQ(FForm->HomePage()->ShindoPanel()->pos(), QPoint(0, info + FForm->InsetRect().height()));
 }
 
 TEST_F(MainFormTest, ClosingWritesKelvorEndAndEverySettingAndStopsTheThreads) {
@@ -283,21 +286,27 @@ TEST(PanelPlacementTest, CornersOfBothPanelsForTheNineMapPositions) {
   EXPECT_EQ(P::Position(P::cBottomRight, map, panel, 50), QPoint(192, 340));
 }
 
-TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileAReportIsInForce) {
-  ASSERT_NE(FForm->KyoshinLayer(), nullptr);
+// An M6.8 report timed like the documents of QueueDocument (16:10:30).
+static TEEWRec NotoReport(const QString& regionName) {
   TEEWRec r;
   InitEEWRec(r, QStringLiteral("20240101161010"));
   r.ReportNo = 1;
-  r.OriginTime = IncSecond(ClockNow(), -5);
-  r.ReportTime = ClockNow();
+  r.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 25);
+  r.ReportTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
   r.Magnitude = 6.8f;
   r.Epicenter = TPointF{137.2f, 37.5f};
   r.EpicenterXY = LatLonToMapXY(r.Epicenter);
-  r.EpicenterName = QStringLiteral("石川県能登地方");
+  r.EpicenterName = regionName;
   r.Depth = QStringLiteral("10km");
   r.DepthInt = 10;
   r.MaxShindo = QStringLiteral("6.5");
   r.MaxShindoSingle = 6.5f;
+  return r;
+}
+
+TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileAReportIsInForce) {
+  ASSERT_NE(FForm->KyoshinLayer(), nullptr);
+  const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
   QueueDocument(5, &r);
   ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
   EXPECT_EQ(FForm->SubPanel(), spEEW);
@@ -318,11 +327,83 @@ TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileARepor
 
   // The picture on the map moved to the epicentre's window and is painted.
   EXPECT_EQ(App.ViewRect, TMonitorRenderer::MapWindow(TMonitorRenderer::ViewIndexOf(r.Epicenter)));
+  // No inset in EEW mode: the list takes its corner under the information panel.
+  const int info = FForm->HomePage()->InfoPanel()->height();
+  EXPECT_EQ(list->pos(), QPoint(0, info));
 
   QueueDocument(1, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
   EXPECT_EQ(FForm->SubPanel(), spJmaList);
   EXPECT_EQ(App.ViewRect, TMonitorRenderer::DefaultWindow());
+  EXPECT_EQ(list->pos(), QPoint(0, info + FForm->InsetRect().height()));  // below the inset again
+}
+
+class TCountingSession : public TDesktopSession {
+ public:
+  int Wakes = 0;
+  QStringList Titles;
+  void WakeScreen() override { ++Wakes; }
+  void Notify(const QString& title, const QString&) override { Titles << title; }
+};
+
+class TCountingPlayer : public TAlertPlayer {
+ public:
+  std::vector<TEEWSound> Played;
+  void Play(TEEWSound sound) override { Played.push_back(sound); }
+};
+
+TEST_F(MainFormTest, ALongRegionNameNeverWidensTheWindow) {
+  const QSize before = FForm->size();
+  const TEEWRec r = NotoReport(QString(60, QChar(u'長')));
+  QueueDocument(5, &r);
+  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(FForm->EEWPanel()->Detail(), TEEWPanelModel::DetailLine(r));
+  EXPECT_EQ(FForm->size(), before);
+  EXPECT_LE(FForm->minimumSizeHint().width(), before.width());
+  QueueDocument(1, nullptr);  // the episode ends, for the tests that follow
+  EXPECT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+}
+
+TEST_F(MainFormTest, TheIntensityListLeavesTheInsetFreeInTheDefaultWindow) {
+  App.IsEEWMode = false;  // the inset shows outside EEW mode only
+  App.ViewIndex = 4;
+  FForm->SetPanelPos();
+  const QRect inset = FForm->InsetRect();
+  ASSERT_GT(inset.height(), 50);
+  TShindoListPanel* list = FForm->HomePage()->ShindoPanel();
+  list->SetPanelHeight(152);  // four rows
+  FForm->SetPanelPos();
+  EXPECT_FALSE(list->geometry().intersects(inset)) << list->geometry().y() << " " << inset.bottom();
+  EXPECT_LE(list->geometry().bottom(), FForm->HomePage()->MapBox()->height());
+}
+
+TEST_F(MainFormTest, TheWindowCarriesOutTheMonitorsAlarms) {
+  auto player = std::make_unique<TCountingPlayer>();
+  auto session = std::make_unique<TCountingSession>();
+  TCountingPlayer* played = player.get();
+  TCountingSession* desktop = session.get();
+  TMainMonitorHost host(*FForm, std::move(player), std::move(session));
+  FForm->show();
+  FForm->showMinimized();
+  ASSERT_TRUE(FForm->isMinimized());
+  host.Wakeup();
+  EXPECT_FALSE(FForm->isMinimized());
+  EXPECT_EQ(desktop->Wakes, 1);
+  host.SetStayOnTop(true);
+  EXPECT_TRUE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+  ASSERT_NE(FForm->windowHandle(), nullptr);
+  EXPECT_TRUE(FForm->windowHandle()->flags() & Qt::WindowStaysOnTopHint);  // the window system was told
+  EXPECT_TRUE(FForm->windowFlags() & Qt::FramelessWindowHint);  // the rest of the window stays as it was
+  EXPECT_TRUE(FForm->isVisible());
+  host.SetStayOnTop(false);
+  EXPECT_FALSE(FForm->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(FForm->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(FForm->isVisible());
+  host.PlaySound(TEEWSound::SWaveArrival);
+  EXPECT_EQ(played->Played, std::vector<TEEWSound>{TEEWSound::SWaveArrival});
+  host.ShowDesktopNotification(QStringLiteral("緊急地震速報（取消）"), QStringLiteral("body"));
+  EXPECT_EQ(desktop->Titles, QStringList{QStringLiteral("緊急地震速報（取消）")});
 }
 
 TEST_F(MainFormTest, TheIndexChoiceStartsAtTheRealTimeIntensityWithTheYahooFeed) {

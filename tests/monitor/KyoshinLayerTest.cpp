@@ -1,7 +1,9 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
+#include "KyoshinLayerFixture.h"
 #include "MonitorTestSupport.h"
 #include "SeismicCalc.h"
+#include "TEEWEventTracker.h"
 #include "TEEWLogWriter.h"
 #include "TFeedScenario.h"
 #include "THttpTestServer.h"
@@ -9,6 +11,7 @@
 #include "OptionsGlobals.h"
 #include "TLog.h"
 #include "TOptions.h"
+#include "TSojihyoTable.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,79 +23,6 @@
 #include <cmath>
 
 namespace {
-
-using TSubPanelItem = TMonitorHost::TSubPanelItem;
-using TPageItems = TMonitorHost::TPageItems;
-constexpr auto spNone = TMonitorHost::spNone;
-constexpr auto spEEW = TMonitorHost::spEEW;
-constexpr auto spJmaList = TMonitorHost::spJmaList;
-constexpr auto piMakeSiteList = TMonitorHost::piMakeSiteList;
-constexpr double OneSecond = 1.0 / 86400.0;
-
-// The monitor on the built-in site and area lists, fed through the response
-// queue with documents in the feed's layout; no fetch threads.
-class KyoshinLayerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    App.CurrentLocation = TCurrentLocation{};
-    App.CurrentLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
-    App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
-    App.CurrentLocation.AmpFactor = 1.0f;
-    App.ResponseQueue.Create();
-    App.EEWInjectionQueue.Create();
-    App.IsEEWMode = false;
-    App.IsMonitoring = true;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
-    FBase = QImage(960, 970, QImage::Format_ARGB32);
-    FBase.fill(0xFF203040u);
-    FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-    SetClock(FOrigin);
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
-  }
-  void TearDown() override {
-    FLayer.reset();
-    App.ResponseQueue.Detach();
-    App.EEWInjectionQueue.Detach();
-    App.IsMonitoring = false;
-    App.IsEEWMode = false;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
-    App.ViewIndex = 4;
-  }
-
-  // The document of `second` seconds after the origin, processed at that time (+0.3 s).
-  void Process(double second, const std::vector<TTestReport>& reports) {
-    SetClock(FOrigin + second * OneSecond + 0.3 * OneSecond);
-    QueueDocument(MonitorDocument(FOrigin + std::floor(second) * OneSecond, reports));
-    FLayer->OnTimer();
-  }
-  TTestReport Report(const QString& id, int no) const {
-    TTestReport r;
-    r.Id = id;
-    r.No = no;
-    r.Origin = FOrigin;
-    return r;
-  }
-  void Configure(const std::function<void(TMonitorSnapshot&)>& change) {
-    TMonitorSnapshot s = FLayer->Settings();
-    change(s);
-    FLayer->SetSettings(s);
-  }
-  // The report the EEW panel was given last.
-  TEEWRec LastPanelReport() const {
-    EXPECT_FALSE(FHost.EEWPanel.empty());
-    if (FHost.EEWPanel.empty() || !FHost.EEWPanel.back()) return {};
-    return *FHost.EEWPanel.back();
-  }
-  QStringList LogLines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
-
-  TTempAppFolder FFolder;
-  TRecordingHost FHost;
-  QImage FBase;
-  TDateTime FOrigin = 0;
-  std::unique_ptr<TKyoshinLayer> FLayer;
-};
 
 TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
   EXPECT_EQ(App.SiteList.size(), 1550u);
@@ -191,27 +121,60 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeadCase{"TieOtherWay", "3", "4.8", "3", "4.1", "A"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(KyoshinLayerTest, AReportCountsAsNewOncePerNumberAndAgainAfter200Seconds) {
+TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeAndNeverComesBackAsNew) {
   Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
   const TTestReport r = Report(QStringLiteral("20240101161000"), 3);
   // The feed carries the same report for 250 seconds. It is first seen at 5.3 s;
-  // the later seconds are processed at .8, clear of the 200 s boundary.
+  // the later seconds are processed at .8.
   Process(5, {r});
-  for (int t = 6; t < 255; ++t) Process(t + 0.5, {r});
-
+  QList<int> modeOn;
+  for (int t = 6; t < 255; ++t) {
+    Process(t + 0.5, {r});
+    if (App.IsEEWMode) modeOn << t;
+  }
+  // No new number for 60 s ends EEW mode (after the document of 65.8 s); the
+  // report list forgets the report after 200 s, but the event stays over: it
+  // neither counts as new again nor brings EEW mode back.
+  EXPECT_EQ(modeOn.first(), 6);
+  EXPECT_EQ(modeOn.last(), 64);
+  EXPECT_EQ(modeOn.size(), 59);
   const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
-  ASSERT_EQ(debug.size(), 250);
-  QList<int> newAt;
-  for (int i = 0; i < debug.size(); ++i)
-    if (debug[i].startsWith(QStringLiteral("IsNewReport:1,"))) newAt << i + 5;
-  // New in its first second; the list forgets it once it is more than 200 s old
-  // (after the document of 205 s), so the next second counts it as new again.
-  EXPECT_EQ(newAt, (QList<int>{5, 206}));
-
+  EXPECT_EQ(debug.size(), 60);
+  EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 1);
   const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
-  EXPECT_EQ(log.count(QStringLiteral("----")), 2);
+  EXPECT_EQ(log.count(QStringLiteral("----")), 1);
   EXPECT_TRUE(log.contains(QStringLiteral("ReportNo=3")));
   EXPECT_TRUE(log.contains(QStringLiteral("EpicenterName=石川県能登地方")));
+  EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
+
+  // Its S wave reached Tokyo (at about 72 s) long ago: even a later number of
+  // the same event no longer brings EEW mode back.
+  TTestReport later = r;
+  later.No = 4;
+  later.ReportTime = FOrigin + 255 * OneSecond;
+  Process(255, {later});
+  EXPECT_FALSE(App.IsEEWMode);
+}
+
+TEST(EEWEventTrackerTest, AnEventThatTimedOutComesBackWithAHigherNumberOnly) {
+  TEEWEventTracker tracker;
+  const TEEWTimings timings;
+  const TDateTime t0 = 45000.0;
+  const auto document = [&](int no, double second) {
+    std::vector<std::unique_ptr<TEEWRec>> list;
+    list.push_back(std::make_unique<TEEWRec>());
+    list.back()->ReportID = QStringLiteral("A");
+    list.back()->ReportNo = no;
+    tracker.Update(list, t0 + second * OneSecond, timings);
+    return list.size();
+  };
+  EXPECT_EQ(document(1, 0), 1u);
+  EXPECT_EQ(document(1, 60), 1u);
+  EXPECT_EQ(document(1, 61), 0u);  // 60 s without a new number
+  EXPECT_EQ(document(1, 62), 0u);
+  EXPECT_EQ(document(2, 63), 1u);  // news again
+  EXPECT_EQ(document(2, 100), 1u);
+  EXPECT_EQ(document(2, 124), 0u);
 }
 
 TEST_F(KyoshinLayerTest, EachReportNumberIsLoggedOnceAndEverySecondGetsADebugLine) {
@@ -442,6 +405,34 @@ TEST_F(KyoshinLayerTest, EveryDocumentStartsFromTheBaseMapAsItIsNow) {
   EXPECT_EQ(FLayer->Bitmap().pixel(955, 965), 0xFF806040u);
 }
 
+TEST_F(KyoshinLayerTest, TheUsersMarkerLiesAboveTheSiteMarks) {
+  // The user stands on a site that shakes strongly.
+  const TSiteRec& site = *App.SiteList[100];
+  App.CurrentLocation.PointF = site.LatLon;
+  App.CurrentLocation.PointXY = site.MapXY;
+  const auto render = [&](QChar code) {
+    QString intensity(qsizetype(App.SiteList.size()), u'c');
+    intensity[100] = code;
+    QueueDocument(MonitorDocument(FOrigin, {}, intensity));
+    FLayer->OnTimer();
+    return FLayer->Bitmap().copy();
+  };
+  const QImage markerOnly = render(u'c'), withSite = render(u'u');
+  const QImage icon = TMonitorIcons::Load().Location1.scaled(36, 36).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(icon.isNull());
+  const int x0 = site.MapXY.X - 18, y0 = site.MapXY.Y - 18;
+  int overMark = 0;
+  for (int y = 0; y < 36; ++y)
+    for (int x = 0; x < 36; ++x) {
+      if (qAlpha(icon.pixel(x, y)) < 255) continue;
+      EXPECT_EQ(withSite.pixel(x0 + x, y0 + y), markerOnly.pixel(x0 + x, y0 + y)) << x << "," << y;
+      // The mark fills the 16-pixel square up and left of the point.
+      overMark += x0 + x >= site.MapXY.X - 16 && x0 + x < site.MapXY.X && y0 + y >= site.MapXY.Y - 16 &&
+                  y0 + y < site.MapXY.Y;
+    }
+  EXPECT_GT(overMark, 20);
+}
+
 TEST_F(KyoshinLayerTest, RecalcMapRectMovesTheViewAndFlagsOnlyAChange) {
   struct TCase {
     TPointF Epicentre;
@@ -481,16 +472,19 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
     if (App.IsEEWMode) modeOn << t;
     if (t == 20) at20 = FLayer->Bitmap();
   }
-  // EEW mode lasts exactly as long as the feed carries reports: from 5 s to the
-  // last second that still holds the final report.
-  EXPECT_EQ(modeOn, carried);
+  // EEW mode begins with the first report and ends 30 s after the final one
+  // (26 s), although the feed carries the final report 40 s.
+  ASSERT_FALSE(modeOn.isEmpty());
   EXPECT_EQ(modeOn.first(), 5);
+  EXPECT_EQ(modeOn.last(), 56);
+  EXPECT_EQ(modeOn.size(), 52);
+  EXPECT_EQ(carried.last(), 65);
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
   EXPECT_EQ(App.ViewIndex, 4);
   // Each of the eight report numbers was new once and logged once.
   const QString id = QStringLiteral("20240101161000");
   const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(id));
-  EXPECT_EQ(debug.size(), carried.size());
+  EXPECT_EQ(debug.size(), modeOn.size());
   EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 8);
   EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(id)).count(QStringLiteral("----")), 8);
 
@@ -504,6 +498,43 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
       red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
     }
   EXPECT_GT(red, 100);
+}
+
+TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
+  TScenarioQuake noto, fukushima;
+  noto.OriginTime = FOrigin;
+  fukushima.OriginTime = FOrigin + 12 * OneSecond;
+  fukushima.Epicenter = {141.9f, 37.4f};
+  fukushima.DepthKm = 50;
+  fukushima.Magnitude = 6.4f;
+  fukushima.RegionName = QStringLiteral("福島県沖");
+  fukushima.ReportCount = 12;
+  fukushima.ReportIntervalSec = 4;
+  fukushima.HoldFinalSec = 20;
+  std::vector<TPointF> sites;
+  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
+  const TFeedScenario a(noto, sites, App.SiteConfigID), b(fukushima, sites, App.SiteConfigID);
+  QList<int> modeOn;
+  QStringList leaders;
+  for (int t = 0; t <= 100; ++t) {
+    SetClock(FOrigin + (t + 0.4) * OneSecond);
+    QueueDocument(TFeedScenario::Compose({&a, &b}, FOrigin + t * OneSecond));
+    FLayer->OnTimer();
+    EXPECT_EQ(FHost.DateTimeText, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), FOrigin + t * OneSecond)) << t;
+    if (App.IsEEWMode) modeOn << t;
+    if (App.IsEEWMode && !FHost.EEWPanel.empty() && FHost.EEWPanel.back())
+      leaders << FHost.EEWPanel.back()->EpicenterName;
+  }
+  EXPECT_FALSE(FLayer->FeedStopped());
+  // Noto leads while it lasts, then the Fukushima quake, seen before, leads to the end.
+  ASSERT_FALSE(leaders.isEmpty());
+  EXPECT_EQ(leaders.first(), QStringLiteral("石川県能登地方"));
+  EXPECT_EQ(leaders.last(), QStringLiteral("福島県沖"));
+  EXPECT_EQ(modeOn.first(), 5);
+  EXPECT_EQ(modeOn.last(), 80);  // the last second the feed carries the Fukushima report
+  EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
+  // Both events' reports are in the history: the leader's through the panel, the rest beside it.
+  EXPECT_FALSE(FHost.History.empty());
 }
 
 // ---- settings ----
@@ -527,6 +558,41 @@ TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
   EXPECT_EQ(taken.Feed.AccessDelayMs, defaults.Feed.AccessDelayMs);
   EXPECT_EQ(taken.Feed.YahooURL, defaults.Feed.YahooURL);
   EXPECT_EQ(taken.Feed.Net.TimeOutMs, 8000);
+  // EEW mode: 60 s after each report, 30 s after the final one or the S arrival,
+  // 200 s without documents; reports up to 30 s late are new.
+  EXPECT_EQ(taken.Timings, defaults.Timings);
+  EXPECT_EQ(taken.Timings, (TEEWTimings{60, 30, 30, 200, 30}));
+  EXPECT_EQ(taken.SoundOverInt, defaults.SoundOverInt);
+  EXPECT_EQ(taken.MoveAndZoomMap, defaults.MoveAndZoomMap);
+  EXPECT_EQ(taken.Wakeup, defaults.Wakeup);
+  EXPECT_EQ(taken.StayOnTop, defaults.StayOnTop);
+  EXPECT_TRUE(taken.DesktopNotification);
+  EXPECT_FALSE(taken.TrainingAlarm);
+}
+
+TEST(MonitorSnapshotTest, TheEEWSettingsAreTakenByName) {
+  TTempAppFolder folder;
+  TOptions options;
+  TOptionsEEW& eew = options.EEW();
+  eew.SetAfterEachReport(90);
+  eew.SetAfterLastReport(20);
+  eew.SetAfterSWaveReached(40);
+  eew.SetAfterLastUpdate(300);
+  eew.SetAcceptableReportDelay(10);
+  eew.SetSoundOverInt(4.5f);
+  eew.SetMoveAndZoomMap(false);
+  eew.SetWakeup(false);
+  eew.SetStayOnTop(false);
+  eew.SetDesktopNotification(false);
+  eew.SetTrainingAlarm(true);
+  const TMonitorSnapshot s = TMonitorSnapshot::FromOptions(options);
+  EXPECT_EQ(s.Timings, (TEEWTimings{90, 20, 40, 300, 10}));
+  EXPECT_FLOAT_EQ(s.SoundOverInt, 4.5f);
+  EXPECT_FALSE(s.MoveAndZoomMap);
+  EXPECT_FALSE(s.Wakeup);
+  EXPECT_FALSE(s.StayOnTop);
+  EXPECT_FALSE(s.DesktopNotification);
+  EXPECT_TRUE(s.TrainingAlarm);
 }
 
 class AppliedSettingsTest : public KyoshinLayerTest {
@@ -590,50 +656,97 @@ TEST_F(AppliedSettingsTest, TheNumberOfFetchThreadsComesFromTheSettings) {
 struct TCountdownCase {
   const char* Name;
   bool Enabled;
-  double AtSecond;     // processing time after the origin
+  double AtSecond;      // processing time after the origin
+  const char* Depth;    // the report's depth text
   const char* SRadius;  // km
-  double UserKm;       // user's distance from the epicentre
-  double Expected;     // seconds after the origin; -1 and 0 as the values themselves
-  bool Absolute;       // Expected is the value itself, not an offset from the origin
+  double UserKm;        // user's distance from the epicentre
+  double Expected;      // seconds after the origin; -1 and 0 as the values themselves
+  bool Absolute;        // Expected is the value itself, not an offset from the origin
 };
 
-class CountdownTest : public KyoshinLayerTest, public ::testing::WithParamInterface<TCountdownCase> {};
+class CountdownTest : public KyoshinLayerTest, public ::testing::WithParamInterface<TCountdownCase> {
+ protected:
+  // Due south of the epicentre, adjusted until the program's own distance is right.
+  static TPointF UserAt(TPointF epicentre, double km) {
+    TPointF user = Vincenty(epicentre, float(km), 180.0f);
+    for (int i = 0; i < 5; ++i) user = Vincenty(epicentre, float(km * km / GetHubenyDistance(epicentre, user)), 180.0f);
+    return user;
+  }
+};
 
 TEST_P(CountdownTest, ArrivalTimeAtTheUsersLocation) {
   const TCountdownCase& c = GetParam();
   Configure([&](TMonitorSnapshot& s) { s.CountDownEnabled = c.Enabled; });
-  const TPointF epicentre{137.2f, 37.5f};
-  // Due south of the epicentre, adjusted until the program's own distance is right.
-  TPointF user = Vincenty(epicentre, float(c.UserKm), 180.0f);
-  for (int i = 0; i < 5; ++i)
-    user = Vincenty(epicentre, float(c.UserKm * c.UserKm / GetHubenyDistance(epicentre, user)), 180.0f);
-  App.CurrentLocation.PointF = user;
+  App.CurrentLocation.PointF = UserAt({137.2f, 37.5f}, c.UserKm);
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Depth = QString::fromLatin1(c.Depth);
   r.SRadius = QString::fromLatin1(c.SRadius);
   SetClock(FOrigin + c.AtSecond * OneSecond);
   QueueDocument(MonitorDocument(FOrigin + std::floor(c.AtSecond) * OneSecond, {r}));
   FLayer->OnTimer();
   EXPECT_NEAR(FLayer->DistanceBetween(), c.UserKm, 0.5);
   const double expected = c.Absolute ? c.Expected : FOrigin + c.Expected * OneSecond;
-  EXPECT_NEAR(LastPanelReport().ArrivalTime, expected, 1e-3 * OneSecond);
+  // The user stands within 0.5 km of the distance: 0.15 s of S travel.
+  EXPECT_NEAR(LastPanelReport().ArrivalTime, expected, 0.2 * OneSecond);
 }
 
+// The S travel times of the JMA2001 table (tjma2001) for the report's depth
+// and the user's distance; the feed's S radius only says whether it has passed.
 INSTANTIATE_TEST_SUITE_P(
     Cases, CountdownTest,
     ::testing::Values(
-        // 120 km in 20 s is 6 km/s: 300 km take 50 s.
-        TCountdownCase{"ExampleOf300km", true, 20.3, "120", 300, 50, false},
-        TCountdownCase{"RoundsToWholeSeconds", true, 10.5, "40", 155, 39, false},  // 4 km/s: 38.75 s
-        TCountdownCase{"PassedIsZero", true, 40.2, "160", 150, 0, true},
-        TCountdownCase{"SwitchedOff", false, 20.3, "120", 300, -1, true},
-        // No mean speed can be measured yet: no countdown this second, shown like a switched-off one.
-        TCountdownCase{"NoSFrontYet", true, 3.2, "0", 300, -1, true},
-        TCountdownCase{"OriginSecond", true, 0.4, "2", 300, -1, true}),
+        TCountdownCase{"Depth10At300km", true, 20.3, "10km", "60", 300, 77.426, false},
+        TCountdownCase{"Depth40At300km", true, 20.3, "40km", "60", 300, 73.904, false},
+        TCountdownCase{"Depth100At300km", true, 30.3, "100km", "20", 300, 74.633, false},
+        TCountdownCase{"Depth10At150km", true, 10.5, "10km", "30", 150, 42.392, false},
+        TCountdownCase{"Depth100At220km", true, 30.3, "100km", "20", 220, 57.500, false},
+        // The case seen live: 14 s after a 40 km deep origin the mean speed of the
+        // small S front gave 288 s; the table says 164.
+        TCountdownCase{"Depth40At700kmEarly", true, 14.2, "40km", "12", 700, 163.820, false},
+        TCountdownCase{"Depth40At600km", true, 40.2, "40km", "120", 600, 141.394, false},
+        TCountdownCase{"Depth100At1000km", true, 40.2, "100km", "100", 1000, 228.859, false},
+        // Before any S front or in the origin second the table still answers.
+        TCountdownCase{"NoSFrontYet", true, 3.2, "10km", "0", 300, 77.426, false},
+        TCountdownCase{"OriginSecond", true, 0.4, "10km", "0", 40, 12.203, false},
+        TCountdownCase{"PassedIsZero", true, 40.2, "10km", "160", 150, 0, true},
+        TCountdownCase{"SwitchedOff", false, 20.3, "10km", "120", 300, -1, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-// The feed's fronts belong to the document's second, two seconds behind the clock
-// with the default access delay; a training report's fronts belong to the clock.
-TEST_F(KyoshinLayerTest, TheCountdownMeasuresTheFrontAtTheTimeOfItsRadius) {
+struct TTravelCase {
+  int DepthKm;
+  int DistanceKm;
+  double Seconds;  // tjma2001
+};
+
+TEST(TravelTimeTest, TheTableGivesTheJMA2001STravelTimes) {
+  std::unique_ptr<TSojihyoList> table;
+  TSojihyoTable::LoadSojihyo(table);
+  const TTravelCase cases[] = {{10, 0, 3.007},    {10, 50, 15.027},   {10, 150, 42.392},  {10, 300, 77.426},
+                               {10, 600, 145.032}, {10, 2000, 449.702}, {40, 0, 10.735},    {40, 50, 17.049},
+                               {40, 150, 39.799},  {40, 450, 107.696},  {40, 1000, 231.014}, {100, 0, 24.341},
+                               {100, 150, 43.245}, {100, 600, 140.706}, {100, 2000, 438.997}};
+  for (const TTravelCase& c : cases)
+    EXPECT_NEAR(TSojihyoTable::STravelTime(table.get(), c.DepthKm, c.DistanceKm), c.Seconds, 0.002)
+        << c.DepthKm << " km deep, " << c.DistanceKm << " km";
+  // Between rows: linear, within a few hundredths of the table's neighbours (107.696 .. 109.945).
+  EXPECT_NEAR(TSojihyoTable::STravelTime(table.get(), 40, 455), (107.696 + 109.945) / 2, 0.01);
+  // Between depth columns: between the two columns' values.
+  const double at45 = TSojihyoTable::STravelTime(table.get(), 45, 300);
+  EXPECT_GT(at45, std::min(TSojihyoTable::STravelTime(table.get(), 40, 300), TSojihyoTable::STravelTime(table.get(), 50, 300)));
+  EXPECT_LT(at45, std::max(TSojihyoTable::STravelTime(table.get(), 40, 300), TSojihyoTable::STravelTime(table.get(), 50, 300)));
+  // Where the table has no value.
+  EXPECT_EQ(TSojihyoTable::STravelTime(table.get(), 200, 300), -1.0);
+  EXPECT_EQ(TSojihyoTable::STravelTime(table.get(), 10, 2500), -1.0);
+  EXPECT_EQ(TSojihyoTable::STravelTime(table.get(), -5, 300), -1.0);
+  EXPECT_EQ(TSojihyoTable::STravelTime(nullptr, 10, 300), -1.0);
+  EXPECT_EQ(TSojihyoTable::STravelTime(table.get(), 10, std::nan("")), -1.0);
+}
+
+// Beyond the table (a 200 km deep quake) the mean speed of the feed's S front
+// gives the arrival. The feed's fronts belong to the document's second, two
+// seconds behind the clock with the default access delay; a training report's
+// fronts belong to the clock.
+TEST_F(KyoshinLayerTest, BeyondTheTableTheCountdownMeasuresTheFrontAtTheTimeOfItsRadius) {
   const TPointF epicentre{137.2f, 37.5f};
   TPointF user = Vincenty(epicentre, 300.0f, 180.0f);
   for (int i = 0; i < 5; ++i) user = Vincenty(epicentre, 300.0f * 300.0f / GetHubenyDistance(epicentre, user), 180.0f);
@@ -642,6 +755,7 @@ TEST_F(KyoshinLayerTest, TheCountdownMeasuresTheFrontAtTheTimeOfItsRadius) {
   // 108 km at 18 s is 6 km/s: 300 km are reached 50 s after the origin, although the
   // document is processed at 20.3 s (108 km / 20 s would give 56 s).
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.Depth = QStringLiteral("200km");
   r.SRadius = QStringLiteral("108");
   SetClock(FOrigin + 20.3 * OneSecond);
   QueueDocument(MonitorDocument(FOrigin + 18 * OneSecond, {r}));
@@ -656,6 +770,7 @@ TEST_F(KyoshinLayerTest, TheCountdownMeasuresTheFrontAtTheTimeOfItsRadius) {
   rec->OriginTime = FOrigin + 30 * OneSecond;
   rec->Epicenter = epicentre;
   rec->EpicenterXY = LatLonToMapXY(epicentre);
+  rec->DepthInt = 200;
   rec->SWaveRadius = 120.0f;
   QueuePush(App.EEWInjectionQueue, std::move(rec));
   SetClock(FOrigin + 50.3 * OneSecond);
@@ -739,6 +854,7 @@ TEST_F(NotificationTest, OnlyTheFirstReportOfAnEpisodeIsSent) {
   // A new episode sends again.
   Process(30, {});
   TTestReport next = Report(QStringLiteral("20240101161040"), 1);
+  next.ReportTime = FOrigin + 40 * OneSecond;
   Process(40, {next});
   Settle(2);
   EXPECT_EQ(FServer->RequestCount(), 2);
@@ -778,6 +894,53 @@ TEST_F(NotificationTest, NothingIsSentWhenSwitchedOffOrWithoutAKey) {
   }
   Settle(1);
   EXPECT_EQ(FServer->RequestCount(), 0);
+}
+
+TEST_F(NotificationTest, ATrainingReportNeverSendsAPushMessage) {
+  // A drill opens the episode, with its screenshot and logs switched on.
+  Configure([](TMonitorSnapshot& s) {
+    s.Screenshot = true;
+    s.AddToLog = true;
+  });
+  QImage shot(20, 20, QImage::Format_ARGB32);
+  shot.fill(Qt::green);
+  FHost.ScreenShot = shot;
+  for (int t = 5; t <= 8; ++t) {
+    auto rec = std::make_unique<TEEWRec>();
+    InitEEWRec(*rec, QStringLiteral("20110311144618"));
+    rec->ReportNo = t - 4;
+    rec->OriginTime = FOrigin;
+    rec->ReportTime = FOrigin + t * OneSecond;
+    rec->Epicenter = {142.9f, 38.1f};
+    rec->EpicenterXY = LatLonToMapXY(rec->Epicenter);
+    rec->Magnitude = 7.9f;
+    rec->MaxShindoSingle = 5.0f;
+    QueuePush(App.EEWInjectionQueue, std::move(rec));
+    Process(t, {});
+  }
+  ASSERT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+  Settle(1);
+  EXPECT_EQ(FServer->RequestCount(), 0);
+  EXPECT_TRUE(LogLines(ltInfo).filter(QStringLiteral("Notification")).isEmpty());
+  // Its files say what it was.
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_Training_20110311144618_1.png"))));
+  EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_20110311144618_1.png"))));
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/Training_20110311144618.log"))));
+  EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/Debug_EEW_Training_20110311144618.log"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(QStringLiteral("20110311144618"))));
+  // Nor does a drill sound or notify unless asked.
+  EXPECT_TRUE(FHost.Sounds.empty());
+  EXPECT_TRUE(FHost.Notifications.empty());
+  EXPECT_EQ(FHost.Wakeups, 0);
+
+  // A real report afterwards, in a new episode, still goes out.
+  Process(30, {});
+  TTestReport real = Report(QStringLiteral("20240101161040"), 1);
+  real.ReportTime = FOrigin + 40 * OneSecond;
+  Process(40, {real});
+  Settle(1);
+  EXPECT_EQ(FServer->RequestCount(), 1);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& r
                     .arg(Iso(r.ReportTime ? r.ReportTime : r.Origin), JsonEscape(r.Name), r.Lon, r.Depth, r.Intensity,
                          r.Lat, Iso(r.Origin), r.Magnitude, QString::number(r.No)) +
                 QStringLiteral("\"reportId\":\"%1\"}").arg(JsonEscape(r.Id));
+    if (r.Cancel) hypo.last().replace(QStringLiteral("\"isCancel\":\"false\""), QStringLiteral("\"isCancel\":\"true\""));
+    if (r.Final) hypo.last().replace(QStringLiteral("\"isFinal\":\"false\""), QStringLiteral("\"isFinal\":\"true\""));
     if (r.Wave)
       waves << QStringLiteral("{\"latitude\":\"%1\",\"longitude\":\"%2\",\"pRadius\":\"%3\",\"sRadius\":\"%4\"}")
                    .arg(r.Lat, r.Lon, r.PRadius, r.SRadius);
@@ -45,9 +47,11 @@ QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& r
       .toUtf8();
 }
 
-void QueueDocument(const QByteArray& document) {
+void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change) {
   auto response = std::make_unique<TResponseRec>();
-  InitResponseRec(*response, TRealTimeDecoder::DecodeRealTimeData(document), ClockNow(), 200);
+  std::unique_ptr<TKyoshinRec> doc = TRealTimeDecoder::DecodeRealTimeData(document);
+  if (doc && change) change(*doc);
+  InitResponseRec(*response, std::move(doc), ClockNow(), 200);
   QueuePush(App.ResponseQueue, std::move(response));
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <ostream>
 #include <optional>
 #include <vector>
@@ -35,6 +36,18 @@ class TRecordingHost : public TMonitorHost {
   void SetShindoPanelVisible(bool visible) override { PanelVisible = visible; }
   void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
   void SetJmaListCurrentLocation(const TSiteRec* site) override;
+  void AddEEWHistory(const TEEWRec& report) override { History.push_back(report); }
+  void SetFeedStopped(bool stopped, const QString& lastSecond) override {
+    Stopped = stopped;
+    StoppedAt = lastSecond;
+    ++StoppedCalls;
+  }
+  void PlaySound(TEEWSound sound) override { Sounds.push_back(sound); }
+  void Wakeup() override { ++Wakeups; }
+  void SetStayOnTop(bool on) override { OnTop.push_back(on); }
+  void ShowDesktopNotification(const QString& title, const QString& body) override {
+    Notifications.push_back({title, body});
+  }
 
   bool JmaList = true;
   std::optional<QImage> ScreenShot;
@@ -56,6 +69,14 @@ class TRecordingHost : public TMonitorHost {
   std::vector<std::optional<TEEWRec>> EEWPanel;
   std::vector<int> EEWPanelSites;  // the user site's index, -1 for none
   int JmaLocationCalls = 0;
+  std::vector<TEEWRec> History;  // reports other than the leader's, for the history grid
+  bool Stopped = false;
+  QString StoppedAt;
+  int StoppedCalls = 0;
+  std::vector<TEEWSound> Sounds;
+  int Wakeups = 0;
+  std::vector<bool> OnTop;
+  std::vector<std::pair<QString, QString>> Notifications;  // title, body
 };
 
 // One EEW report of a feed document.
@@ -73,6 +94,9 @@ struct TTestReport {
   QString PRadius = QStringLiteral("60.0");
   QString SRadius = QStringLiteral("30.0");
   bool Wave = true;  // with a wave-front element
+  bool Cancel = false;
+  bool Final = false;
+  bool Alert = false;
 };
 
 // A feed document in the feed's layout for the loaded site list: the given
@@ -80,8 +104,9 @@ struct TTestReport {
 // and the reports.
 QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity = {});
 
-// Decodes the document and queues it as a fetched response.
-void QueueDocument(const QByteArray& document);
+// Decodes the document and queues it as a fetched response; `change` may alter
+// the decoded document first (values no decoder would let through).
+void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change = {});
 
 // Moves ClockNow to the given time.
 void SetClock(TDateTime now);

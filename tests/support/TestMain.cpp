@@ -7,6 +7,9 @@
 // Tests run headless: without a display the offscreen platform is used.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Alarms of the monitor never reach the desktop of whoever runs the tests;
+  // the tests of the desktop session start a bus of their own.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kelvor-tests-have-no-session-bus");
   // A private runtime folder, as a desktop session would have (and Qt asks for).
   QTemporaryDir runtime;
   if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid()) {

@@ -101,3 +101,53 @@ TEST_F(FeedScenarioTest, IntensityLabels) {
   } cases[] = {{6.7f, "7"}, {6.2f, "6+"}, {5.7f, "6-"}, {5.1f, "5+"}, {4.6f, "5-"}, {3.4f, "3"}, {-1.0f, "0"}};
   for (const auto& c : cases) EXPECT_EQ(TFeedScenario::IntensityLabel(c.v), QString::fromLatin1(c.label));
 }
+
+TEST_F(FeedScenarioTest, TwoQuakesShareOneDocument) {
+  std::vector<TPointF> sites;
+  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  TScenarioQuake other;
+  other.OriginTime = IncSecond(FQuake.OriginTime, 12);
+  other.Epicenter = {141.9f, 37.4f};
+  other.DepthKm = 50;
+  other.Magnitude = 6.4f;
+  other.RegionName = QStringLiteral("福島県沖");
+  const TFeedScenario second(other, sites, App.SiteConfigID);
+  const auto at = [&](int s) {
+    return TRealTimeDecoder::DecodeRealTimeData(TFeedScenario::Compose({FScenario.get(), &second}, IncSecond(FQuake.OriginTime, s)));
+  };
+  EXPECT_EQ(at(10)->EEWList.size(), 1u);
+  auto both = at(20);
+  ASSERT_EQ(both->EEWList.size(), 2u);
+  EXPECT_EQ(both->EEWList[1]->EpicenterName, QStringLiteral("福島県沖"));
+  EXPECT_EQ(both->EEWList[1]->ReportID, QStringLiteral("20240101161012"));
+  // Each site shows the stronger of the two shakings.
+  const size_t noto = Nearest({137.2f, 37.4f}), fukushima = Nearest({141.0f, 37.5f});
+  const auto alone = At(40);
+  const auto together = at(40);
+  EXPECT_FLOAT_EQ(ShindoOf(*together, noto), ShindoOf(*alone, noto));
+  EXPECT_GT(ShindoOf(*together, fukushima), ShindoOf(*alone, fukushima));
+  // The first quake's reports end while the second's go on.
+  auto later = at(70);
+  ASSERT_EQ(later->EEWList.size(), 1u);
+  EXPECT_EQ(later->EEWList[0]->EpicenterName, QStringLiteral("福島県沖"));
+}
+
+TEST_F(FeedScenarioTest, ACancellingReportHasNoFronts) {
+  std::vector<TPointF> sites;
+  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  TScenarioQuake quake = FQuake;
+  quake.ReportCount = 4;
+  quake.CancelFromReport = 4;
+  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  const auto at = [&](int s) { return TRealTimeDecoder::DecodeRealTimeData(scenario.Document(IncSecond(quake.OriginTime, s))); };
+  auto live = at(12);
+  ASSERT_EQ(live->EEWList.size(), 1u);
+  EXPECT_FALSE(live->EEWList[0]->IsCancel);
+  EXPECT_GT(live->EEWList[0]->SWaveRadius, 0.0f);
+  auto cancelled = at(15);
+  ASSERT_EQ(cancelled->EEWList.size(), 1u);
+  EXPECT_TRUE(cancelled->EEWList[0]->IsCancel);
+  EXPECT_TRUE(cancelled->EEWList[0]->IsFinal);
+  EXPECT_EQ(cancelled->EEWList[0]->ReportNo, 4);
+  EXPECT_EQ(cancelled->EEWList[0]->SWaveRadius, 0.0f);
+}

@@ -3,6 +3,8 @@
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,13 +80,17 @@ float TFeedScenario::SiteShindo(size_t site, double elapsed, int64_t second) con
   return float(level);
 }
 
-QString TFeedScenario::IntensityText(TDateTime second) const {
-  const double elapsed = (second - FQuake.OriginTime) * SecsPerDay;
+QString TFeedScenario::IntensityText(TDateTime second) const { return IntensityText({this}, second); }
+
+QString TFeedScenario::IntensityText(const std::vector<const TFeedScenario*>& quakes, TDateTime second) {
   const int64_t sec = int64_t(std::llround(second * SecsPerDay));
+  const size_t sites = quakes.empty() ? 0 : quakes.front()->FFinal.size();
   QString text;
-  text.reserve(qsizetype(FFinal.size()));
-  for (size_t i = 0; i < FFinal.size(); ++i) {
-    const float shindo = SiteShindo(i, elapsed, sec);
+  text.reserve(qsizetype(sites));
+  for (size_t i = 0; i < sites; ++i) {
+    float shindo = -3.0f;
+    for (const TFeedScenario* q : quakes)
+      shindo = std::max(shindo, q->SiteShindo(i, (second - q->FQuake.OriginTime) * SecsPerDay, sec));
     const int code = std::clamp(int(std::lround((shindo + 5.0) * 2.0)), 0, 20);
     text += QChar(u'a' + char16_t(code));
   }
@@ -100,15 +106,9 @@ int TFeedScenario::ReportNoAt(TDateTime second) const {
   return std::min(n, FQuake.ReportCount);
 }
 
-QByteArray TFeedScenario::Document(TDateTime second) const {
-  const QString head = QStringLiteral("{\"realTimeData\":{\"dataTime\":\"%1\",\"siteConfigId\":\"%2\",\"intensity\":\"%3\"}")
-                           .arg(Time(second))
-                           .arg(FSiteConfigId)
-                           .arg(IntensityText(second));
+TFeedScenario::TItems TFeedScenario::Items(TDateTime second) const {
   const int no = ReportNoAt(second);
-  if (no == 0)
-    return (head + QStringLiteral(",\"psWave\":null,\"hypoInfo\":null,\"estShindo\":null,\"version\":\"2.0\"}")).toUtf8();
-
+  if (no == 0) return {};
   const double elapsed = (second - FQuake.OriginTime) * SecsPerDay;
   const TDateTime issued = IncSecond(FQuake.OriginTime, FQuake.FirstReportSec + (no - 1) * FQuake.ReportIntervalSec);
   // The magnitude settles towards its final value as reports come in.
@@ -116,30 +116,47 @@ QByteArray TFeedScenario::Document(TDateTime second) const {
   const float magnitude = std::round((FQuake.Magnitude - 0.8f * (1.0f - growth)) * 10.0f) / 10.0f;
   const QString lat = QStringLiteral("N%1").arg(double(FQuake.Epicenter.Y), 0, 'f', 1);
   const QString lon = QStringLiteral("E%1").arg(double(FQuake.Epicenter.X), 0, 'f', 1);
-  QString wave = QStringLiteral("null");
+  const bool cancelled = FQuake.CancelFromReport > 0 && no >= FQuake.CancelFromReport;
+  TItems items;
   float p = 0, s = 0;
-  if (TSojihyoTable::EEWSecToDistance(FTable.get(), std::min(FQuake.DepthKm, 150), p, s, float(elapsed)))
-    wave = QStringLiteral("{\"items\":[{\"latitude\":\"%1\",\"longitude\":\"%2\",\"pRadius\":\"%3\",\"sRadius\":\"%4\"}]}")
-               .arg(lat, lon)
-               .arg(double(p), 0, 'f', 3)
-               .arg(double(s), 0, 'f', 3);
-  const QString report =
+  if (!cancelled && TSojihyoTable::EEWSecToDistance(FTable.get(), std::min(FQuake.DepthKm, 150), p, s, float(elapsed)))
+    items.Wave = QStringLiteral("{\"latitude\":\"%1\",\"longitude\":\"%2\",\"pRadius\":\"%3\",\"sRadius\":\"%4\"}")
+                     .arg(lat, lon)
+                     .arg(double(p), 0, 'f', 3)
+                     .arg(double(s), 0, 'f', 3);
+  items.Report =
       QStringLiteral(
-          "{\"reportTime\":\"%1\",\"regionCode\":\"%2\",\"regionName\":\"%3\",\"longitude\":\"%4\",\"isCancel\":\"false\","
-          "\"depth\":\"%5km\",\"calcintensity\":\"%6\",\"isFinal\":\"%7\",\"isTraining\":\"%8\",\"latitude\":\"%9\",")
+          "{\"reportTime\":\"%1\",\"regionCode\":\"%2\",\"regionName\":\"%3\",\"longitude\":\"%4\",\"isCancel\":\"%5\","
+          "\"depth\":\"%6km\",\"calcintensity\":\"%7\",\"isFinal\":\"%8\",\"isTraining\":\"%9\",")
           .arg(Time(issued))
           .arg(FQuake.RegionCode)
-          .arg(FQuake.RegionName, lon)
+          .arg(FQuake.RegionName, lon, cancelled ? QStringLiteral("true") : QStringLiteral("false"))
           .arg(FQuake.DepthKm)
           .arg(IntensityLabel(FMaxShindo * std::min(1.0f, 0.8f + 0.2f * growth)),
                no == FQuake.ReportCount ? QStringLiteral("true") : QStringLiteral("false"),
-               FQuake.IsTraining ? QStringLiteral("true") : QStringLiteral("false"), lat) +
-      QStringLiteral("\"originTime\":\"%1\",\"magnitude\":\"%2\",\"reportNum\":\"%3\",\"reportId\":\"%4\"}")
-          .arg(Time(FQuake.OriginTime))
+               FQuake.IsTraining ? QStringLiteral("true") : QStringLiteral("false")) +
+      QStringLiteral("\"latitude\":\"%1\",\"originTime\":\"%2\",\"magnitude\":\"%3\",\"reportNum\":\"%4\",\"reportId\":\"%5\"}")
+          .arg(lat, Time(FQuake.OriginTime))
           .arg(double(magnitude), 0, 'f', 1)
           .arg(no)
           .arg(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), FQuake.OriginTime));
-  return (head + QStringLiteral(",\"psWave\":%1,\"hypoInfo\":{\"items\":[%2]},\"estShindo\":null,\"version\":\"2.0\"}")
-                     .arg(wave, report))
+  return items;
+}
+
+QByteArray TFeedScenario::Compose(const std::vector<const TFeedScenario*>& quakes, TDateTime second) {
+  const int64_t siteConfigId = quakes.empty() ? 0 : quakes.front()->FSiteConfigId;
+  const QString head = QStringLiteral("{\"realTimeData\":{\"dataTime\":\"%1\",\"siteConfigId\":\"%2\",\"intensity\":\"%3\"}")
+                           .arg(Time(second))
+                           .arg(siteConfigId)
+                           .arg(IntensityText(quakes, second));
+  QStringList reports, waves;
+  for (const TFeedScenario* q : quakes) {
+    const TItems items = q->Items(second);
+    if (!items.Report.isEmpty()) reports << items.Report;
+    if (!items.Wave.isEmpty()) waves << items.Wave;
+  }
+  const QString wave = waves.isEmpty() ? QStringLiteral("null") : QStringLiteral("{\"items\":[%1]}").arg(waves.join(u','));
+  const QString hypo = reports.isEmpty() ? QStringLiteral("null") : QStringLiteral("{\"items\":[%1]}").arg(reports.join(u','));
+  return (head + QStringLiteral(",\"psWave\":%1,\"hypoInfo\":%2,\"estShindo\":null,\"version\":\"2.0\"}").arg(wave, hypo))
       .toUtf8();
 }

@@ -21,6 +21,7 @@ struct TScenarioQuake {
   int ReportCount = 8;        // the last one is final
   int HoldFinalSec = 40;      // the feed keeps carrying the final report this long
   bool IsTraining = false;
+  int CancelFromReport = 0;  // this report number and later ones cancel the warning (0: none)
 };
 
 // The feed documents of one generated earthquake for a given site list: every
@@ -33,7 +34,10 @@ class TFeedScenario {
   TFeedScenario(const TScenarioQuake& quake, const std::vector<TPointF>& sites, int64_t siteConfigId);
 
   // The document of one feed second.
-  QByteArray Document(TDateTime second) const;
+  QByteArray Document(TDateTime second) const { return Compose({this}, second); }
+  // One document for several quakes at once: every site shows the strongest
+  // shaking of any of them, the reports and wave fronts of all stand side by side.
+  static QByteArray Compose(const std::vector<const TFeedScenario*>& quakes, TDateTime second);
   // Its intensity text: one character per site.
   QString IntensityText(TDateTime second) const;
   // Report number in force at that second (0 when none).
@@ -47,6 +51,12 @@ class TFeedScenario {
 
  private:
   float SiteShindo(size_t site, double elapsed, int64_t second) const;
+  // The report and wave-front items of a second, empty without a report.
+  struct TItems {
+    QString Report, Wave;
+  };
+  TItems Items(TDateTime second) const;
+  static QString IntensityText(const std::vector<const TFeedScenario*>& quakes, TDateTime second);
 
   TScenarioQuake FQuake;
   int64_t FSiteConfigId;

@@ -10,6 +10,12 @@
 //
 // Quake options: --lat 37.5 --lon 137.2 --depth 10 --mag 7.0 --name 石川県能登地方
 //                --code 390 --reports 8 --interval 3 --training
+// Episodes (--episode, default plain), to watch how the monitor copes:
+//   two     a second quake (福島県沖, M6.4, 50 km) starts 12 s after the first and
+//           outlasts it, so the warnings overlap and the leader changes and comes back;
+//   cancel  the fourth report cancels the warning (and is the last);
+//   drill   every report is marked as training;
+//   stop    the feed stops answering (404) 20 s after the origin, for 300 s.
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
@@ -26,37 +32,51 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <vector>
 #include <memory>
 
 namespace {
 
-// The quakes of a serving session: one, or one every `repeatSeconds`.
+// The quakes of a serving session: one episode, or one every `repeatSeconds`.
 class TQuakeSeries {
  public:
-  TQuakeSeries(const TScenarioQuake& first, const std::vector<TPointF>& sites, int repeatSeconds)
-      : FFirst(first), FSites(sites), FRepeat(repeatSeconds) {}
-  QByteArray Document(TDateTime second) {
+  TQuakeSeries(const std::vector<TScenarioQuake>& first, const std::vector<TPointF>& sites, int repeatSeconds,
+               int stopAfterSec)
+      : FFirst(first), FSites(sites), FRepeat(repeatSeconds), FStopAfter(stopAfterSec) {}
+  // The document of a second, or nothing while the feed is stopped.
+  std::optional<QByteArray> Document(TDateTime second) {
     int k = 0;
     if (FRepeat > 0) {
       // The event whose origin lies last before (or a little after) this second.
-      const double since = (second - FFirst.OriginTime) * SecsPerDay + 10.0;
+      const double since = (second - FFirst.front().OriginTime) * SecsPerDay + 10.0;
       k = since > 0 ? int(since / FRepeat) : 0;
     }
     auto it = FEvents.find(k);
     if (it == FEvents.end()) {
-      TScenarioQuake quake = FFirst;
-      quake.OriginTime = IncSecond(FFirst.OriginTime, int64_t(k) * FRepeat);
-      it = FEvents.emplace(k, std::make_unique<TFeedScenario>(quake, FSites, App.SiteConfigID)).first;
+      std::vector<std::unique_ptr<TFeedScenario>> quakes;
+      for (TScenarioQuake quake : FFirst) {
+        quake.OriginTime = IncSecond(quake.OriginTime, int64_t(k) * FRepeat);
+        quakes.push_back(std::make_unique<TFeedScenario>(quake, FSites, App.SiteConfigID));
+      }
+      it = FEvents.emplace(k, std::move(quakes)).first;
       if (FEvents.size() > 4) FEvents.erase(FEvents.begin());
     }
-    return it->second->Document(second);
+    if (FStopAfter > 0) {
+      const double sinceOrigin = (second - IncSecond(FFirst.front().OriginTime, int64_t(k) * FRepeat)) * SecsPerDay;
+      if (sinceOrigin >= FStopAfter && sinceOrigin < FStopAfter + 300) return std::nullopt;
+    }
+    std::vector<const TFeedScenario*> quakes;
+    for (const auto& q : it->second) quakes.push_back(q.get());
+    return TFeedScenario::Compose(quakes, second);
   }
 
  private:
-  TScenarioQuake FFirst;
+  std::vector<TScenarioQuake> FFirst;
   std::vector<TPointF> FSites;
   int FRepeat;
-  std::map<int, std::unique_ptr<TFeedScenario>> FEvents;
+  int FStopAfter;
+  std::map<int, std::vector<std::unique_ptr<TFeedScenario>>> FEvents;
 };
 
 void Serve(TQuakeSeries& scenario, int port) {
@@ -72,11 +92,13 @@ void Serve(TQuakeSeries& scenario, int port) {
         const auto m = QRegularExpression(QStringLiteral("^GET /RealTimeData/\\d{8}/(\\d{14})\\.json"))
                            .match(QString::fromLatin1(request));
         const TDateTime second = m.hasMatch() ? ParseCompactDateTime(m.captured(1)) : 0;
-        QByteArray body, status = "200 OK";
-        if (second > 0)
-          body = scenario.Document(second);
-        else
-          status = "404 Not Found";
+        QByteArray body, status = "404 Not Found";
+        if (second > 0) {
+          if (const std::optional<QByteArray> document = scenario.Document(second)) {
+            body = *document;
+            status = "200 OK";
+          }
+        }
         socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
@@ -113,11 +135,36 @@ int main(int argc, char* argv[]) {
   quake.ReportCount = value("--reports", QString::number(quake.ReportCount)).toInt();
   quake.ReportIntervalSec = value("--interval", QString::number(quake.ReportIntervalSec)).toInt();
   quake.IsTraining = args.contains(QStringLiteral("--training"));
+  const QString episode = value("--episode", QStringLiteral("plain"));
+  int stopAfter = 0;
+  TScenarioQuake second = quake;
+  second.Epicenter = {141.9f, 37.4f};
+  second.DepthKm = 50;
+  second.Magnitude = 6.4f;
+  second.RegionName = QStringLiteral("福島県沖");
+  second.RegionCode = 289;
+  second.ReportCount = 12;
+  second.ReportIntervalSec = 4;
+  second.HoldFinalSec = 20;
+  if (episode == u"cancel") {
+    quake.ReportCount = 4;
+    quake.CancelFromReport = 4;
+  } else if (episode == u"drill") {
+    quake.IsTraining = true;
+  } else if (episode == u"stop") {
+    stopAfter = 20;
+  } else if (episode != u"plain" && episode != u"two") {
+    std::fprintf(stderr, "kelvor-scenario: unknown episode %s (plain, two, cancel, drill, stop)\n", qPrintable(episode));
+    return 1;
+  }
 
   const QString serve = value("--serve");
   if (!serve.isEmpty()) {
     quake.OriginTime = IncSecond(TruncToSecond(SystemNow()), value("--start-in", QStringLiteral("20")).toInt());
-    static TQuakeSeries series(quake, sites, value("--repeat", QStringLiteral("0")).toInt() * 60);
+    second.OriginTime = IncSecond(quake.OriginTime, 12);
+    std::vector<TScenarioQuake> quakes{quake};
+    if (episode == u"two") quakes.push_back(second);
+    static TQuakeSeries series(quakes, sites, value("--repeat", QStringLiteral("0")).toInt() * 60, stopAfter);
     Serve(series, serve.toInt());
     std::fprintf(stderr, "kelvor-scenario: serving on http://127.0.0.1:%d/RealTimeData/(date)/(datetime).json, origin %s\n",
                  serve.toInt(), qPrintable(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), quake.OriginTime)));
@@ -128,17 +175,23 @@ int main(int argc, char* argv[]) {
   quake.OriginTime = ParseSlashDateTime(value("--origin").replace(u'-', u'/'));
   if (out.isEmpty() || quake.OriginTime == 0) {
     std::fprintf(stderr, "usage: kelvor-scenario --serve PORT [--start-in S] | --out DIR --origin \"yyyy-mm-dd hh:nn:ss\" "
-                         "[--from -10] [--to 120] [--lat --lon --depth --mag --name --code --reports --interval --training]\n");
+                         "[--from -10] [--to 120] [--lat --lon --depth --mag --name --code --reports --interval --training] "
+                         "[--episode plain|two|cancel|drill|stop]\n");
     return 1;
   }
-  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  second.OriginTime = IncSecond(quake.OriginTime, 12);
+  std::vector<TScenarioQuake> quakes{quake};
+  if (episode == u"two") quakes.push_back(second);
+  TQuakeSeries scenario(quakes, sites, 0, stopAfter);
   const int from = value("--from", QStringLiteral("-10")).toInt(), to = value("--to", QStringLiteral("120")).toInt();
   for (int s = from; s <= to; ++s) {
     const TDateTime t = IncSecond(quake.OriginTime, s);
     const QString dir = QDir(out).filePath(FormatDateTime(QStringLiteral("yyyymmdd"), t));
     QDir().mkpath(dir);
+    const std::optional<QByteArray> document = scenario.Document(t);
+    if (!document) continue;  // the feed is stopped: no file for that second
     QFile f(QDir(dir).filePath(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), t) + QStringLiteral(".json")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(scenario.Document(t)) < 0) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(*document) < 0) {
       std::fprintf(stderr, "kelvor-scenario: cannot write %s\n", qPrintable(f.fileName()));
       return 1;
     }

@@ -1,0 +1,46 @@
+#include "TAlertSound.h"
+
+#include "TLog.h"
+
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <exception>
+
+QString TAlertPlayer::ResourceName(TEEWSound sound) {
+  switch (sound) {
+    case TEEWSound::NewWarning:
+      return QStringLiteral("EEWNew");
+    case TEEWSound::OverIntensity:
+      return QStringLiteral("EEWOverInt");
+    case TEEWSound::SWaveArrival:
+      return QStringLiteral("EEWArrival");
+  }
+  return {};
+}
+
+TSoundEffectPlayer::TSoundEffectPlayer() {
+  for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl(QStringLiteral("qrc:/kelvor/") + ResourceName(sound)));
+    effect->setVolume(1.0f);
+    FEffects[size_t(sound)] = std::move(effect);
+  }
+}
+
+TSoundEffectPlayer::~TSoundEffectPlayer() = default;
+
+void TSoundEffectPlayer::Play(TEEWSound sound) {
+  try {
+    for (const auto& effect : FEffects)
+      if (effect->isPlaying()) effect->stop();
+    QSoundEffect* effect = FEffects[size_t(sound)].get();
+    if (effect->status() == QSoundEffect::Error) {
+      AddLogText(ltInfo, QStringLiteral("Sound: cannot play ") + ResourceName(sound));
+      return;
+    }
+    effect->play();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TSoundEffectPlayer.Play"), QString::fromUtf8(e.what()));
+  }
+}

@@ -1,0 +1,130 @@
+#include "TAlertSound.h"
+#include "TDesktopSession.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QObject>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QVariantMap>
+#include <QtEndian>
+
+#include <cmath>
+
+// The two freedesktop.org services as a desktop session offers them, on a
+// private session bus of the test's own.
+class TFakeNotifications : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+ public:
+  QStringList Summaries, Bodies;
+  QVariantMap LastHints;
+
+ public Q_SLOTS:
+  uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
+              const QStringList& actions, const QVariantMap& hints, int timeout) {
+    Q_UNUSED(app) Q_UNUSED(replaces) Q_UNUSED(icon) Q_UNUSED(actions) Q_UNUSED(timeout)
+    Summaries << summary;
+    Bodies << body;
+    LastHints = hints;
+    return uint(Summaries.size());
+  }
+};
+
+class TFakeScreenSaver : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+ public:
+  int Activity = 0;
+
+ public Q_SLOTS:
+  void SimulateUserActivity() { ++Activity; }
+};
+
+namespace {
+
+// A private dbus-daemon for one test.
+class TPrivateBus {
+ public:
+  TPrivateBus() {
+    FDaemon.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+    if (FDaemon.waitForStarted(3000) && FDaemon.waitForReadyRead(3000))
+      Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
+  }
+  ~TPrivateBus() {
+    QDBusConnection::disconnectFromBus(QStringLiteral("kelvor-test-service"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("kelvor-test-client"));
+    FDaemon.kill();
+    FDaemon.waitForFinished(3000);
+  }
+  QDBusConnection Connect(const QString& name) const { return QDBusConnection::connectToBus(Address, name); }
+  QString Address;
+
+ private:
+  QProcess FDaemon;
+};
+
+TEST(AlertSoundTest, TheGeneratedSoundsAreBuiltInAndDecode) {
+  for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
+    const QString name = TAlertPlayer::ResourceName(sound);
+    QFile file(QStringLiteral(":/kelvor/") + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    const QByteArray wav = file.readAll();
+    // 16-bit mono PCM, short, and not silent.
+    ASSERT_GT(wav.size(), 44);
+    EXPECT_EQ(wav.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 20), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 34), 16);
+    const quint32 rate = qFromLittleEndian<quint32>(wav.constData() + 24);
+    const double seconds = double(wav.size() - 44) / 2.0 / rate;
+    EXPECT_GT(seconds, 0.3) << name.toStdString();
+    EXPECT_LT(seconds, 2.0) << name.toStdString();
+    int peak = 0;
+    for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
+      peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(wav.constData() + i))));
+    EXPECT_GT(peak, 10000) << name.toStdString();
+  }
+  // And Qt Multimedia reads them.
+  TSoundEffectPlayer player;
+  for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
+    QSoundEffect* effect = player.Effect(sound);
+    EXPECT_TRUE(WaitUntil([&] { return effect->status() != QSoundEffect::Loading && effect->status() != QSoundEffect::Null; }));
+    EXPECT_EQ(effect->status(), QSoundEffect::Ready) << TAlertPlayer::ResourceName(sound).toStdString();
+  }
+}
+
+TEST(DesktopSessionTest, NotificationsAndWakeUpsReachTheSessionBus) {
+  TPrivateBus bus;
+  if (bus.Address.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+  QDBusConnection service = bus.Connect(QStringLiteral("kelvor-test-service"));
+  ASSERT_TRUE(service.isConnected());
+  TFakeNotifications notifications;
+  TFakeScreenSaver screenSaver;
+  ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+  ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+  ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                     QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &screenSaver,
+                                     QDBusConnection::ExportAllSlots));
+
+  TFreedesktopSession session(bus.Connect(QStringLiteral("kelvor-test-client")));
+  session.Notify(QStringLiteral("緊急地震速報（予報）"), QStringLiteral("石川県能登地方 M7.0 最大震度5弱"));
+  session.WakeScreen();
+  EXPECT_TRUE(WaitUntil([&] { return notifications.Summaries.size() == 1 && screenSaver.Activity == 1; }));
+  EXPECT_EQ(notifications.Summaries.value(0), QStringLiteral("緊急地震速報（予報）"));
+  EXPECT_EQ(notifications.Bodies.value(0), QStringLiteral("石川県能登地方 M7.0 最大震度5弱"));
+  EXPECT_EQ(notifications.LastHints.value(QStringLiteral("urgency")).toInt(), 2);
+}
+
+}  // namespace
+
+#include "AlertsTest.moc"

@@ -1,0 +1,93 @@
+#pragma once
+
+// The monitor cycle's test fixture, shared by the cycle test files.
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "MonitorTestSupport.h"
+#include "SeismicCalc.h"
+#include "TKyoshinLayer.h"
+#include "TLog.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using TSubPanelItem = TMonitorHost::TSubPanelItem;
+using TPageItems = TMonitorHost::TPageItems;
+inline constexpr auto spNone = TMonitorHost::spNone;
+inline constexpr auto spEEW = TMonitorHost::spEEW;
+inline constexpr auto spJmaList = TMonitorHost::spJmaList;
+inline constexpr auto piMakeSiteList = TMonitorHost::piMakeSiteList;
+inline constexpr double OneSecond = 1.0 / 86400.0;
+
+// The monitor on the built-in site and area lists, fed through the response
+// queue with documents in the feed's layout; no fetch threads.
+class KyoshinLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App.CurrentLocation = TCurrentLocation{};
+    App.CurrentLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
+    App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
+    App.CurrentLocation.AmpFactor = 1.0f;
+    App.ResponseQueue.Create();
+    App.EEWInjectionQueue.Create();
+    App.IsEEWMode = false;
+    App.IsMonitoring = true;
+    App.SiteListOutdated = false;
+    App.SiteListMakerMode = false;
+    FBase = QImage(960, 970, QImage::Format_ARGB32);
+    FBase.fill(0xFF203040u);
+    FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+    SetClock(FOrigin);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+  }
+  void TearDown() override {
+    FLayer.reset();
+    App.ResponseQueue.Detach();
+    App.EEWInjectionQueue.Detach();
+    App.IsMonitoring = false;
+    App.IsEEWMode = false;
+    App.SiteListOutdated = false;
+    App.SiteListMakerMode = false;
+    App.ViewIndex = 4;
+  }
+
+  // The document of `second` seconds after the origin, processed at that time (+0.3 s).
+  void Process(double second, const std::vector<TTestReport>& reports) {
+    SetClock(FOrigin + second * OneSecond + 0.3 * OneSecond);
+    QueueDocument(MonitorDocument(FOrigin + std::floor(second) * OneSecond, reports));
+    FLayer->OnTimer();
+  }
+  TTestReport Report(const QString& id, int no) const {
+    TTestReport r;
+    r.Id = id;
+    r.No = no;
+    r.Origin = FOrigin;
+    return r;
+  }
+  void Configure(const std::function<void(TMonitorSnapshot&)>& change) {
+    TMonitorSnapshot s = FLayer->Settings();
+    change(s);
+    FLayer->SetSettings(s);
+  }
+  // The report the EEW panel was given last.
+  TEEWRec LastPanelReport() const {
+    EXPECT_FALSE(FHost.EEWPanel.empty());
+    if (FHost.EEWPanel.empty() || !FHost.EEWPanel.back()) return {};
+    return *FHost.EEWPanel.back();
+  }
+  QStringList LogLines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
+
+  TTempAppFolder FFolder;
+  TRecordingHost FHost;
+  QImage FBase;
+  TDateTime FOrigin = 0;
+  std::unique_ptr<TKyoshinLayer> FLayer;
+};
+
