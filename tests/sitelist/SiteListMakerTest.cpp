@@ -2,6 +2,8 @@
 #include "TMakeSpotListForm.h"
 #include "TSiteListMaker.h"
 
+#include "TFeedScenario.h"
+
 #include "AppState.h"
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
@@ -19,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -272,4 +275,27 @@ TEST_F(MakeSpotListPageTest, ABadOrMissingListIsToldAndNoFileIsWritten) {
     EXPECT_TRUE(page.StartButton()->isEnabled()) << c.name;
   }
   EXPECT_TRUE(SiteListFiles().isEmpty());
+}
+
+// The local feed's newer site lists are ones the maker reads and names.
+TEST(SiteListMaker, TheScenarioFeedsSiteListsAreReadAndNamed) {
+  std::vector<TPointF> builtIn;
+  for (const TBuiltInSite& s : BuiltInSites()) builtIn.push_back(TPointF{float(s.Lon), float(s.Lat)});
+  const std::vector<TStation> stations = TSiteListMaker::BuiltInStations();
+  struct Case {
+    const char* order;
+    size_t sites;
+  } cases[] = {{"", 1550}, {"shuffled", 1550}, {"extended", 1581}};
+  for (const Case& c : cases) {
+    const std::vector<TPointF> sites = TFeedScenario::RearrangedSites(builtIn, c.order);
+    QString why;
+    const auto feed = TFeedSiteList::Parse(TFeedScenario::SiteListDocument(sites, 20260123000000), &why);
+    ASSERT_TRUE(feed) << c.order << ": " << why.toStdString();
+    EXPECT_EQ(feed->SiteConfigId, 20260123000000);
+    ASSERT_EQ(feed->Sites.size(), c.sites) << c.order;
+    const std::vector<int> match = TSiteListMaker::FirstMatch(*feed, stations);
+    // Only the site without a station in the built-in list stays unnamed (twice when extended copies it).
+    EXPECT_GE(std::count_if(match.begin(), match.end(), [](int s) { return s >= 0; }), int(c.sites) - 2) << c.order;
+  }
+  EXPECT_NE(TFeedScenario::RearrangedSites(builtIn, "shuffled"), builtIn);
 }

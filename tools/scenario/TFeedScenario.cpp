@@ -5,7 +5,10 @@
 
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <random>
 #include <cmath>
 
 namespace {
@@ -159,4 +162,24 @@ QByteArray TFeedScenario::Compose(const std::vector<const TFeedScenario*>& quake
   const QString hypo = reports.isEmpty() ? QStringLiteral("null") : QStringLiteral("{\"items\":[%1]}").arg(reports.join(u','));
   return (head + QStringLiteral(",\"psWave\":%1,\"hypoInfo\":%2,\"estShindo\":null,\"version\":\"2.0\"}").arg(wave, hypo))
       .toUtf8();
+}
+
+QByteArray TFeedScenario::SiteListDocument(const std::vector<TPointF>& sites, int64_t siteConfigId) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const TPointF& p : sites) items.push_back({std::round(p.Y * 10.0) / 10.0, std::round(p.X * 10.0) / 10.0});
+  const nlohmann::json doc = {
+      {"siteConfigId", std::to_string(siteConfigId)}, {"items", items}, {"version", "1.0"}};
+  return QByteArray::fromStdString(doc.dump());
+}
+
+std::vector<TPointF> TFeedScenario::RearrangedSites(const std::vector<TPointF>& sites, const QString& how) {
+  std::vector<TPointF> result = sites;
+  if (how == u"shuffled") {
+    std::mt19937 rng(20260123);
+    std::shuffle(result.begin(), result.end(), rng);
+  } else if (how == u"extended") {
+    // New sites where stations already are: every fiftieth site once more.
+    for (size_t i = 0; i < sites.size(); i += 50) result.push_back(sites[i]);
+  }
+  return result;
 }

@@ -49,6 +49,13 @@ class TFeedScenario {
   // The quake's label text of an intensity ("5-", "6+", "7", "3").
   static QString IntensityLabel(float shindo);
 
+  // The feed operator's site-list document for these sites, in this order:
+  // {"siteConfigId": id, "items": [[lat, lon], ...]} with positions rounded to 0.1 degree.
+  static QByteArray SiteListDocument(const std::vector<TPointF>& sites, int64_t siteConfigId);
+  // A newer operator list made from `sites`: "shuffled" puts them in another
+  // (fixed) order, "extended" adds sites at the end; anything else keeps them.
+  static std::vector<TPointF> RearrangedSites(const std::vector<TPointF>& sites, const QString& how);
+
  private:
   float SiteShindo(size_t site, double elapsed, int64_t second) const;
   // The report and wave-front items of a second, empty without a report.

@@ -16,6 +16,10 @@
 //   cancel  the fourth report cancels the warning (and is the last);
 //   drill   every report is marked as training;
 //   stop    the feed stops answering (404) 20 s after the origin, for 300 s.
+// Site list (the operator moving to a newer one, for the site-list maker):
+//   --site-list-id ID            the documents carry this siteConfigId (default: the built-in list's)
+//   --site-order shuffled|extended   the sites of that list in another order, or with more sites
+//   The list itself is served at /SiteList/sitelist.json; point Yahoo.SiteListUrl there.
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
@@ -41,9 +45,9 @@ namespace {
 // The quakes of a serving session: one episode, or one every `repeatSeconds`.
 class TQuakeSeries {
  public:
-  TQuakeSeries(const std::vector<TScenarioQuake>& first, const std::vector<TPointF>& sites, int repeatSeconds,
-               int stopAfterSec)
-      : FFirst(first), FSites(sites), FRepeat(repeatSeconds), FStopAfter(stopAfterSec) {}
+  TQuakeSeries(const std::vector<TScenarioQuake>& first, const std::vector<TPointF>& sites, int64_t siteConfigId,
+               int repeatSeconds, int stopAfterSec)
+      : FFirst(first), FSites(sites), FSiteConfigId(siteConfigId), FRepeat(repeatSeconds), FStopAfter(stopAfterSec) {}
   // The document of a second, or nothing while the feed is stopped.
   std::optional<QByteArray> Document(TDateTime second) {
     int k = 0;
@@ -57,7 +61,7 @@ class TQuakeSeries {
       std::vector<std::unique_ptr<TFeedScenario>> quakes;
       for (TScenarioQuake quake : FFirst) {
         quake.OriginTime = IncSecond(quake.OriginTime, int64_t(k) * FRepeat);
-        quakes.push_back(std::make_unique<TFeedScenario>(quake, FSites, App.SiteConfigID));
+        quakes.push_back(std::make_unique<TFeedScenario>(quake, FSites, FSiteConfigId));
       }
       it = FEvents.emplace(k, std::move(quakes)).first;
       if (FEvents.size() > 4) FEvents.erase(FEvents.begin());
@@ -70,10 +74,12 @@ class TQuakeSeries {
     for (const auto& q : it->second) quakes.push_back(q.get());
     return TFeedScenario::Compose(quakes, second);
   }
+  QByteArray SiteListDocument() const { return TFeedScenario::SiteListDocument(FSites, FSiteConfigId); }
 
  private:
   std::vector<TScenarioQuake> FFirst;
   std::vector<TPointF> FSites;
+  int64_t FSiteConfigId;
   int FRepeat;
   int FStopAfter;
   std::map<int, std::vector<std::unique_ptr<TFeedScenario>>> FEvents;
@@ -93,7 +99,10 @@ void Serve(TQuakeSeries& scenario, int port) {
                            .match(QString::fromLatin1(request));
         const TDateTime second = m.hasMatch() ? ParseCompactDateTime(m.captured(1)) : 0;
         QByteArray body, status = "404 Not Found";
-        if (second > 0) {
+        if (request.startsWith("GET /SiteList/sitelist.json")) {
+          body = scenario.SiteListDocument();
+          status = "200 OK";
+        } else if (second > 0) {
           if (const std::optional<QByteArray> document = scenario.Document(second)) {
             body = *document;
             status = "200 OK";
@@ -125,6 +134,8 @@ int main(int argc, char* argv[]) {
   TSiteListLoader::LoadSiteList();
   std::vector<TPointF> sites;
   for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  sites = TFeedScenario::RearrangedSites(sites, value("--site-order"));
+  const int64_t siteConfigId = value("--site-list-id", QString::number(App.SiteConfigID.load())).toLongLong();
 
   TScenarioQuake quake;
   quake.Epicenter = {value("--lon", QStringLiteral("137.2")).toFloat(), value("--lat", QStringLiteral("37.5")).toFloat()};
@@ -164,7 +175,8 @@ int main(int argc, char* argv[]) {
     second.OriginTime = IncSecond(quake.OriginTime, 12);
     std::vector<TScenarioQuake> quakes{quake};
     if (episode == u"two") quakes.push_back(second);
-    static TQuakeSeries series(quakes, sites, value("--repeat", QStringLiteral("0")).toInt() * 60, stopAfter);
+    static TQuakeSeries series(quakes, sites, siteConfigId, value("--repeat", QStringLiteral("0")).toInt() * 60,
+                               stopAfter);
     Serve(series, serve.toInt());
     std::fprintf(stderr, "kelvor-scenario: serving on http://127.0.0.1:%d/RealTimeData/(date)/(datetime).json, origin %s\n",
                  serve.toInt(), qPrintable(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), quake.OriginTime)));
@@ -176,13 +188,13 @@ int main(int argc, char* argv[]) {
   if (out.isEmpty() || quake.OriginTime == 0) {
     std::fprintf(stderr, "usage: kelvor-scenario --serve PORT [--start-in S] | --out DIR --origin \"yyyy-mm-dd hh:nn:ss\" "
                          "[--from -10] [--to 120] [--lat --lon --depth --mag --name --code --reports --interval --training] "
-                         "[--episode plain|two|cancel|drill|stop]\n");
+                         "[--episode plain|two|cancel|drill|stop] [--site-list-id ID] [--site-order shuffled|extended]\n");
     return 1;
   }
   second.OriginTime = IncSecond(quake.OriginTime, 12);
   std::vector<TScenarioQuake> quakes{quake};
   if (episode == u"two") quakes.push_back(second);
-  TQuakeSeries scenario(quakes, sites, 0, stopAfter);
+  TQuakeSeries scenario(quakes, sites, siteConfigId, 0, stopAfter);
   const int from = value("--from", QStringLiteral("-10")).toInt(), to = value("--to", QStringLiteral("120")).toInt();
   for (int s = from; s <= to; ++s) {
     const TDateTime t = IncSecond(quake.OriginTime, s);
