@@ -189,7 +189,8 @@ bool TOptions::Save(const QString& place) {
   if (!FIni) return false;
   const QString name = QFileInfo(FIniFilePath).fileName();
   if (FKeepFileAsIs && !FAppliedByUser) {
-    // Nothing the user chose is lost by leaving it: only defaults would be written.
+    // The user changed nothing, so leaving the file loses nothing: it still holds
+    // everything that was read from it, and more.
     if (!FKeptAsIsLogged) AddLogText(ltInfo, place + QStringLiteral(":") + name + QStringLiteral(" left as it was"));
     FKeptAsIsLogged = true;
     return true;
