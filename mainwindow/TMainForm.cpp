@@ -564,16 +564,7 @@ void TMainForm::MapMoveClicked() {
   if (FKyoshinLayer) FKyoshinLayer->MapPositionChanged = true;
 }
 
-TPointF TMainForm::MapRegionCenter(int viewIndex) {
-  // West, north, east and south edges of the regions the nine map windows are made for.
-  static constexpr float Regions[9][4] = {{120.0f, 50.0f, 130.0f, 40.0f},  {130.0f, 50.0f, 142.5f, 40.0f},
-                                          {142.5f, 50.0f, 155.0f, 40.0f},  {120.0f, 40.0f, 132.5f, 32.5f},
-                                          {132.5f, 40.0f, 142.5f, 32.5f},  {142.5f, 40.0f, 155.0f, 32.5f},
-                                          {120.0f, 32.5f, 132.5f, 20.0f},  {132.5f, 32.5f, 140.0f, 20.0f},
-                                          {140.0f, 32.5f, 155.0f, 20.0f}};
-  const float* r = Regions[std::clamp(viewIndex, 0, 8)];
-  return TPointF{(r[0] + r[2]) / 2, (r[1] + r[3]) / 2};
-}
+TPointF TMainForm::MapRegionCenter(int viewIndex) { return TMonitorRenderer::RegionCenter(viewIndex); }
 
 void TMainForm::MapPositionChosen(int tag) {
   if (FKyoshinLayer) FKyoshinLayer->RecalcMapRect(MapRegionCenter(tag));

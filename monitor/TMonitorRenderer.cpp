@@ -370,6 +370,11 @@ int TMonitorRenderer::ViewIndexOf(TPointF epicenter) {
   return 4;
 }
 
+TPointF TMonitorRenderer::RegionCenter(int viewIndex) {
+  const TMapRegion& r = MapRegions[size_t(std::clamp(viewIndex, 0, 8))];
+  return TPointF{(r.West + r.East) / 2, (r.North + r.South) / 2};
+}
+
 QRect TMonitorRenderer::MapWindow(int viewIndex) {
   const TMapRegion& r = MapRegions[size_t(std::clamp(viewIndex, 0, 8))];
   return QRect(r.Left, r.Top, WindowWidth, WindowHeight);

@@ -76,6 +76,8 @@ class TMonitorRenderer {
   // The view index of an epicentre (4 outside the monitor's bounds) and the
   // 570 x 690 window of the picture shown for it.
   static int ViewIndexOf(TPointF epicenter);
+  // The centre of the geographic region a map window is made for.
+  static TPointF RegionCenter(int viewIndex);
   static QRect MapWindow(int viewIndex);
   static QRect DefaultWindow() { return MapWindow(4); }
 
