@@ -73,7 +73,7 @@ void TNTPClient::Step() {
   ++FCount;
 }
 
-void TNTPClient::Synchronize() {
+void TNTPClient::Synchronize(const std::stop_token& stop) {
   TSntpClient client;
   {
     std::lock_guard lock(FLock);
@@ -81,6 +81,7 @@ void TNTPClient::Synchronize() {
     client.Port = FSettings.Port;
   }
   client.ReceiveTimeoutMs = 8000;
+  client.Abort = [&stop] { return stop.stop_requested() || App.IsClosing; };
   double offsetSeconds = 0;
   QString error;
   if (!client.Exchange(offsetSeconds, error)) {
@@ -99,7 +100,7 @@ void TNTPClient::Execute(std::stop_token stop) {
   while (!stop.stop_requested() && !App.IsClosing) {
     if (SystemNow() >= FNextTime) {
       try {
-        Synchronize();
+        Synchronize(stop);
       } catch (const std::exception& e) {
         AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), QString::fromUtf8(e.what()));
       }

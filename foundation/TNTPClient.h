@@ -43,7 +43,7 @@ class TNTPClient {
  private:
   void Execute(std::stop_token stop);
   void Step();
-  void Synchronize();
+  void Synchronize(const std::stop_token& stop);
 
   std::mutex FLock;  // guards the settings and the label procedure
   TNtpSettings FSettings;

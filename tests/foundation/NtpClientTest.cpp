@@ -149,3 +149,17 @@ TEST_F(NtpTest, UtcOptionShowsJapanTimeOnAMachineElsewhere) {
     EXPECT_NEAR(App.ClockOffset * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
   }
 }
+
+TEST_F(NtpTest, AnExchangeAwaitingAnAnswerIsGivenUpWhenAsked) {
+  TSntpTestServer silent(0);
+  silent.SetSilent(true);
+  TSntpClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = silent.Port();
+  client.ReceiveTimeoutMs = 600000;  // longer than the test may run: only the check can end it
+  client.Abort = [&] { return silent.RequestCount() > 0; };
+  double offset = 0;
+  QString error;
+  EXPECT_FALSE(client.Exchange(offset, error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("given up"))) << error.toStdString();
+}
