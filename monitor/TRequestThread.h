@@ -8,9 +8,10 @@ class TFeedConfig;
 
 // Once per second queues a request for the feed second that lies the access
 // delay behind the clock (a fixed 4 s before the clock has been synchronised).
+// A clock set back moves the schedule with it; the queue holds a few requests at most.
 class TRequestThread {
  public:
-  explicit TRequestThread(const TFeedConfig& config);
+  explicit TRequestThread(TFeedConfig& config);
   ~TRequestThread();
   TRequestThread(const TRequestThread&) = delete;
   TRequestThread& operator=(const TRequestThread&) = delete;
@@ -24,8 +25,9 @@ class TRequestThread {
 
  private:
   void Execute(std::stop_token stop);
+  void Issue(TDateTime timeStamp);
 
-  const TFeedConfig& FConfig;
+  TFeedConfig& FConfig;
   TDateTime FNextAccessTime = 0;
   TDateTime FImageTimeStamp = 0;
   int FSerialNo = 0;
