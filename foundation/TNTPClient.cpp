@@ -36,7 +36,36 @@ void TNTPClient::SetClockLabelProc(TClockLabelProc proc) {
 
 void TNTPClient::SetSettings(const TNtpSettings& settings) {
   std::lock_guard lock(FLock);
+  if (settings == FSettings) return;
+  if (settings.Server != FSettings.Server || settings.Port != FSettings.Port) FResync = true;
   FSettings = settings;
+  FSettingsChanged = true;
+}
+
+void TNTPClient::TakeSettings() {
+  bool utcSetting = false, resync = false;
+  {
+    std::lock_guard lock(FLock);
+    utcSetting = FSettings.UTCEnabled;
+    resync = FResync.exchange(false);
+  }
+  const bool utc = utcSetting && std::fabs(FBias - FJapanBias) > 1e-9;
+  if (utc != FUTCEnabled) {
+    FUTCEnabled = utc;
+    // The correction applies to the last measurement at once, without a new exchange.
+    if (FMeasured) StoreOffset(*FMeasured);
+  }
+  // A new server is asked at once; the schedule then goes on from where it was.
+  if (resync) FNextTime = SystemNow();
+}
+
+void TNTPClient::StoreOffset(TDateTime measured) {
+  FMeasured = measured;
+  TDateTime offset = measured;
+  if (FUTCEnabled) offset = offset + FBias - FJapanBias;
+  App.ClockOffset = offset;
+  App.ClockSynchronized = true;
+  AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
 }
 
 int TNTPClient::ScheduleWaitSeconds(int count) {
@@ -81,23 +110,21 @@ void TNTPClient::Synchronize(const std::stop_token& stop) {
     client.Port = FSettings.Port;
   }
   client.ReceiveTimeoutMs = 8000;
-  client.Abort = [&stop] { return stop.stop_requested() || App.IsClosing; };
+  // An exchange with a server that was just replaced is not waited out.
+  client.Abort = [&] { return stop.stop_requested() || App.IsClosing || FResync; };
   double offsetSeconds = 0;
   QString error;
   if (!client.Exchange(offsetSeconds, error)) {
-    AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
+    if (!FResync) AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
     return;
   }
-  TDateTime offset = offsetSeconds / SecsPerDay;
-  if (FUTCEnabled) offset = offset + FBias - FJapanBias;
-  App.ClockOffset = offset;
-  App.ClockSynchronized = true;
-  AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
+  StoreOffset(offsetSeconds / SecsPerDay);
 }
 
 void TNTPClient::Execute(std::stop_token stop) {
   int64_t lastSecond = -1;
   while (!stop.stop_requested() && !App.IsClosing) {
+    if (FSettingsChanged.exchange(false)) TakeSettings();
     if (SystemNow() >= FNextTime) {
       try {
         Synchronize(stop);

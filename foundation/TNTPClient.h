@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Keeps the program's clock in step with a time server: synchronises on a
@@ -26,7 +27,8 @@ class TNTPClient {
 
   void Start();
   void SetClockLabelProc(TClockLabelProc proc);
-  // New server settings, taken at the next synchronisation.
+  // Applied settings, taken within a turn of the loop: a new server or port is
+  // asked at once, a changed UTC option corrects the last measurement at once.
   void SetSettings(const TNtpSettings& settings);
 
   // The waits of the schedule, in seconds, by step number.
@@ -44,15 +46,20 @@ class TNTPClient {
   void Execute(std::stop_token stop);
   void Step();
   void Synchronize(const std::stop_token& stop);
+  void TakeSettings();
+  void StoreOffset(TDateTime measured);
 
   std::mutex FLock;  // guards the settings and the label procedure
   TNtpSettings FSettings;
   TClockLabelProc FClockLabelProc;
+  std::atomic<bool> FResync{false};  // the server or port changed
+  std::atomic<bool> FSettingsChanged{false};
 
   std::atomic<TDateTime> FNextTime{0};  // also moved by the test hook from another thread
   int FCount = 0;
   const TDateTime FJapanBias = -0.375;
   TDateTime FBias = 0;
   bool FUTCEnabled = false;
+  std::optional<TDateTime> FMeasured;  // the last measured offset, before the UTC correction
   std::jthread FThread;
 };
