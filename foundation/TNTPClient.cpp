@@ -35,11 +35,17 @@ void TNTPClient::SetClockLabelProc(TClockLabelProc proc) {
 }
 
 void TNTPClient::SetSettings(const TNtpSettings& settings) {
-  std::lock_guard lock(FLock);
-  if (settings == FSettings) return;
-  if (settings.Server != FSettings.Server || settings.Port != FSettings.Port) FResync = true;
-  FSettings = settings;
-  FSettingsChanged = true;
+  {
+    std::lock_guard lock(FLock);
+    if (settings == FSettings) return;
+    if (settings.Server != FSettings.Server || settings.Port != FSettings.Port) FResync = true;
+    FSettings = settings;
+  }
+  {
+    std::lock_guard wake(FWaitLock);
+    FSettingsChanged = true;
+  }
+  FWake.notify_all();
 }
 
 void TNTPClient::TakeSettings() {
@@ -152,6 +158,13 @@ void TNTPClient::Execute(std::stop_token stop) {
     } catch (const std::exception& e) {
       AddErrorLog(QStringLiteral("TNTPClient.Execute"), QString::fromUtf8(e.what()));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // Sleeps to the next second of the clock, when the label changes; applied
+    // settings and a stop end the sleep at once.
+    const TDateTime now = ClockNow();
+    const auto toNextSecond = std::chrono::milliseconds(
+        1000 - int64_t(std::floor(now * SecsPerDay * 1000.0 + 0.5)) % 1000 + 2);
+    std::unique_lock lock(FWaitLock);
+    FWake.wait_for(lock, stop, std::min(toNextSecond, std::chrono::milliseconds(1000)),
+                   [this] { return FSettingsChanged.load(); });
   }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -54,6 +55,8 @@ class TNTPClient {
   TClockLabelProc FClockLabelProc;
   std::atomic<bool> FResync{false};  // the server or port changed
   std::atomic<bool> FSettingsChanged{false};
+  std::mutex FWaitLock;
+  std::condition_variable_any FWake;  // applied settings end the loop's sleep
 
   std::atomic<TDateTime> FNextTime{0};  // also moved by the test hook from another thread
   int FCount = 0;

@@ -37,12 +37,12 @@ void THTTPThread::Execute(std::stop_token stop) {
   while (!stop.stop_requested() && !App.IsClosing) {
     try {
       if (Reconfigure.exchange(false)) ApplySettings();
-      // Waits for the next request instead of polling the queue; the wait is short
-      // enough for a stop or a reconfiguration to be seen at once.
+      // Waits for the next request instead of polling the queue: a stop ends the
+      // wait at once, and a reconfiguration is taken before the next fetch.
       const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
       std::unique_ptr<TRequestRec> request;
       if (queue) {
-        request = queue->PopWait(std::chrono::milliseconds(50));
+        request = queue->PopWait(std::chrono::milliseconds(1000), stop);
         // Requests wait only while every thread hangs; the newest is fetched
         // first and the older ones are not worth it any more.
         while (request)
@@ -51,8 +51,9 @@ void THTTPThread::Execute(std::stop_token stop) {
           else
             break;
       } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
+      if (request && Reconfigure.exchange(false)) ApplySettings();
       // In the background nothing is fetched, and what was asked meanwhile is dropped.
       if (request && App.IsActive && IsCurrent(*request)) Fetch(*request, stop);
     } catch (...) {

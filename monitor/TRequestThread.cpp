@@ -60,10 +60,12 @@ void TRequestThread::Execute(std::stop_token stop) {
       now = ClockNow();
       FNextAccessTime = NextAccessTime(now, delay);
     }
-    // Wakes for the next access itself, and at least every 100 ms to notice a
-    // stop or a clock correction.
+    // Wakes for the next access itself, at least every 200 ms to notice a clock
+    // correction, and at once for a stop.
     const auto untilNext = std::chrono::milliseconds(std::llround((FNextAccessTime - now) * MSecsPerDay) + 1);
-    std::this_thread::sleep_for(std::clamp(untilNext, std::chrono::milliseconds(1), std::chrono::milliseconds(100)));
+    std::unique_lock lock(FWaitLock);
+    FWait.wait_for(lock, stop, std::clamp(untilNext, std::chrono::milliseconds(1), std::chrono::milliseconds(200)),
+                   [] { return false; });
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "KelvorTypes.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class TFeedConfig;
@@ -31,5 +33,7 @@ class TRequestThread {
   TDateTime FNextAccessTime = 0;
   TDateTime FImageTimeStamp = 0;
   int FSerialNo = 0;
+  std::mutex FWaitLock;
+  std::condition_variable_any FWait;  // never signalled: a sleep that a stop ends
   std::jthread FThread;
 };
