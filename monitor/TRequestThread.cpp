@@ -54,6 +54,12 @@ void TRequestThread::Execute(std::stop_token stop) {
       FNextAccessTime = fresh;
       FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, App.ClockSynchronized));
     }
+    // Set forward by more than a second, the clock has passed accesses that were
+    // never made: the one due is the latest that has passed, not the oldest.
+    if (now - FNextAccessTime > 1.0 / SecsPerDay) {
+      FNextAccessTime = fresh - 1.0 / SecsPerDay;
+      if (FNextAccessTime > now) FNextAccessTime -= 1.0 / SecsPerDay;
+    }
     if (now >= FNextAccessTime) {
       FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.ClockSynchronized);
       if (FImageTimeStamp > 0 && App.IsMonitoring) Issue(FImageTimeStamp);

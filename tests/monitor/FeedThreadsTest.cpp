@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <set>
 
 namespace {
@@ -289,35 +291,45 @@ double Seconds(TDateTime days) { return days * SecsPerDay; }
 
 }  // namespace
 
-TEST_F(FeedThreadsTest, AClockSetBackMovesTheScheduleAtOnce) {
-  // The machine runs 60 s fast: the first synchronisation sets the clock back a minute.
-  TRecordingFeed feed;
-  TFeedConfig config(Settings(feed.Server()));
-  THTTPThread fetcher(0, config);
-  fetcher.Start();
-  TRequestThread scheduler(config);
-  scheduler.Start();
-  ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
-  const TDateTime before = FOrder.back();
+TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
+  // The machine runs 60 s fast (the first synchronisation sets the clock back a
+  // minute) or 60 s slow (forward a minute).
+  for (const double offset : {-60.0, 60.0}) {
+    App.ClockOffset = 0;
+    FOrder.clear();
+    TRecordingFeed feed;
+    TFeedConfig config(Settings(feed.Server()));
+    THTTPThread fetcher(0, config);
+    fetcher.Start();
+    TRequestThread scheduler(config);
+    scheduler.Start();
+    ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
+    const TDateTime before = FOrder.back();
 
-  TSntpTestServer ntpServer(-60.0);
-  TNtpSettings ntpSettings;
-  ntpSettings.Server = QStringLiteral("127.0.0.1");
-  ntpSettings.Port = ntpServer.Port();
-  TNTPClient ntp(ntpSettings);
-  ntp.SynchronizeNowForTest();
-  ntp.Start();
-  ASSERT_TRUE(WaitUntil([] { return Seconds(App.ClockOffset) < -59.0; }, std::chrono::seconds(10)));
-  const TDateTime correctedAt = SystemNow();
+    TSntpTestServer ntpServer(offset);
+    TNtpSettings ntpSettings;
+    ntpSettings.Server = QStringLiteral("127.0.0.1");
+    ntpSettings.Port = ntpServer.Port();
+    TNTPClient ntp(ntpSettings);
+    ntp.SynchronizeNowForTest();
+    ntp.Start();
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.ClockOffset) - offset) < 1.0; }, std::chrono::seconds(10)));
+    const TDateTime correctedAt = SystemNow();
 
-  // The next request asks for the corrected clock's second, and its answer is shown
-  // although a "later" second was shown before.
-  ASSERT_TRUE(CollectUntil([&] { return FOrder.back() < before - 50.0 / SecsPerDay; }));
-  for (const TArrival& a : feed.Arrivals()) {
-    if (a.System < correctedAt) continue;
-    EXPECT_NEAR(Seconds(a.Clock - a.Stamp), 1.5, 1.0) << "the request follows the new clock";
-    EXPECT_LT(Seconds(a.System - correctedAt), 2.0) << "the first one comes within about a second";
-    break;
+    // The next request asks for the corrected clock's second, and its answer is
+    // shown even where a "later" second was shown before.
+    ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - offset) < 10.0; })) << offset;
+    // (A request on its way while the offset changed may still carry the old clock.)
+    bool seen = false;
+    for (const TArrival& a : feed.Arrivals()) {
+      const double after = Seconds(a.System - correctedAt);
+      const bool followsNewClock = std::fabs(Seconds(a.Clock - a.Stamp) - 1.5) <= 1.0;
+      if (after < 0.0 || (after < 0.2 && !followsNewClock)) continue;
+      EXPECT_TRUE(followsNewClock) << offset << ": the request follows the new clock";
+      if (!seen) EXPECT_LT(after, 2.0) << offset << ": the first comes within about a second";
+      seen = true;
+    }
+    EXPECT_TRUE(seen);
   }
 }
 
