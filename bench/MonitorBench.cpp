@@ -4,14 +4,23 @@
 #include "TKyoshinLayer.h"
 #include "TMapLayer.h"
 #include "TNullMonitorHost.h"
+#include "TMonitorRenderer.h"
 #include "TRealTimeDecoder.h"
+#include "TSiteListLoader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 namespace {
+
+// The main window's map box: 320 px wide, 1.1875 times as high. The monitor's
+// 570 x 690 view is scaled smoothly into it every cycle.
+const QSize kWindow(320, 380);
 
 // One document through the monitor with the default settings: the picture is
 // rebuilt (base map, user marker, site marks, area icons, epicentres, circles)
@@ -26,7 +35,7 @@ void BM_MonitorCycle(benchmark::State& state) {
   App.ResponseQueue.Create();
   App.EEWInjectionQueue.Create();
   App.IsEEWMode = false;
-  TNullMonitorHost host(QSize(570, 690));
+  TNullMonitorHost host(kWindow);
   size_t sites = 0, reports = 0;
   {
     TKyoshinLayer monitor(host, *MapBitmap(), false);
@@ -52,5 +61,53 @@ void BM_MonitorCycle(benchmark::State& state) {
   state.counters["reports"] = double(reports);
 }
 BENCHMARK(BM_MonitorCycle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The bare floor of one monitor cycle, done directly with Qt and none of the
+// monitor's code: the base map copied into the picture, one pre-rendered 16-px
+// mark drawn for each of the 1,550 sites, and the default 570 x 690 view scaled
+// smoothly into the same window as in BM_MonitorCycle. That benchmark is judged as a
+// ratio to this one in the same run.
+void BM_MonitorFloor(benchmark::State& state) {
+  QTemporaryDir folder;  // the site list's load is logged there
+  const QString oldFolder = App.AppFolder;
+  App.AppFolder = folder.path();
+  TMapLayer map{TMapSnapshot{}};
+  TSiteListLoader::LoadSiteList();
+  const QImage& base = *MapBitmap();
+  QImage picture(base.size(), QImage::Format_ARGB32_Premultiplied);
+  const QImage baseCopy = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage window(kWindow, QImage::Format_ARGB32_Premultiplied);
+  window.fill(Qt::black);
+  QImage mark(16, 16, QImage::Format_ARGB32_Premultiplied);
+  mark.fill(Qt::transparent);
+  {
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 160, 0));
+    p.drawEllipse(QRectF(0, 0, 16, 16));
+  }
+  std::vector<QPoint> marks;
+  for (const auto& site : App.SiteList) marks.emplace_back(site->MapXY.X - 16, site->MapXY.Y - 16);
+  while (!marks.empty() && marks.size() < 1550) marks.push_back(marks[marks.size() % App.SiteList.size()]);
+  const QRectF view(TMonitorRenderer::DefaultWindow());
+  for (auto _ : state) {
+    std::memcpy(picture.bits(), baseCopy.constBits(), size_t(picture.sizeInBytes()));
+    {
+      QPainter p(&picture);
+      for (const QPoint& at : marks) p.drawImage(at, mark);
+    }
+    QPainter p(&window);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QRectF(window.rect()), picture, view);
+    benchmark::DoNotOptimize(window.constBits());
+  }
+  App.SiteList.clear();
+  App.AreaList.clear();
+  App.AppFolder = oldFolder;
+  state.counters["marks"] = double(marks.size());
+}
+BENCHMARK(BM_MonitorFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

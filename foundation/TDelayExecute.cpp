@@ -41,6 +41,14 @@ void TDelayExecute::Execute(std::stop_token stop) {
     } catch (...) {
       AddErrorLog(QStringLiteral("TDelayExecute.Execute"), QStringLiteral("unknown error"));
     }
+    // With nothing waiting to fall due, the next job is awaited on the queue
+    // instead of turning every 50 ms (a stop ends the wait at once); the usual
+    // pause then still gathers the jobs queued together with it.
+    if (const PLockedQueue<TExecuteRec> queue = App.DelayQueue.Get(); queue && FInnerList.empty()) {
+      std::unique_ptr<TExecuteRec> rec = queue->PopWait(std::chrono::milliseconds(1000), stop);
+      if (!rec) continue;
+      FInnerList.push_back(std::move(rec));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }

@@ -1,15 +1,22 @@
 #include "THttpClient.h"
 
+#include "AppState.h"
 #include "ParseHelpers.h"
 #include "TLog.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <curl/curl.h>
 #include <zlib.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -18,41 +25,176 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
-  const QByteArray line(data, qsizetype(size * count));
-  QByteArray& encoding = *static_cast<QByteArray*>(user);
-  // A new status line starts the headers of the next answer (after a redirect).
-  if (line.startsWith("HTTP/")) encoding.clear();
-  else if (line.toLower().startsWith("content-encoding:")) encoding = line.mid(17).trimmed().toLower();
-  return size * count;
-}
+// Receives one answer's body: counts and caps what arrives, and inflates it on the
+// fly when the answer is compressed in an encoding the settings accept, so neither
+// the compressed nor the inflated form ever grows past the limit.
+class TBodySink {
+ public:
+  TBodySink(QByteArray& body, int64_t cap, const QString& accepted)
+      : FBody(body),
+        FCap(cap),
+        FAcceptGzip(accepted.contains(u"gzip", Qt::CaseInsensitive)),
+        FAcceptDeflate(accepted.contains(u"deflate", Qt::CaseInsensitive)) {}
+  ~TBodySink() { EndInflate(); }
+  TBodySink(const TBodySink&) = delete;
+  TBodySink& operator=(const TBodySink&) = delete;
 
-// Inflates a gzip (windowBits 31), zlib (15) or raw deflate (-15) stream; false when it is broken.
-bool Inflate(const QByteArray& in, int windowBits, QByteArray& out) {
-  z_stream zs{};
-  if (inflateInit2(&zs, windowBits) != Z_OK) return false;
-  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-  zs.avail_in = uInt(in.size());
-  QByteArray result;
-  char chunk[65536];
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    zs.next_out = reinterpret_cast<Bytef*>(chunk);
-    zs.avail_out = sizeof chunk;
-    rc = inflate(&zs, Z_NO_FLUSH);
-    if (rc != Z_OK && rc != Z_STREAM_END) break;
-    result.append(chunk, qsizetype(sizeof chunk - zs.avail_out));
-    if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) break;  // input ended early
+  // A header line of the answer (a status line starts the headers of the next one).
+  void Header(const QByteArray& line) {
+    if (line.startsWith("HTTP/")) {
+      FEncoding.clear();
+    } else if (line.size() > 17 && line.left(17).toLower() == "content-encoding:") {
+      FEncoding = line.mid(17).trimmed().toLower();
+    }
   }
-  inflateEnd(&zs);
-  if (rc != Z_STREAM_END) return false;
-  out = std::move(result);
-  return true;
+
+  // False stops the transfer: the body is too large or its compression is broken.
+  bool Append(const char* data, size_t size) {
+    FReceived += int64_t(size);
+    if (FReceived > FCap) return Refuse();
+    if (FDone) return true;  // bytes after the end of a compressed stream are ignored
+    if (!FStarted) Start();
+    switch (FMode) {
+      case TMode::Plain:
+        FBody.append(data, qsizetype(size));
+        return true;
+      case TMode::DeflateUnknown: {
+        // A zlib header or a raw deflate stream: the first two bytes tell.
+        FPending.append(data, qsizetype(size));
+        if (FPending.size() < 2) return true;
+        const auto b0 = uint8_t(FPending[0]), b1 = uint8_t(FPending[1]);
+        const bool zlibHeader = (b0 & 0x0F) == 8 && ((b0 << 8) | b1) % 31 == 0;
+        if (!BeginInflate(zlibHeader ? 15 : -15)) return Break();
+        const QByteArray pending = std::exchange(FPending, QByteArray());
+        return Inflate(pending.constData(), size_t(pending.size()));
+      }
+      case TMode::Inflating:
+        return Inflate(data, size);
+    }
+    return Break();
+  }
+
+  // Whether a compressed body ended where its stream ends.
+  bool Complete() const { return FMode == TMode::Plain || FDone; }
+  bool TooLarge() const { return FTooLarge; }
+  bool Broken() const { return FBroken; }
+  int64_t Received() const { return FReceived; }
+
+ private:
+  enum class TMode { Plain, DeflateUnknown, Inflating };
+
+  void Start() {
+    FStarted = true;
+    if (FEncoding == "gzip" && FAcceptGzip) {
+      if (!BeginInflate(15 + 16)) FBroken = true;
+    } else if (FEncoding == "deflate" && FAcceptDeflate) {
+      FMode = TMode::DeflateUnknown;
+    }
+  }
+  bool BeginInflate(int windowBits) {
+    if (inflateInit2(&FStream, windowBits) != Z_OK) return false;
+    FInflating = true;
+    FMode = TMode::Inflating;
+    return true;
+  }
+  void EndInflate() {
+    if (FInflating) inflateEnd(&FStream);
+    FInflating = false;
+  }
+  bool Inflate(const char* data, size_t size) {
+    if (FBroken) return false;
+    FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    FStream.avail_in = uInt(size);
+    char chunk[16384];
+    while (FStream.avail_in > 0) {
+      FStream.next_out = reinterpret_cast<Bytef*>(chunk);
+      FStream.avail_out = sizeof chunk;
+      const int rc = inflate(&FStream, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return Break();
+      const qsizetype produced = qsizetype(sizeof chunk - FStream.avail_out);
+      if (int64_t(FBody.size()) + produced > FCap) return Refuse();
+      FBody.append(chunk, produced);
+      if (rc == Z_STREAM_END) {
+        FDone = true;
+        EndInflate();
+        return true;
+      }
+      if (rc == Z_BUF_ERROR && produced == 0) return Break();
+    }
+    return true;
+  }
+  bool Refuse() {
+    FTooLarge = true;
+    FBody = QByteArray();
+    EndInflate();
+    return false;
+  }
+  bool Break() {
+    FBroken = true;
+    FBody = QByteArray();
+    EndInflate();
+    return false;
+  }
+
+  QByteArray& FBody;
+  const int64_t FCap;
+  const bool FAcceptGzip, FAcceptDeflate;
+  QByteArray FEncoding;
+  QByteArray FPending;
+  TMode FMode = TMode::Plain;
+  z_stream FStream{};
+  bool FStarted = false, FInflating = false, FDone = false, FTooLarge = false, FBroken = false;
+  int64_t FReceived = 0;
+};
+
+size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
+  try {
+    static_cast<TBodySink*>(user)->Header(QByteArray(data, qsizetype(size * count)));
+    return size * count;
+  } catch (...) {
+    return 0;  // no exception may unwind through libcurl
+  }
 }
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<QByteArray*>(user)->append(data, qsizetype(size * count));
-  return size * count;
+  try {
+    return static_cast<TBodySink*>(user)->Append(data, size * count) ? size * count : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  try {
+    const auto& check = *static_cast<const THttpClient::TAbortCheck*>(user);
+    return check && check() ? 1 : 0;
+  } catch (...) {
+    return 1;
+  }
+}
+
+// Logs the first refusal of each use only: a broken or hostile server answers
+// the same way every second.
+void LogTooLarge(const QString& use, int64_t cap, const QString& url) {
+  static std::mutex lock;
+  static QSet<QString> logged;
+  {
+    std::lock_guard g(lock);
+    if (logged.contains(use)) return;
+    logged.insert(use);
+  }
+  AddLog(ltNetError, QStringLiteral("THttpClient.Perform"),
+         QStringLiteral("%1 larger than %2 bytes refused (%3); later ones are refused without a line")
+             .arg(use)
+             .arg(cap)
+             .arg(url));
+}
+
+// Hands the pages of a large refused body back to the system at once.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 const char* kAccept =
@@ -64,12 +206,17 @@ const char* kAcceptLanguage = "Accept-Language: ja,en-US;q=0.9,en;q=0.8";
 
 struct THttpClient::TImpl {
   CURL* Curl = nullptr;
+  // Requests run through a multi handle of their own, so a stalled transfer is
+  // looked at (and can be given up) every 100 ms rather than about once a second.
+  CURLM* Multi = nullptr;
   TNetSettings Settings;
+  TAbortCheck Abort = [] { return App.IsClosing.load(); };
 };
 
 THttpClient::THttpClient(const TNetSettings& settings) : FImpl(std::make_unique<TImpl>()) {
   GlobalInit();
   FImpl->Curl = curl_easy_init();
+  FImpl->Multi = curl_multi_init();
   if (FImpl->Curl) {
     // An empty cookie file switches the cookie engine on without reading a file.
     curl_easy_setopt(FImpl->Curl, CURLOPT_COOKIEFILE, "");
@@ -78,13 +225,19 @@ THttpClient::THttpClient(const TNetSettings& settings) : FImpl(std::make_unique<
     curl_easy_setopt(FImpl->Curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(FImpl->Curl, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(FImpl->Curl, CURLOPT_HEADERFUNCTION, &WriteHeader);
+    curl_easy_setopt(FImpl->Curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(FImpl->Curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(FImpl->Curl, CURLOPT_XFERINFODATA, &FImpl->Abort);
   }
   Apply(settings);
 }
 
 THttpClient::~THttpClient() {
   if (FImpl->Curl) curl_easy_cleanup(FImpl->Curl);
+  if (FImpl->Multi) curl_multi_cleanup(FImpl->Multi);
 }
+
+void THttpClient::SetAbortCheck(TAbortCheck check) { FImpl->Abort = std::move(check); }
 
 void THttpClient::Apply(const TNetSettings& settings) {
   FImpl->Settings = settings;
@@ -97,6 +250,8 @@ void THttpClient::Apply(const TNetSettings& settings) {
   curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.TimeOutMs));
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(settings.TimeOutMs));
+  // An answer that announces a longer body is refused before any of it is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(settings.MaxBodyBytes));
 }
 
 THttpResult THttpClient::Get(const QString& url) { return Perform(url, nullptr, {}); }
@@ -108,29 +263,59 @@ THttpResult THttpClient::Post(const QString& url, const QByteArray& body, const 
   return Perform(url, &body, headers);
 }
 
+// Runs the transfer on the client's multi handle, looking at the abort check
+// between turns; the result is what curl_easy_perform would have returned.
+int THttpClient::Run() {
+  CURL* c = FImpl->Curl;
+  CURLM* m = FImpl->Multi;
+  if (curl_multi_add_handle(m, c) != CURLM_OK) return CURLE_FAILED_INIT;
+  CURLcode rc = CURLE_OK;
+  for (;;) {
+    int running = 0;
+    if (curl_multi_perform(m, &running) != CURLM_OK) {
+      rc = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(m, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) rc = msg->data.result;
+      break;
+    }
+    if (FImpl->Abort && FImpl->Abort()) {
+      rc = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(m, nullptr, 0, 100, nullptr);
+  }
+  curl_multi_remove_handle(m, c);
+  return rc;
+}
+
 THttpResult THttpClient::Perform(const QString& url, const QByteArray* postBody,
                                  const QList<QByteArray>& extraHeaders) {
   THttpResult result;
   CURL* c = FImpl->Curl;
-  if (!c) {
+  if (!c || !FImpl->Multi) {
     result.Error = QStringLiteral("HTTP client not available");
     return result;
   }
+  const TNetSettings& settings = FImpl->Settings;
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, kAccept);
   headers = curl_slist_append(headers, kAcceptLanguage);
-  const QByteArray encoding = "Accept-Encoding: " + FImpl->Settings.AcceptEncoding.toUtf8();
-  headers = curl_slist_append(headers, FImpl->Settings.AcceptEncoding.isEmpty() ? "Accept-Encoding:" : encoding.constData());
+  const QByteArray encoding = "Accept-Encoding: " + settings.AcceptEncoding.toUtf8();
+  headers = curl_slist_append(headers, settings.AcceptEncoding.isEmpty() ? "Accept-Encoding:" : encoding.constData());
   for (const QByteArray& h : extraHeaders) headers = curl_slist_append(headers, h.constData());
   // Without this libcurl would wait for a "100 Continue" before sending larger bodies.
   headers = curl_slist_append(headers, "Expect:");
 
+  TBodySink sink(result.Body, settings.MaxBodyBytes, settings.AcceptEncoding);
   const QByteArray urlBytes = url.toUtf8();
   curl_easy_setopt(c, CURLOPT_URL, urlBytes.constData());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.Body);
-  QByteArray contentEncoding;
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &contentEncoding);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &sink);
   if (postBody) {
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, postBody->constData());
@@ -138,34 +323,32 @@ THttpResult THttpClient::Perform(const QString& url, const QByteArray* postBody,
   } else {
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
   }
-  const CURLcode rc = curl_easy_perform(c);
-  if (rc == CURLE_OK) {
+  const auto rc = CURLcode(Run());
+  result.ReceivedBytes = sink.Received();
+  if (sink.TooLarge() || rc == CURLE_FILESIZE_EXCEEDED) {
+    result.TooLarge = true;
+    result.Error = QStringLiteral("the body is larger than %1 bytes").arg(settings.MaxBodyBytes);
+  } else if (sink.Broken() || (rc == CURLE_OK && !sink.Complete())) {
+    result.Error = QStringLiteral("the compressed body is damaged");
+  } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
+    result.Error = QStringLiteral("given up: the program is closing");
+  } else if (rc != CURLE_OK) {
+    result.Error = QString::fromUtf8(curl_easy_strerror(rc));
+  } else {
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     result.Status = int(status);
-    const QString accepted = FImpl->Settings.AcceptEncoding;
-    const bool gzip = contentEncoding == "gzip" && accepted.contains(u"gzip", Qt::CaseInsensitive);
-    const bool deflate = contentEncoding == "deflate" && accepted.contains(u"deflate", Qt::CaseInsensitive);
-    if (gzip || deflate) {
-      QByteArray decoded;
-      const bool ok = gzip ? Inflate(result.Body, 15 + 16, decoded)
-                           : Inflate(result.Body, 15, decoded) || Inflate(result.Body, -15, decoded);
-      if (ok) {
-        result.Body = std::move(decoded);
-      } else {
-        result.Status = 0;
-        result.Body.clear();
-        result.Error = QStringLiteral("the compressed body is damaged");
-      }
-    }
-  } else {
-    result.Error = QString::fromUtf8(curl_easy_strerror(rc));
-    result.Body.clear();
   }
+  if (result.Status == 0) result.Body = QByteArray();
+  result.DecodedBytes = result.Body.size();
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
   curl_slist_free_all(headers);
+  if (result.TooLarge) {
+    LogTooLarge(settings.Use, settings.MaxBodyBytes, url);
+    ReturnFreedMemory();
+  }
   return result;
 }
 

@@ -7,12 +7,17 @@
 #include <QPair>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 struct THttpResult {
   int Status = 0;      // HTTP status; 0 when no answer arrived
   QByteArray Body;     // decoded as the client's compression settings allow
   QString Error;       // why the request failed, empty on an answer
+  bool TooLarge = false;       // refused because the body passed the settings' limit
+  int64_t ReceivedBytes = 0;   // bytes of body read from the connection
+  int64_t DecodedBytes = 0;    // bytes of body held after decompression
   bool IsOk() const { return Status == 200; }
 };
 
@@ -27,6 +32,10 @@ class THttpClient {
 
   // Takes new settings; cookies and connections are kept.
   void Apply(const TNetSettings& settings);
+  // Asked about every 100 ms while a request runs; when it holds, the transfer is
+  // given up at once. By default the request ends when the program is closing.
+  using TAbortCheck = std::function<bool()>;
+  void SetAbortCheck(TAbortCheck check);
   THttpResult Get(const QString& url);
   THttpResult Post(const QString& url, const QByteArray& body, const QByteArray& contentType,
                    const QList<QPair<QByteArray, QByteArray>>& extraHeaders = {});
@@ -34,6 +43,7 @@ class THttpClient {
  private:
   THttpResult Perform(const QString& url, const QByteArray* postBody,
                       const QList<QByteArray>& extraHeaders);
+  int Run();  // a CURLcode
 
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 
 // A first-in-first-out queue of owned records guarded by one lock. A push moves
@@ -36,6 +37,15 @@ class TLockedQueue {
     FItems.pop_front();
     return item;
   }
+  // Like PopWait, but also ends at once when `stop` is requested, so a consumer
+  // can wait long without delaying its own end.
+  std::unique_ptr<T> PopWait(std::chrono::milliseconds timeout, std::stop_token stop) {
+    std::unique_lock lock(FLock);
+    if (!FArrived.wait_for(lock, stop, timeout, [this] { return !FItems.empty(); })) return nullptr;
+    std::unique_ptr<T> item = std::move(FItems.front());
+    FItems.pop_front();
+    return item;
+  }
   int Count() const {
     std::lock_guard lock(FLock);
     return static_cast<int>(FItems.size());
@@ -43,7 +53,7 @@ class TLockedQueue {
 
  private:
   mutable std::mutex FLock;
-  std::condition_variable FArrived;
+  std::condition_variable_any FArrived;
   std::deque<std::unique_ptr<T>> FItems;
 };
 

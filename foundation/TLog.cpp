@@ -125,7 +125,8 @@ void TLog::Execute(std::stop_token stop) {
       const PLockedQueue<TLogRec> queue = App.LogQueue.Get();
       if (!queue) break;
       // Wait for a line rather than poll; every line waiting then is written, in order.
-      if (auto rec = queue->PopWait(std::chrono::milliseconds(50))) {
+      // The stop (at destruction) ends the wait at once, so it may be long.
+      if (auto rec = queue->PopWait(std::chrono::milliseconds(1000), stop)) {
         WriteRec(*rec);
         Drain(queue);
       }

@@ -35,8 +35,43 @@ void TNTPClient::SetClockLabelProc(TClockLabelProc proc) {
 }
 
 void TNTPClient::SetSettings(const TNtpSettings& settings) {
-  std::lock_guard lock(FLock);
-  FSettings = settings;
+  {
+    std::lock_guard lock(FLock);
+    if (settings == FSettings) return;
+    if (settings.Server != FSettings.Server || settings.Port != FSettings.Port) FResync = true;
+    FSettings = settings;
+  }
+  {
+    std::lock_guard wake(FWaitLock);
+    FSettingsChanged = true;
+  }
+  FWake.notify_all();
+}
+
+void TNTPClient::TakeSettings() {
+  bool utcSetting = false, resync = false;
+  {
+    std::lock_guard lock(FLock);
+    utcSetting = FSettings.UTCEnabled;
+    resync = FResync.exchange(false);
+  }
+  const bool utc = utcSetting && std::fabs(FBias - FJapanBias) > 1e-9;
+  if (utc != FUTCEnabled) {
+    FUTCEnabled = utc;
+    // The correction applies to the last measurement at once, without a new exchange.
+    if (FMeasured) StoreOffset(*FMeasured);
+  }
+  // A new server is asked at once; the schedule then goes on from where it was.
+  if (resync) FNextTime = SystemNow();
+}
+
+void TNTPClient::StoreOffset(TDateTime measured) {
+  FMeasured = measured;
+  TDateTime offset = measured;
+  if (FUTCEnabled) offset = offset + FBias - FJapanBias;
+  App.ClockOffset = offset;
+  App.ClockSynchronized = true;
+  AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
 }
 
 int TNTPClient::ScheduleWaitSeconds(int count) {
@@ -73,7 +108,7 @@ void TNTPClient::Step() {
   ++FCount;
 }
 
-void TNTPClient::Synchronize() {
+void TNTPClient::Synchronize(const std::stop_token& stop) {
   TSntpClient client;
   {
     std::lock_guard lock(FLock);
@@ -81,25 +116,24 @@ void TNTPClient::Synchronize() {
     client.Port = FSettings.Port;
   }
   client.ReceiveTimeoutMs = 8000;
+  // An exchange with a server that was just replaced is not waited out.
+  client.Abort = [&] { return stop.stop_requested() || App.IsClosing || FResync; };
   double offsetSeconds = 0;
   QString error;
   if (!client.Exchange(offsetSeconds, error)) {
-    AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
+    if (!FResync) AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
     return;
   }
-  TDateTime offset = offsetSeconds / SecsPerDay;
-  if (FUTCEnabled) offset = offset + FBias - FJapanBias;
-  App.ClockOffset = offset;
-  App.ClockSynchronized = true;
-  AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
+  StoreOffset(offsetSeconds / SecsPerDay);
 }
 
 void TNTPClient::Execute(std::stop_token stop) {
   int64_t lastSecond = -1;
   while (!stop.stop_requested() && !App.IsClosing) {
+    if (FSettingsChanged.exchange(false)) TakeSettings();
     if (SystemNow() >= FNextTime) {
       try {
-        Synchronize();
+        Synchronize(stop);
       } catch (const std::exception& e) {
         AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), QString::fromUtf8(e.what()));
       }
@@ -124,6 +158,13 @@ void TNTPClient::Execute(std::stop_token stop) {
     } catch (const std::exception& e) {
       AddErrorLog(QStringLiteral("TNTPClient.Execute"), QString::fromUtf8(e.what()));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // Sleeps to the next second of the clock, when the label changes; applied
+    // settings and a stop end the sleep at once.
+    const TDateTime now = ClockNow();
+    const auto toNextSecond = std::chrono::milliseconds(
+        1000 - int64_t(std::floor(now * SecsPerDay * 1000.0 + 0.5)) % 1000 + 2);
+    std::unique_lock lock(FWaitLock);
+    FWake.wait_for(lock, stop, std::min(toNextSecond, std::chrono::milliseconds(1000)),
+                   [this] { return FSettingsChanged.load(); });
   }
 }

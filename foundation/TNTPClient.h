@@ -6,8 +6,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Keeps the program's clock in step with a time server: synchronises on a
@@ -26,7 +28,8 @@ class TNTPClient {
 
   void Start();
   void SetClockLabelProc(TClockLabelProc proc);
-  // New server settings, taken at the next synchronisation.
+  // Applied settings, taken within a turn of the loop: a new server or port is
+  // asked at once, a changed UTC option corrects the last measurement at once.
   void SetSettings(const TNtpSettings& settings);
 
   // The waits of the schedule, in seconds, by step number.
@@ -43,16 +46,23 @@ class TNTPClient {
  private:
   void Execute(std::stop_token stop);
   void Step();
-  void Synchronize();
+  void Synchronize(const std::stop_token& stop);
+  void TakeSettings();
+  void StoreOffset(TDateTime measured);
 
   std::mutex FLock;  // guards the settings and the label procedure
   TNtpSettings FSettings;
   TClockLabelProc FClockLabelProc;
+  std::atomic<bool> FResync{false};  // the server or port changed
+  std::atomic<bool> FSettingsChanged{false};
+  std::mutex FWaitLock;
+  std::condition_variable_any FWake;  // applied settings end the loop's sleep
 
   std::atomic<TDateTime> FNextTime{0};  // also moved by the test hook from another thread
   int FCount = 0;
   const TDateTime FJapanBias = -0.375;
   TDateTime FBias = 0;
   bool FUTCEnabled = false;
+  std::optional<TDateTime> FMeasured;  // the last measured offset, before the UTC correction
   std::jthread FThread;
 };

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -86,8 +87,12 @@ bool TSntpClient::Exchange(double& offsetSeconds, QString& error) const {
       error = QStringLiteral("no answer from %1:%2 within %3 ms").arg(Host).arg(Port).arg(ReceiveTimeoutMs);
       return false;
     }
+    if (Abort && Abort()) {
+      error = QStringLiteral("given up: the program is closing");
+      return false;
+    }
     pollfd p{sock.Fd, POLLIN, 0};
-    if (::poll(&p, 1, int(left.count())) <= 0) continue;
+    if (::poll(&p, 1, int(std::min<int64_t>(left.count(), 100))) <= 0) continue;
     unsigned char resp[512];
     const ssize_t n = ::recv(sock.Fd, resp, sizeof resp, 0);
     const double t4 = UnixNow();

@@ -2,12 +2,16 @@
 
 #include <QString>
 
+#include <functional>
+
 // One SNTP exchange with a time server over UDP.
 class TSntpClient {
  public:
   QString Host;
   int Port = 123;
   int ReceiveTimeoutMs = 8000;
+  // Looked at every 100 ms while the answer is awaited; when it holds, the exchange is given up.
+  std::function<bool()> Abort;
 
   // Asks the server once. On success `offsetSeconds` is the server's time minus
   // this machine's, from the four time stamps of the exchange.

@@ -50,6 +50,14 @@
 #include <exception>
 
 namespace {
+
+TNtpSettings NtpSettingsOf(const TOptions& options) {
+  TNtpSettings ntp;
+  ntp.Server = options.NetAccess().NTPServerURL();
+  ntp.Port = options.NetAccess().NTPPort();
+  ntp.UTCEnabled = options.NonUI().UTCEnabled();
+  return ntp;
+}
 constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 600;
 // The program's own information page, opened from the drawer.
@@ -194,13 +202,13 @@ void TMainForm::FormCreate(bool useProgramFolder) {
 
   FMapLayer = std::make_unique<TMapLayer>();
 
-  TNtpSettings ntp;
-  ntp.Server = FOptions->NetAccess().NTPServerURL();
-  ntp.Port = FOptions->NetAccess().NTPPort();
-  ntp.UTCEnabled = FOptions->NonUI().UTCEnabled();
-  FNTPClient = std::make_unique<TNTPClient>(ntp);
+  FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions));
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
   FNTPClient->Start();
+  // The time server and the UTC option take effect when applied, not at the next start.
+  FOptions->SetOnApplied([this](TOptionsItemList*) {
+    if (FNTPClient && FOptions) FNTPClient->SetSettings(NtpSettingsOf(*FOptions));
+  });
 
   App.RequestQueue.Create();
   App.ResponseQueue.Create();

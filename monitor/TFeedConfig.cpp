@@ -2,6 +2,33 @@
 
 #include "DateTimeUtils.h"
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int64_t Millis(TDateTime t) { return std::llround(t * MSecsPerDay); }
+
+}  // namespace
+
+bool TFeedTimeline::IsNew(TDateTime second) const {
+  std::lock_guard lock(FLock);
+  return Millis(second) > FNewestMs;
+}
+
+bool TFeedTimeline::Claim(TDateTime second) {
+  std::lock_guard lock(FLock);
+  const int64_t ms = Millis(second);
+  if (ms <= FNewestMs) return false;
+  FNewestMs = ms;
+  return true;
+}
+
+void TFeedTimeline::RewindTo(TDateTime second) {
+  std::lock_guard lock(FLock);
+  FNewestMs = std::min(FNewestMs, Millis(second) - 1);
+}
+
 QString BuildFeedUrl(const QString& urlTemplate, TDateTime timeStamp) {
   QString url = urlTemplate;
   url.replace(QStringLiteral("(datetime)"), FormatDateTime(QStringLiteral("yyyymmddhhnnss"), timeStamp),

@@ -13,12 +13,30 @@ struct TFeedSettings {
   // "(date)" becomes yyyymmdd and "(datetime)" yyyymmddhhnnss of the second asked for.
   QString YahooURL =
       QStringLiteral("https://weather-kyoshin.west.edge.storage-yahoo.jp/RealTimeData/(date)/(datetime).json");
-  TNetSettings Net{.TimeOutMs = 8000};  // the feed's own, shorter time-out
+  // The feed's own, shorter time-out and its small documents.
+  TNetSettings Net{.TimeOutMs = 8000, .MaxBodyBytes = TBodyCap::FeedDocument, .Use = QStringLiteral("feed document")};
   int AccessDelayMs = 2000;
 };
 
-// The feed settings as last applied on the user-interface thread. Fetch threads
-// take a copy when their reconfigure flag is set; nobody else reads the settings.
+// The newest feed second handed to the monitor. The fetch threads share it so
+// that an answer arriving late never replaces a newer second on the screen.
+class TFeedTimeline {
+ public:
+  // Whether `second` is newer than every second handed over so far.
+  bool IsNew(TDateTime second) const;
+  // Takes `second` as handed over; false (and nothing changes) when it is not new.
+  bool Claim(TDateTime second);
+  // After the clock was set back the seconds from `second` on count as new again.
+  void RewindTo(TDateTime second);
+
+ private:
+  mutable std::mutex FLock;
+  int64_t FNewestMs = 0;
+};
+
+// What the feed's scheduler and fetch threads share: the feed settings as last
+// applied on the user-interface thread (fetch threads take a copy when their
+// reconfigure flag is set; nobody else reads the settings) and the timeline.
 class TFeedConfig {
  public:
   explicit TFeedConfig(const TFeedSettings& settings = {}) : FSettings(settings), FAccessDelayMs(settings.AccessDelayMs) {}
@@ -34,11 +52,18 @@ class TFeedConfig {
   }
   int AccessDelayMs() const { return FAccessDelayMs; }
 
+  TFeedTimeline Timeline;
+
  private:
   mutable std::mutex FLock;
   TFeedSettings FSettings;
   std::atomic<int> FAccessDelayMs;
 };
+
+// A request that many seconds behind the one the scheduler would ask for now is
+// not worth fetching; so many requests waiting mean every fetch thread hangs.
+inline constexpr int kMaxRequestLagSeconds = 3;
+inline constexpr int kMaxQueuedRequests = 4;
 
 // The URL of one feed second.
 QString BuildFeedUrl(const QString& urlTemplate, TDateTime timeStamp);

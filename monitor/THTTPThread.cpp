@@ -1,14 +1,16 @@
 #include "THTTPThread.h"
 
 #include "AppState.h"
+#include "DateTimeUtils.h"
 #include "THttpClient.h"
 #include "TRealTimeDecoder.h"
+#include "TRequestThread.h"
 
 #include <QElapsedTimer>
 
 #include <chrono>
 
-THTTPThread::THTTPThread(int index, const TFeedConfig& config) : FConfig(config), FIndex(index) { ApplySettings(); }
+THTTPThread::THTTPThread(int index, TFeedConfig& config) : FConfig(config), FIndex(index) { ApplySettings(); }
 
 THTTPThread::~THTTPThread() {
   FThread.request_stop();
@@ -30,23 +32,41 @@ void THTTPThread::ApplySettings() {
 }
 
 void THTTPThread::Execute(std::stop_token stop) {
+  // A transfer in progress is given up as soon as the thread is asked to stop.
+  FNetHTTPClient->SetAbortCheck([stop] { return stop.stop_requested() || App.IsClosing; });
   while (!stop.stop_requested() && !App.IsClosing) {
     try {
       if (Reconfigure.exchange(false)) ApplySettings();
-      // Waits for the next request instead of polling the queue; the wait is short
-      // enough for a stop or a reconfiguration to be seen at once.
+      // Waits for the next request instead of polling the queue: a stop ends the
+      // wait at once, and a reconfiguration is taken before the next fetch.
       const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
       std::unique_ptr<TRequestRec> request;
-      if (queue)
-        request = queue->PopWait(std::chrono::milliseconds(50));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (queue) {
+        request = queue->PopWait(std::chrono::milliseconds(1000), stop);
+        // Requests wait only while every thread hangs; the newest is fetched
+        // first and the older ones are not worth it any more.
+        while (request)
+          if (std::unique_ptr<TRequestRec> newer = queue->Pop())
+            request = std::move(newer);
+          else
+            break;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (request && Reconfigure.exchange(false)) ApplySettings();
       // In the background nothing is fetched, and what was asked meanwhile is dropped.
-      if (request && App.IsActive) Fetch(*request, stop);
+      if (request && App.IsActive && IsCurrent(*request)) Fetch(*request, stop);
     } catch (...) {
       // A failed second is dropped silently; the next one is fetched as usual.
     }
   }
+}
+
+bool THTTPThread::IsCurrent(const TRequestRec& request) const {
+  if (!FConfig.Timeline.IsNew(request.ImageTimeStamp)) return false;
+  const TDateTime askedNow =
+      TRequestThread::RequestTimeStamp(ClockNow(), FConfig.AccessDelayMs(), App.ClockSynchronized);
+  return askedNow - request.ImageTimeStamp <= double(kMaxRequestLagSeconds) / SecsPerDay + 0.5 / MSecsPerDay;
 }
 
 void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop) {
@@ -60,6 +80,8 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   if (result.Status != 200) return;
   std::unique_ptr<TKyoshinRec> kyoshin = TRealTimeDecoder::DecodeRealTimeData(result.Body);
   if (!kyoshin || stop.stop_requested()) return;
+  // Another thread may have handed over a newer second while this one waited.
+  if (!FConfig.Timeline.Claim(request.ImageTimeStamp)) return;
   auto response = std::make_unique<TResponseRec>();
   InitResponseRec(*response, std::move(kyoshin), accessTime, 200);
   response->ReportTime = request.ImageTimeStamp;

@@ -11,10 +11,12 @@ class THttpClient;
 
 // One of the feed's fetch threads: takes requests from the request queue,
 // fetches and decodes the document and queues the result for the monitor.
+// It takes the newest request waiting and hands over only seconds newer than
+// any handed over before, so after a hang it goes straight to the present.
 // Each thread keeps its own HTTP client (connections, cookies) for its life.
 class THTTPThread {
  public:
-  THTTPThread(int index, const TFeedConfig& config);
+  THTTPThread(int index, TFeedConfig& config);
   ~THTTPThread();
   THTTPThread(const THTTPThread&) = delete;
   THTTPThread& operator=(const THTTPThread&) = delete;
@@ -30,7 +32,9 @@ class THTTPThread {
   void ApplySettings();
   void Fetch(const TRequestRec& request, const std::stop_token& stop);
 
-  const TFeedConfig& FConfig;
+  bool IsCurrent(const TRequestRec& request) const;
+
+  TFeedConfig& FConfig;
   std::unique_ptr<THttpClient> FNetHTTPClient;
   QString FYahooURL;
   int FIndex;

@@ -4,6 +4,7 @@
 #include "DateTimeUtils.h"
 #include "TFeedConfig.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -18,7 +19,7 @@ TDateTime WholeSecond(TDateTime t) {
 
 }  // namespace
 
-TRequestThread::TRequestThread(const TFeedConfig& config) : FConfig(config) {}
+TRequestThread::TRequestThread(TFeedConfig& config) : FConfig(config) {}
 
 TRequestThread::~TRequestThread() {
   FThread.request_stop();
@@ -42,17 +43,46 @@ TDateTime TRequestThread::RequestTimeStamp(TDateTime accessTime, int accessDelay
 void TRequestThread::Execute(std::stop_token stop) {
   FNextAccessTime = NextAccessTime(ClockNow(), FConfig.AccessDelayMs());
   while (!stop.stop_requested() && !App.IsClosing) {
-    if (ClockNow() >= FNextAccessTime) {
-      const int delay = FConfig.AccessDelayMs();
-      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.ClockSynchronized);
-      if (FImageTimeStamp > 0 && App.IsMonitoring) {
-        auto req = std::make_unique<TRequestRec>();
-        req->ImageTimeStamp = FImageTimeStamp;
-        req->SerialNo = ++FSerialNo;
-        QueuePush(App.RequestQueue, std::move(req));
-      }
-      FNextAccessTime = NextAccessTime(ClockNow(), delay);
+    const int delay = FConfig.AccessDelayMs();
+    TDateTime now = ClockNow();
+    // The next access never lies further ahead than a fresh schedule would put it.
+    // When it does, the clock was set back (a synchronisation found the machine
+    // fast, or the machine's own clock moved): waiting for the old time would
+    // leave the feed unrequested for as long as the clock moved.
+    const TDateTime fresh = NextAccessTime(now, delay);
+    if (fresh < FNextAccessTime - 0.5 / MSecsPerDay) {
+      FNextAccessTime = fresh;
+      FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, App.ClockSynchronized));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Set forward by more than a second, the clock has passed accesses that were
+    // never made: the one due is the latest that has passed, not the oldest.
+    if (now - FNextAccessTime > 1.0 / SecsPerDay) {
+      FNextAccessTime = fresh - 1.0 / SecsPerDay;
+      if (FNextAccessTime > now) FNextAccessTime -= 1.0 / SecsPerDay;
+    }
+    if (now >= FNextAccessTime) {
+      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.ClockSynchronized);
+      if (FImageTimeStamp > 0 && App.IsMonitoring) Issue(FImageTimeStamp);
+      now = ClockNow();
+      FNextAccessTime = NextAccessTime(now, delay);
+    }
+    // Wakes for the next access itself, at least every 200 ms to notice a clock
+    // correction, and at once for a stop.
+    const auto untilNext = std::chrono::milliseconds(std::llround((FNextAccessTime - now) * MSecsPerDay) + 1);
+    std::unique_lock lock(FWaitLock);
+    FWait.wait_for(lock, stop, std::clamp(untilNext, std::chrono::milliseconds(1), std::chrono::milliseconds(200)),
+                   [] { return false; });
   }
+}
+
+void TRequestThread::Issue(TDateTime timeStamp) {
+  const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
+  if (!queue) return;
+  // So many waiting means every fetch thread hangs; the oldest go, as they
+  // would be too old to show by the time a thread is free.
+  while (queue->Count() >= kMaxQueuedRequests) queue->Pop();
+  auto req = std::make_unique<TRequestRec>();
+  req->ImageTimeStamp = timeStamp;
+  req->SerialNo = ++FSerialNo;
+  queue->Push(std::move(req));
 }

@@ -2,15 +2,18 @@
 
 #include "KelvorTypes.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 class TFeedConfig;
 
 // Once per second queues a request for the feed second that lies the access
 // delay behind the clock (a fixed 4 s before the clock has been synchronised).
+// A clock set back moves the schedule with it; the queue holds a few requests at most.
 class TRequestThread {
  public:
-  explicit TRequestThread(const TFeedConfig& config);
+  explicit TRequestThread(TFeedConfig& config);
   ~TRequestThread();
   TRequestThread(const TRequestThread&) = delete;
   TRequestThread& operator=(const TRequestThread&) = delete;
@@ -24,10 +27,13 @@ class TRequestThread {
 
  private:
   void Execute(std::stop_token stop);
+  void Issue(TDateTime timeStamp);
 
-  const TFeedConfig& FConfig;
+  TFeedConfig& FConfig;
   TDateTime FNextAccessTime = 0;
   TDateTime FImageTimeStamp = 0;
   int FSerialNo = 0;
+  std::mutex FWaitLock;
+  std::condition_variable_any FWait;  // never signalled: a sleep that a stop ends
   std::jthread FThread;
 };

@@ -283,6 +283,7 @@ bool TOptions::Apply() {
     FView->ClearOptionsEditing();
     if (FCurrentItemList) FCurrentItemList->WriteIni();
     saved = Save(QStringLiteral("TOptions.Apply"));
+    if (FOnApplied) FOnApplied(FCurrentItemList);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TOptions.Apply"), ExceptionText(e));
     saved = false;

@@ -81,6 +81,10 @@ class TOptions {
   // False (logged) when the applied values could not be saved; they stay in
   // memory and are saved again at shutdown.
   bool Apply();
+  // Called after Apply has stored a group's values, for whoever acts on new
+  // settings at once (the time thread) rather than where they are next read.
+  using TAppliedProc = std::function<void(TOptionsItemList* group)>;
+  void SetOnApplied(TAppliedProc proc) { FOnApplied = std::move(proc); }
   void Cancel();
   void Default();
 
@@ -123,6 +127,7 @@ class TOptions {
   bool FCancelEnabled = false;
   bool FMenuEnabled = true;
   std::vector<TPageButton> FButtonList;
+  TAppliedProc FOnApplied;
   std::vector<std::unique_ptr<TOptionsItemList>> FClassList;
   TOptionsItemList* FCurrentItemList = nullptr;
   TOptionsNonUI* FOptionsNonUI = nullptr;

@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <zlib.h>
+
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TNetSettings Settings(int timeoutMs = 5000, const QString& encoding = QStringLiteral("gzip deflate")) {
@@ -185,4 +192,153 @@ TEST(MeshInfo, NeutralAnswers) {
     if (c.requested) ++expectedRequests;
     EXPECT_EQ(server.RequestCount(), expectedRequests) << c.lat << "," << c.lon << " v" << c.version;
   }
+}
+
+namespace {
+
+// The process's peak resident memory in KB, reset first where the system allows
+// it (so the peak of this test alone is measured).
+int64_t PeakRssKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+void ResetPeakRss() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+constexpr int64_t kCap = 1 << 20;
+
+TNetSettings Capped(const QString& encoding = QStringLiteral("gzip deflate")) {
+  return Settings(20000, encoding).For(QStringLiteral("test document"), kCap);
+}
+
+}  // namespace
+
+TEST(HttpClient, BodiesPastTheCapAreRefusedWithoutBeingRead) {
+  // 50 MB plain bodies (announced and not), and 1 GB of zeros compressed to about 1 MB.
+  static const QByteArray gzipBomb = CompressedZeros(int64_t(1) << 30, true);
+  static const QByteArray zlibBomb = CompressedZeros(int64_t(1) << 30, false);
+  const QByteArray block(64 * 1024, 'x');
+  const struct {
+    const char* name;
+    QByteArray body;
+    int64_t repeat;
+    bool noLength;
+    QByteArray encoding;
+  } cases[] = {
+      {"50 MB announced", block, 800, false, {}},
+      {"50 MB unannounced", block, 800, true, {}},
+      {"gzip bomb", gzipBomb, 1, false, "gzip"},
+      {"gzip bomb unannounced", gzipBomb, 1, true, "gzip"},
+      {"deflate bomb", zlibBomb, 1, true, "deflate"},
+  };
+  TTempAppFolder folder;
+  for (const auto& c : cases) {
+    THttpTestServer server([&](const auto&) {
+      THttpTestServer::TResponse r;
+      r.Body = c.body;
+      r.BodyRepeat = c.repeat;
+      r.NoContentLength = c.noLength;
+      if (!c.encoding.isEmpty()) r.Headers = {{"Content-Encoding", c.encoding}};
+      return r;
+    });
+    ResetPeakRss();
+    const int64_t peakBefore = PeakRssKb();
+    THttpClient client(Capped());
+    THttpResult r = client.Get(server.BaseUrl() + QStringLiteral("/big"));
+    EXPECT_TRUE(r.TooLarge) << c.name;
+    EXPECT_EQ(r.Status, 0) << c.name;
+    EXPECT_TRUE(r.Body.isEmpty()) << c.name;
+    EXPECT_EQ(r.Body.capacity(), 0) << c.name;
+    // Reading stops at the cap: at most one buffer of curl's beyond it came in.
+    EXPECT_LE(r.ReceivedBytes, kCap + 64 * 1024) << c.name;
+    // Neither the compressed nor the inflated body was held beyond the cap.
+    EXPECT_LE(PeakRssKb() - peakBefore, 3 * kCap / 1024 + 16 * 1024) << c.name;
+    // The client still works for the next, reasonable answer.
+    server.Stop();
+    THttpTestServer small([](const auto&) {
+      THttpTestServer::TResponse r;
+      r.Body = "{}";
+      return r;
+    });
+    r = client.Get(small.BaseUrl() + QStringLiteral("/small"));
+    EXPECT_EQ(r.Status, 200) << c.name;
+    EXPECT_EQ(r.Body, "{}") << c.name;
+  }
+  // One line for the use, however many answers were refused.
+  ASSERT_TRUE(WaitUntil([&] { return !ReadLines(folder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty(); }));
+  WaitUntil([] { return false; }, std::chrono::milliseconds(100));
+  const QStringList lines = ReadLines(folder.FilePath(QStringLiteral("KelvorNetError.log")));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].mid(20).startsWith(QStringLiteral("THttpClient.Perform:test document larger than 1048576 bytes")))
+      << lines[0].toStdString();
+}
+
+TEST(HttpClient, BodiesUpToTheCapAreTakenWhole) {
+  // Exactly at the cap, plain and inflated, and a deflate stream without zlib framing.
+  const QByteArray full(int(kCap), 'y');
+  QByteArray raw;
+  {
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    raw.resize(qsizetype(deflateBound(&zs, uLong(full.size()))));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(full.constData()));
+    zs.avail_in = uInt(full.size());
+    zs.next_out = reinterpret_cast<Bytef*>(raw.data());
+    zs.avail_out = uInt(raw.size());
+    deflate(&zs, Z_FINISH);
+    raw.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+  }
+  const struct {
+    const char* name;
+    QByteArray body;
+    QByteArray encoding;
+    char last;
+  } cases[] = {
+      {"plain", full, {}, 'y'},
+      {"gzip", GzipCompress(full), "gzip", 'y'},
+      {"zlib deflate", CompressedZeros(kCap, false), "deflate", '\0'},
+      {"raw deflate", raw, "deflate", 'y'},
+  };
+  for (const auto& c : cases) {
+    THttpTestServer server([&](const auto&) {
+      THttpTestServer::TResponse r;
+      r.Body = c.body;
+      r.NoContentLength = true;
+      if (!c.encoding.isEmpty()) r.Headers = {{"Content-Encoding", c.encoding}};
+      return r;
+    });
+    THttpClient client(Capped());
+    const THttpResult r = client.Get(server.BaseUrl() + QStringLiteral("/doc"));
+    EXPECT_EQ(r.Status, 200) << c.name << " " << r.Error.toStdString();
+    EXPECT_FALSE(r.TooLarge) << c.name;
+    ASSERT_EQ(r.Body.size(), kCap) << c.name;
+    EXPECT_EQ(r.Body.back(), c.last) << c.name;
+  }
+}
+
+TEST(HttpClient, AnAbortedTransferEndsAtOnceNotAtTheTimeOut) {
+  THttpTestServer server([](const auto&) {
+    THttpTestServer::TResponse r;
+    r.DelayMs = 60000;  // longer than the client's time-out
+    return r;
+  });
+  THttpClient client(Settings(20000));
+  std::atomic<bool> abort{false};
+  client.SetAbortCheck([&] { return abort.load(); });
+  std::thread closer([&] {
+    while (server.RequestCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    abort = true;
+  });
+  const THttpResult r = client.Get(server.BaseUrl() + QStringLiteral("/hang"));
+  closer.join();
+  EXPECT_EQ(r.Status, 0);
+  // Given up by the check, not by curl's time-out; the server sees the client leave.
+  EXPECT_TRUE(r.Error.startsWith(QStringLiteral("given up"))) << r.Error.toStdString();
+  EXPECT_TRUE(WaitUntil([&] { return server.AbandonedStalls() == 1; }));
 }

@@ -143,3 +143,17 @@ TEST(LockedQueue, PopWaitTakesAnItemAsItArrivesOrGivesUp) {
   EXPECT_EQ(got->Value, 7);
   EXPECT_EQ(queue.Count(), 0);
 }
+
+TEST(LockedQueue, AWaitEndsWhenItsConsumerIsStopped) {
+  TLockedQueue<TCounted> queue;
+  // Waits far longer than the test may run: only the stop can end it.
+  std::jthread consumer([&](std::stop_token stop) { EXPECT_EQ(queue.PopWait(std::chrono::minutes(10), stop), nullptr); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  consumer.request_stop();
+  consumer.join();
+  queue.Push(std::make_unique<TCounted>(3));
+  std::stop_source source;
+  const std::unique_ptr<TCounted> got = queue.PopWait(std::chrono::minutes(10), source.get_token());
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->Value, 3);
+}

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 class NtpTest : public ::testing::Test {
@@ -148,4 +150,58 @@ TEST_F(NtpTest, UtcOptionShowsJapanTimeOnAMachineElsewhere) {
     ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(10)));
     EXPECT_NEAR(App.ClockOffset * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
   }
+}
+
+TEST_F(NtpTest, AnExchangeAwaitingAnAnswerIsGivenUpWhenAsked) {
+  TSntpTestServer silent(0);
+  silent.SetSilent(true);
+  TSntpClient client;
+  client.Host = QStringLiteral("127.0.0.1");
+  client.Port = silent.Port();
+  client.ReceiveTimeoutMs = 600000;  // longer than the test may run: only the check can end it
+  client.Abort = [&] { return silent.RequestCount() > 0; };
+  double offset = 0;
+  QString error;
+  EXPECT_FALSE(client.Exchange(offset, error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("given up"))) << error.toStdString();
+}
+
+TEST_F(NtpTest, AppliedServerAndUtcOptionTakeEffectAtOnce) {
+  TSntpTestServer first(3.5);
+  TSntpTestServer second(-20.0);
+  TNTPClient ntp(Local(first.Port()));
+  ntp.SetBiasForTest(0.0);  // a machine on UTC
+  ntp.SynchronizeNowForTest();
+  ntp.Start();
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - 3.5) < 0.05; }, std::chrono::seconds(10)));
+
+  // The next synchronisation is 15 s away: only the applied server explains a new offset.
+  ntp.SetSettings(Local(second.Port()));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  EXPECT_EQ(second.RequestCount(), 1);
+
+  // The UTC option corrects the measured offset without asking again.
+  ntp.SetSettings(Local(second.Port(), true));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - (9 * 3600.0 - 20.0)) < 0.05; },
+                        std::chrono::seconds(3)));
+  ntp.SetSettings(Local(second.Port(), false));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  EXPECT_EQ(second.RequestCount(), 1);
+  EXPECT_EQ(first.RequestCount(), 1);
+}
+
+TEST_F(NtpTest, ANewServerIsNotKeptWaitingByTheOldOne) {
+  TSntpTestServer silent(0);
+  silent.SetSilent(true);
+  TSntpTestServer good(7.0);
+  App.ClockSynchronized = false;
+  TNTPClient ntp(Local(silent.Port()));
+  ntp.SynchronizeNowForTest();
+  ntp.Start();
+  ASSERT_TRUE(WaitUntil([&] { return silent.RequestCount() == 1; }));
+  // The exchange with the silent server would wait 8 s for its answer.
+  ntp.SetSettings(Local(good.Port()));
+  ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(3)));
+  EXPECT_NEAR(App.ClockOffset * SecsPerDay, 7.0, 0.05);
+  EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty());
 }

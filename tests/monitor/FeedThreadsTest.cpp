@@ -6,11 +6,15 @@
 #include "THTTPThread.h"
 #include "THttpTestServer.h"
 #include "TRequestThread.h"
+#include "TNTPClient.h"
+#include "TSntpTestServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 #include <set>
 
@@ -113,6 +117,7 @@ class FeedThreadsTest : public ::testing::Test {
       EXPECT_EQ(resp->KyoshinRec->RealShindo.size(), 10u);
       EXPECT_DOUBLE_EQ(resp->KyoshinRec->DateTime, resp->ReportTime);
       FSeconds.insert(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), resp->ReportTime));
+      FOrder.push_back(resp->ReportTime);
       FUrls << resp->URL;
     }
   }
@@ -127,6 +132,7 @@ class FeedThreadsTest : public ::testing::Test {
   }
 
   std::set<QString> FSeconds;
+  std::vector<TDateTime> FOrder;  // report times in the order they were handed over
   QStringList FUrls;
 
   TTempAppFolder FFolder;
@@ -191,9 +197,9 @@ TEST_F(FeedThreadsTest, ReconfiguredThreadsUseTheNewTemplate) {
   EXPECT_FALSE(fetcher.Reconfigure);
 }
 
-TEST_F(FeedThreadsTest, FaultySecondsAreDroppedSilently) {
-  // 404, 500, garbage, a truncated body and an oversized one: none reaches the monitor,
-  // nothing is logged.
+TEST_F(FeedThreadsTest, FaultySecondsAreDropped) {
+  // 404, 500, garbage, a truncated body and an oversized one: none reaches the monitor.
+  // Only the oversized one is logged, once, as a network error.
   int n = 0;
   std::mutex lock;
   THttpTestServer server([&](const THttpTestServer::TRequest&) {
@@ -217,5 +223,170 @@ TEST_F(FeedThreadsTest, FaultySecondsAreDroppedSilently) {
   server.Stop();
   EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorError.log"))).isEmpty());
-  EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty());
+  const QStringList netErrors = ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log")));
+  ASSERT_EQ(netErrors.size(), 1);
+  EXPECT_TRUE(netErrors[0].contains(QStringLiteral("feed document larger than 1048576 bytes refused")))
+      << netErrors[0].toStdString();
+}
+
+TEST_F(FeedThreadsTest, StoppingGivesUpAHangingFetchAtOnce) {
+  // The answer would take a minute and the time-out is longer than the test may run:
+  // only giving the transfer up lets the threads end.
+  auto server = StartServer([](const QString&) { return true; });
+  TFeedSettings settings = Settings(*server);
+  settings.Net.TimeOutMs = 600000;
+  TFeedConfig config(settings);
+  auto fetcher = std::make_unique<THTTPThread>(0, config);
+  fetcher->Start();
+  TRequestThread scheduler(config);
+  scheduler.Start();
+  ASSERT_TRUE(WaitUntil([&] { return server->RequestCount() == 1; }, std::chrono::seconds(10)));
+  fetcher.reset();
+  EXPECT_TRUE(WaitUntil([&] { return server->AbandonedStalls() == 1; }));
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+}
+
+namespace {
+
+// One request as the feed server saw it: the second asked for, and the program's
+// clock and the machine's when it arrived.
+struct TArrival {
+  TDateTime Stamp;
+  TDateTime Clock;
+  TDateTime System;
+};
+
+// A feed server that notes every request; while `stalling` holds its answers hang.
+class TRecordingFeed {
+ public:
+  TRecordingFeed()
+      : FServer([this](const THttpTestServer::TRequest& req) {
+          THttpTestServer::TResponse r;
+          const QString name = QString::fromLatin1(req.Path.mid(req.Path.lastIndexOf('/') + 1, 14));
+          const TDateTime t = ParseCompactDateTime(name);
+          {
+            std::lock_guard g(FLock);
+            FArrivals.push_back({t, ClockNow(), SystemNow()});
+          }
+          if (Stalling) r.DelayMs = 60000;
+          if (SlowSecond && SlowSecond(t)) r.DelayMs = 1500;
+          r.Body = FeedDocument(FormatDateTime(QStringLiteral("yyyy-mm-ddThh:nn:ss"), t), QStringLiteral("abcdefghij"));
+          return r;
+        }) {}
+  std::vector<TArrival> Arrivals() const {
+    std::lock_guard g(FLock);
+    return FArrivals;
+  }
+  THttpTestServer& Server() { return FServer; }
+  std::atomic<bool> Stalling{false};
+  std::function<bool(TDateTime)> SlowSecond;
+
+ private:
+  mutable std::mutex FLock;
+  std::vector<TArrival> FArrivals;
+  THttpTestServer FServer;
+};
+
+double Seconds(TDateTime days) { return days * SecsPerDay; }
+
+}  // namespace
+
+TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
+  // The machine runs 60 s fast (the first synchronisation sets the clock back a
+  // minute) or 60 s slow (forward a minute).
+  for (const double offset : {-60.0, 60.0}) {
+    App.ClockOffset = 0;
+    FOrder.clear();
+    TRecordingFeed feed;
+    TFeedConfig config(Settings(feed.Server()));
+    THTTPThread fetcher(0, config);
+    fetcher.Start();
+    TRequestThread scheduler(config);
+    scheduler.Start();
+    ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
+    const TDateTime before = FOrder.back();
+
+    TSntpTestServer ntpServer(offset);
+    TNtpSettings ntpSettings;
+    ntpSettings.Server = QStringLiteral("127.0.0.1");
+    ntpSettings.Port = ntpServer.Port();
+    TNTPClient ntp(ntpSettings);
+    ntp.SynchronizeNowForTest();
+    ntp.Start();
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.ClockOffset) - offset) < 1.0; }, std::chrono::seconds(10)));
+    const TDateTime correctedAt = SystemNow();
+
+    // The next request asks for the corrected clock's second, and its answer is
+    // shown even where a "later" second was shown before.
+    ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - offset) < 10.0; })) << offset;
+    // (A request on its way while the offset changed may still carry the old clock.)
+    bool seen = false;
+    for (const TArrival& a : feed.Arrivals()) {
+      const double after = Seconds(a.System - correctedAt);
+      const bool followsNewClock = std::fabs(Seconds(a.Clock - a.Stamp) - 1.5) <= 1.0;
+      if (after < 0.0 || (after < 0.2 && !followsNewClock)) continue;
+      EXPECT_TRUE(followsNewClock) << offset << ": the request follows the new clock";
+      if (!seen) EXPECT_LT(after, 2.0) << offset << ": the first comes within about a second";
+      seen = true;
+    }
+    EXPECT_TRUE(seen);
+  }
+}
+
+TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
+  // One fetch thread with a 4 s time-out, and a server that hangs for 12 s.
+  TRecordingFeed feed;
+  TFeedSettings settings = Settings(feed.Server());
+  settings.Net.TimeOutMs = 4000;
+  TFeedConfig config(settings);
+  THTTPThread fetcher(0, config);
+  fetcher.Start();
+  TRequestThread scheduler(config);
+  scheduler.Start();
+  ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
+
+  feed.Stalling = true;
+  int mostWaiting = 0;
+  WaitUntil(
+      [&] {
+        mostWaiting = std::max(mostWaiting, QueueCount(App.RequestQueue));
+        return false;
+      },
+      std::chrono::seconds(12));
+  feed.Stalling = false;
+  const TDateTime recoveredAt = ClockNow();
+  const size_t shownBefore = FOrder.size();
+  ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= shownBefore + 4; }));
+
+  EXPECT_LE(mostWaiting, kMaxQueuedRequests);
+  int afterRecovery = 0;
+  for (const TArrival& a : feed.Arrivals()) {
+    if (a.Clock < recoveredAt) continue;
+    ++afterRecovery;
+    // Asked at the whole second for the one before (delay 1 s): at most 2 s behind its arrival.
+    EXPECT_LE(Seconds(a.Clock - a.Stamp), 2.2) << FormatDateTime(QStringLiteral("hh:nn:ss"), a.Stamp).toStdString();
+  }
+  // No burst of stale seconds: about one request per second since the recovery.
+  EXPECT_LE(afterRecovery, int(Seconds(ClockNow() - recoveredAt)) + 2);
+  for (size_t i = 1; i < FOrder.size(); ++i) EXPECT_GT(FOrder[i], FOrder[i - 1]);
+}
+
+TEST_F(FeedThreadsTest, ALateAnswerNeverReplacesANewerSecond) {
+  // Every even second answers 1.5 s late, after the odd one that follows it.
+  TRecordingFeed feed;
+  feed.SlowSecond = [](TDateTime t) { return std::llround(Seconds(t)) % 2 == 0; };
+  TFeedSettings settings = Settings(feed.Server());
+  settings.Net.TimeOutMs = 4000;
+  TFeedConfig config(settings);
+  std::vector<std::unique_ptr<THTTPThread>> fetchers;
+  for (int i = 0; i < 2; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
+  for (auto& f : fetchers) f->Start();
+  TRequestThread scheduler(config);
+  scheduler.Start();
+  ASSERT_TRUE(WaitUntil([&] { return feed.Arrivals().size() >= 6; }, std::chrono::seconds(15)));
+  ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 3; }));
+  for (size_t i = 1; i < FOrder.size(); ++i)
+    EXPECT_GT(FOrder[i], FOrder[i - 1]) << "a second older than one already handed over";
+  // The late even seconds were all dropped; the odd ones all arrived.
+  for (TDateTime t : FOrder) EXPECT_EQ(std::llround(Seconds(t)) % 2, 1);
 }

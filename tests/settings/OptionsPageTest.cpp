@@ -216,3 +216,20 @@ TEST_F(OptionsPageTest, FreeingTheSettingsForgetsItsLastAppliedGroup) {
   EXPECT_EQ(LastAppliedGroup(), nullptr);
   EXPECT_EQ(Options(), nullptr);
 }
+
+TEST_F(OptionsPageTest, WhoActsOnAppliedSettingsAtOnceSeesTheGroupWithItsNewValues) {
+  TOptions options(&FPage);
+  TOptionsItemList* appliedGroup = nullptr;
+  QString serverSeen;
+  options.SetOnApplied([&](TOptionsItemList* group) {
+    appliedGroup = group;
+    serverSeen = options.NetAccess().NTPServerURL();
+  });
+  options.SwitchPage(NetAccessTag);
+  FPage.OptionsEditing = true;
+  EditorOf(options.NetAccess().Item(4)).UserEdit(TOptionsValue(QStringLiteral("ntp.example.jp")));
+  EXPECT_EQ(appliedGroup, nullptr);  // an edit alone changes nothing
+  ASSERT_TRUE(options.Apply());
+  EXPECT_EQ(appliedGroup, &options.NetAccess());
+  EXPECT_EQ(serverSeen, QStringLiteral("ntp.example.jp"));
+}

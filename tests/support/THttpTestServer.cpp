@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -48,6 +49,59 @@ QByteArray GzipCompress(const QByteArray& data) {
   deflate(&zs, Z_FINISH);
   out.resize(qsizetype(zs.total_out));
   deflateEnd(&zs);
+  return out;
+}
+
+namespace {
+
+// Raw deflate of `size` zeros, closed by a full flush so that the block needs no
+// history and can be repeated; `last` ends the stream instead.
+QByteArray DeflateZeros(int64_t size, bool last) {
+  z_stream zs{};
+  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  const QByteArray zeros(qsizetype(size), '\0');
+  QByteArray out(qsizetype(deflateBound(&zs, uLong(size))) + 64, Qt::Uninitialized);
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+  zs.avail_in = uInt(size);
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = uInt(out.size());
+  deflate(&zs, last ? Z_FINISH : Z_FULL_FLUSH);
+  out.resize(qsizetype(zs.total_out));
+  deflateEnd(&zs);
+  return out;
+}
+
+void AppendLE32(QByteArray& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray CompressedZeros(int64_t size, bool gzip) {
+  // Built from one compressed megabyte repeated, so even a gigabyte takes no time.
+  constexpr int64_t kBlock = 1 << 20;
+  const QByteArray block = DeflateZeros(kBlock, false);
+  const uLong blockCrc = crc32(0, reinterpret_cast<const Bytef*>(QByteArray(kBlock, '\0').constData()), uInt(kBlock));
+  const uLong blockAdler =
+      adler32(1, reinterpret_cast<const Bytef*>(QByteArray(kBlock, '\0').constData()), uInt(kBlock));
+  QByteArray out = gzip ? QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) : QByteArray("\x78\xda", 2);
+  uLong crc = crc32(0, nullptr, 0), adler = adler32(0, nullptr, 0);
+  int64_t left = size;
+  for (; left >= kBlock; left -= kBlock) {
+    out += block;
+    crc = crc32_combine(crc, blockCrc, kBlock);
+    adler = adler32_combine(adler, blockAdler, kBlock);
+  }
+  out += DeflateZeros(left, true);
+  const QByteArray tail(qsizetype(left), '\0');
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(tail.constData()), uInt(left));
+  adler = adler32(adler, reinterpret_cast<const Bytef*>(tail.constData()), uInt(left));
+  if (gzip) {
+    AppendLE32(out, uint32_t(crc));
+    AppendLE32(out, uint32_t(size & 0xFFFFFFFF));
+  } else {
+    for (int i = 3; i >= 0; --i) out.append(char((adler >> (8 * i)) & 0xFF));
+  }
   return out;
 }
 
@@ -97,6 +151,21 @@ void THttpTestServer::Stop() {
 bool THttpTestServer::WaitStopped(int ms) {
   std::unique_lock lock(FLock);
   return FStopSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return FStopping.load(); });
+}
+
+bool THttpTestServer::Stall(int fd, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    if (WaitStopped(50)) return false;
+    // A readable socket with nothing to read: the client has hung up.
+    pollfd p{fd, POLLIN, 0};
+    char c;
+    if (::poll(&p, 1, 0) > 0 && ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+      ++FAbandonedStalls;
+      return false;
+    }
+  }
+  return true;
 }
 
 void THttpTestServer::AcceptLoop() {
@@ -156,7 +225,7 @@ void THttpTestServer::Serve(int fd) {
     FRequests.push_back(req);
   }
   const TResponse resp = FHandler(req);
-  if (resp.DelayMs > 0 && WaitStopped(resp.DelayMs)) {
+  if (resp.DelayMs > 0 && !Stall(fd, resp.DelayMs)) {
     ::close(fd);
     return;
   }
@@ -167,9 +236,14 @@ void THttpTestServer::Serve(int fd) {
       QByteArray out = "HTTP/1.1 " + QByteArray::number(resp.Status) + ' ' + ReasonOf(resp.Status) + "\r\n";
       out += "Content-Type: " + resp.ContentType + "\r\n";
       for (const auto& h : resp.Headers) out += h.first + ": " + h.second + "\r\n";
-      out += "Content-Length: " + QByteArray::number(resp.Body.size()) + "\r\nConnection: close\r\n\r\n";
-      out += resp.Body;
-      SendAll(fd, out);
+      if (!resp.NoContentLength)
+        out += "Content-Length: " + QByteArray::number(resp.Body.size() * resp.BodyRepeat) + "\r\n";
+      out += "Connection: close\r\n\r\n";
+      bool open = SendAll(fd, out);
+      for (int64_t i = 0; open && i < resp.BodyRepeat && !FStopping; ++i) {
+        open = SendAll(fd, resp.Body);
+        if (open) FBodyBytesSent += resp.Body.size();
+      }
     }
   }
   ::shutdown(fd, SHUT_WR);
