@@ -95,7 +95,8 @@ bool TMakeSpotListForm::Button5Click() {
     net.AcceptEncoding = FOptions.NetAccess().AcceptEncoding();
     net.TimeOutMs = std::max(1000, FOptions.NetAccess().TimeOut());
     const QString url = FOptions.Yahoo().SiteListUrl();
-    const QString text = GetText(url, net);
+    // A site list is about 50 KB; anything far larger is not one.
+    const QString text = GetText(url, net.For(QStringLiteral("site list"), TBodyCap::SiteList));
     if (text.isEmpty()) {
       AddLine(QStringLiteral("YahooSiteList not loaded: ") + url);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QStringLiteral("no site list from ") + url);
