@@ -115,7 +115,7 @@ void StartSendThread(const QString& url, const QByteArray& authorization, const 
                      const THTTPResult& callback, const TNetSettings& net) {
   SendThreads().Start([url, authorization, document, callback, net] {
     try {
-      THttpClient client(net);
+      THttpClient client(net.For(QStringLiteral("push answer"), TBodyCap::PushAnswer));
       const THttpResult r = client.Post(url, document, "application/json", {{"Authorization", authorization}});
       if (r.Status == 0) {
         if (!App.IsClosing) AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), r.Error);
