@@ -1,8 +1,9 @@
 #include "SeismicCalc.h"
 
+#include "ParseHelpers.h"
+
 #include "TLog.h"
 
-#include <QLocale>
 
 #include <cmath>
 #include <numbers>
@@ -144,9 +145,8 @@ int32_t ShindoToIconIndex(float shindo) {
 }
 
 float ShindoTextToValue(const QString& text) {
-  bool ok = false;
-  const double v = QLocale::c().toDouble(text, &ok);
-  if (ok && std::isfinite(v)) return static_cast<float>(v);
+  // Only the point separates decimals, and a number no float holds is no intensity.
+  if (const auto v = ParseFiniteSingle(text)) return *v;
   if (text == u"6強" || text == u"6+") return 6.0f;
   if (text == u"6弱" || text == u"6-") return 5.5f;
   if (text == u"5強" || text == u"5+") return 5.0f;

@@ -143,6 +143,8 @@ TEST(Intensity, TextToValue) {
     float value;
   } cases[] = {{"4", 4.0f},   {"02", 2.0f},  {"7", 7.0f},   {"4.5", 4.5f}, {"6強", 6.0f}, {"6+", 6.0f},
                {"6弱", 5.5f}, {"6-", 5.5f},  {"5強", 5.0f}, {"5+", 5.0f},  {"5弱", 4.5f}, {"5-", 4.5f},
-               {"", 0.0f},    {"-", 0.0f},   {"abc", 0.0f}, {"7強", 0.0f}};
+               {"", 0.0f},    {"-", 0.0f},   {"abc", 0.0f}, {"7強", 0.0f},
+               // Not numbers, or numbers that are no intensity.
+               {"1,234", 0.0f}, {"4,5", 0.0f}, {"inf", 0.0f}, {"nan", 0.0f}, {"1e39", 0.0f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(ShindoTextToValue(QString::fromUtf8(c.text)), c.value) << c.text;
 }
