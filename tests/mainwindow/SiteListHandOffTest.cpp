@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "MiscPlatform.h"
+#include "TFeedScenario.h"
 #include "THomePage.h"
 #include "THttpTestServer.h"
 #include "TKyoshinInfoPanel.h"
@@ -15,7 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -24,14 +24,14 @@ const char* const NewerId = "20260123000000";
 
 // The operator's newer list: the built-in sites as the feed publishes them, one added.
 QByteArray NewerSiteList() {
-  nlohmann::json items = nlohmann::json::array();
+  std::vector<TPointF> sites;
   const QStringList lines = LoadLinesFromResource(QStringLiteral("SiteList"));
   for (qsizetype i = 2; i < lines.size(); ++i) {
     const QStringList f = lines[i].split(u',');
-    if (f.size() == 9) items.push_back({std::round(f[2].toDouble() * 10) / 10, std::round(f[1].toDouble() * 10) / 10});
+    if (f.size() == 9) sites.push_back(TPointF{f[1].toFloat(), f[2].toFloat()});
   }
-  items.push_back(items[0]);
-  return QByteArray::fromStdString(nlohmann::json{{"siteConfigId", NewerId}, {"items", items}}.dump());
+  sites.push_back(sites[0]);
+  return TFeedScenario::SiteListDocument(sites, 20260123000000);
 }
 
 // A feed second laid out for the newer list.

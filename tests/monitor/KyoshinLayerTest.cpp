@@ -504,16 +504,9 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
 }
 
 TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
-  TScenarioQuake noto, fukushima;
+  TScenarioQuake noto;
   noto.OriginTime = FOrigin;
-  fukushima.OriginTime = FOrigin + 12 * OneSecond;
-  fukushima.Epicenter = {141.9f, 37.4f};
-  fukushima.DepthKm = 50;
-  fukushima.Magnitude = 6.4f;
-  fukushima.RegionName = QStringLiteral("福島県沖");
-  fukushima.ReportCount = 12;
-  fukushima.ReportIntervalSec = 4;
-  fukushima.HoldFinalSec = 20;
+  const TScenarioQuake fukushima = TFeedScenario::OverlappingQuake(noto);
   std::vector<TPointF> sites;
   for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
   const TFeedScenario a(noto, sites, App.SiteConfigID), b(fukushima, sites, App.SiteConfigID);

@@ -19,10 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -57,12 +55,10 @@ std::vector<TBuiltInSite> BuiltInSites() {
   return sites;
 }
 
-QByteArray SiteListDocument(const std::vector<TBuiltInSite>& sites, const QByteArray& id) {
-  nlohmann::json items = nlohmann::json::array();
-  for (const TBuiltInSite& s : sites)
-    items.push_back({std::round(s.Lat * 10) / 10, std::round(s.Lon * 10) / 10});
-  const nlohmann::json doc = {{"siteConfigId", id.toStdString()}, {"items", items}, {"version", "1.0"}};
-  return QByteArray::fromStdString(doc.dump());
+QByteArray SiteListDocument(const std::vector<TBuiltInSite>& sites, int64_t id) {
+  std::vector<TPointF> points;
+  for (const TBuiltInSite& s : sites) points.push_back(TPointF{float(s.Lon), float(s.Lat)});
+  return TFeedScenario::SiteListDocument(points, id);
 }
 
 int SameNames(const std::vector<TBuiltInSite>& sites, const std::vector<TStation>& stations,
@@ -150,7 +146,7 @@ TEST(SiteListMaker, AlignInOrderKeepsBothOrders) {
 TEST(SiteListMaker, OrderAlignmentNamesTheBuiltInSitesAsTheBuiltInListDoes) {
   const std::vector<TBuiltInSite> sites = BuiltInSites();
   ASSERT_EQ(sites.size(), 1550u);
-  const auto feed = TFeedSiteList::Parse(SiteListDocument(sites, "20240229000000"), nullptr);
+  const auto feed = TFeedSiteList::Parse(SiteListDocument(sites, 20240229000000), nullptr);
   ASSERT_TRUE(feed);
   const std::vector<TStation> stations = TSiteListMaker::BuiltInStations();
   ASSERT_GT(stations.size(), 1700u);
@@ -223,7 +219,7 @@ TEST_F(MakeSpotListPageTest, BuildsTheFileForANewerListThatTheLoaderThenPrefers)
   // The operator's newer list: two sites change places and one is added at the end.
   std::swap(sites[10], sites[11]);
   sites.push_back(sites[0]);
-  Answer(Json(SiteListDocument(sites, "20260123000000")));
+  Answer(Json(SiteListDocument(sites, 20260123000000)));
   TMakeSpotListForm page(FOptions);
   QString savedPath;
   int64_t savedId = 0;

@@ -164,6 +164,20 @@ QByteArray TFeedScenario::Compose(const std::vector<const TFeedScenario*>& quake
       .toUtf8();
 }
 
+TScenarioQuake TFeedScenario::OverlappingQuake(const TScenarioQuake& first) {
+  TScenarioQuake second = first;
+  second.OriginTime = IncSecond(first.OriginTime, 12);
+  second.Epicenter = {141.9f, 37.4f};
+  second.DepthKm = 50;
+  second.Magnitude = 6.4f;
+  second.RegionName = QStringLiteral("福島県沖");
+  second.RegionCode = 289;
+  second.ReportCount = 12;
+  second.ReportIntervalSec = 4;
+  second.HoldFinalSec = 20;
+  return second;
+}
+
 QByteArray TFeedScenario::SiteListDocument(const std::vector<TPointF>& sites, int64_t siteConfigId) {
   nlohmann::json items = nlohmann::json::array();
   for (const TPointF& p : sites) items.push_back({std::round(p.Y * 10.0) / 10.0, std::round(p.X * 10.0) / 10.0});

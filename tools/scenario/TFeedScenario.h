@@ -49,6 +49,10 @@ class TFeedScenario {
   // The quake's label text of an intensity ("5-", "6+", "7", "3").
   static QString IntensityLabel(float shindo);
 
+  // The second quake of the overlapping episode: 福島県沖, M6.4, 50 km deep, 12 s
+  // after `first` and outlasting it, so two warnings run side by side.
+  static TScenarioQuake OverlappingQuake(const TScenarioQuake& first);
+
   // The feed operator's site-list document for these sites, in this order:
   // {"siteConfigId": id, "items": [[lat, lon], ...]} with positions rounded to 0.1 degree.
   static QByteArray SiteListDocument(const std::vector<TPointF>& sites, int64_t siteConfigId);

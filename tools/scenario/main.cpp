@@ -148,15 +148,6 @@ int main(int argc, char* argv[]) {
   quake.IsTraining = args.contains(QStringLiteral("--training"));
   const QString episode = value("--episode", QStringLiteral("plain"));
   int stopAfter = 0;
-  TScenarioQuake second = quake;
-  second.Epicenter = {141.9f, 37.4f};
-  second.DepthKm = 50;
-  second.Magnitude = 6.4f;
-  second.RegionName = QStringLiteral("福島県沖");
-  second.RegionCode = 289;
-  second.ReportCount = 12;
-  second.ReportIntervalSec = 4;
-  second.HoldFinalSec = 20;
   if (episode == u"cancel") {
     quake.ReportCount = 4;
     quake.CancelFromReport = 4;
@@ -172,9 +163,8 @@ int main(int argc, char* argv[]) {
   const QString serve = value("--serve");
   if (!serve.isEmpty()) {
     quake.OriginTime = IncSecond(TruncToSecond(SystemNow()), value("--start-in", QStringLiteral("20")).toInt());
-    second.OriginTime = IncSecond(quake.OriginTime, 12);
     std::vector<TScenarioQuake> quakes{quake};
-    if (episode == u"two") quakes.push_back(second);
+    if (episode == u"two") quakes.push_back(TFeedScenario::OverlappingQuake(quake));
     static TQuakeSeries series(quakes, sites, siteConfigId, value("--repeat", QStringLiteral("0")).toInt() * 60,
                                stopAfter);
     Serve(series, serve.toInt());
@@ -191,9 +181,8 @@ int main(int argc, char* argv[]) {
                          "[--episode plain|two|cancel|drill|stop] [--site-list-id ID] [--site-order shuffled|extended]\n");
     return 1;
   }
-  second.OriginTime = IncSecond(quake.OriginTime, 12);
   std::vector<TScenarioQuake> quakes{quake};
-  if (episode == u"two") quakes.push_back(second);
+  if (episode == u"two") quakes.push_back(TFeedScenario::OverlappingQuake(quake));
   TQuakeSeries scenario(quakes, sites, siteConfigId, 0, stopAfter);
   const int from = value("--from", QStringLiteral("-10")).toInt(), to = value("--to", QStringLiteral("120")).toInt();
   for (int s = from; s <= to; ++s) {
