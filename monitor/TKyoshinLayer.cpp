@@ -102,8 +102,7 @@ bool TKyoshinLayer::UseNewSiteList() {
     // What was fetched or decoded for the old list is of no use any more.
     while (QueuePop(App.RequestQueue)) {
     }
-    while (QueuePop(App.ResponseQueue)) {
-    }
+    while (auto old = QueuePop(App.ResponseQueue)) FreeResponseRec(*old);
     App.SiteList.clear();
     TSiteListLoader::LoadSiteList();
     App.SiteListOutdated = false;

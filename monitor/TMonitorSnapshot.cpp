@@ -72,18 +72,14 @@ TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
   s.Fcm.Badge = n.Badge();
 
   const TOptionsNetAccess& net = options.NetAccess();
-  s.Net.UserAgent = net.UserAgent();
-  s.Net.AcceptEncoding = net.AcceptEncoding();
-  s.Net.TimeOutMs = net.TimeOut();
+  s.Net = net.Net();
 
   s.IndexCategory = options.NonUI().LastKyoshinIndexCategory();
   s.IndexItem = options.NonUI().LastKyoshinIndexItem();
 
   s.HTTPThreadCount = net.HTTPThreadCount();
   s.Feed.YahooURL = net.YahooURL();
-  s.Feed.Net.UserAgent = net.UserAgent();
-  s.Feed.Net.AcceptEncoding = net.AcceptEncoding();
-  s.Feed.Net.TimeOutMs = net.KyoshinTimeOut();
+  s.Feed.Net = net.FeedNet().For(s.Feed.Net.Use, s.Feed.Net.MaxBodyBytes);
   s.Feed.AccessDelayMs = basic.AccessDelay();
   return s;
 }

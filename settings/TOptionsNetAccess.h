@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NetSettings.h"
 #include "TOptionsItemList.h"
 
 // Section "NetAccess", page "ネットワーク".
@@ -25,4 +26,18 @@ class TOptionsNetAccess : public TOptionsItemList {
   void SetYahooURL(const QString& v) { SetValueText(6, v); }
   int32_t HTTPThreadCount() const { return ValueInt(7); }
   void SetHTTPThreadCount(int32_t v) { SetValueInt(7, v); }
+
+  // What an HTTP client takes from this page: its headers and the general
+  // time-out, or the feed's shorter one.
+  TNetSettings Net() const { return NetWithTimeOut(TimeOut()); }
+  TNetSettings FeedNet() const { return NetWithTimeOut(KyoshinTimeOut()); }
+
+ private:
+  TNetSettings NetWithTimeOut(int timeOutMs) const {
+    TNetSettings s;
+    s.UserAgent = UserAgent();
+    s.AcceptEncoding = AcceptEncoding();
+    s.TimeOutMs = timeOutMs;
+    return s;
+  }
 };

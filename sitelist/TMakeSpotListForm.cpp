@@ -90,10 +90,7 @@ bool TMakeSpotListForm::Button5Click() {
   FResult->clear();
   try {
     AddLine(QStringLiteral("loading YahooSiteList ..."));
-    TNetSettings net;
-    net.UserAgent = FOptions.NetAccess().UserAgent();
-    net.AcceptEncoding = FOptions.NetAccess().AcceptEncoding();
-    net.TimeOutMs = std::max(1000, FOptions.NetAccess().TimeOut());
+    const TNetSettings net = FOptions.NetAccess().Net();
     const QString url = FOptions.Yahoo().SiteListUrl();
     // A site list is about 50 KB; anything far larger is not one.
     const QString text = GetText(url, net.For(QStringLiteral("site list"), TBodyCap::SiteList));
