@@ -234,12 +234,15 @@ QByteArray TIniDocument::SaveToBytes() const {
 }
 
 bool TIniDocument::SaveToFile(const QString& path, QString* error) const {
+  return SaveBytesToFile(path, SaveToBytes(), error);
+}
+
+bool TIniDocument::SaveBytesToFile(const QString& path, const QByteArray& bytes, QString* error) {
   const auto fail = [error](const QString& why) {
     if (error) *error = why;
     return false;
   };
   try {
-    const QByteArray bytes = SaveToBytes();
     // A temporary file is created readable and writable by its owner only; the
     // settings hold the push service's server key.
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));

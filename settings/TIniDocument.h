@@ -49,6 +49,8 @@ class TIniDocument {
   // only, and renames it over `path`; the old file stays untouched until the new
   // one is complete. False with the reason in `error` when anything failed.
   bool SaveToFile(const QString& path, QString* error = nullptr) const;
+  // The same for bytes already made by SaveToBytes.
+  static bool SaveBytesToFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;

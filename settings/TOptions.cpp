@@ -199,12 +199,12 @@ bool TOptions::Save(const QString& place) {
   // a document that has not changed since it was saved is not written twice.
   const QByteArray bytes = FIni->SaveToBytes();
   if (FLastSaveSucceeded && bytes == FLastSavedBytes) return true;
-  FLastSaveSucceeded = SaveDocument(place);
+  FLastSaveSucceeded = SaveDocument(place, bytes);
   FLastSavedBytes = bytes;
   return FLastSaveSucceeded;
 }
 
-bool TOptions::SaveDocument(const QString& place) {
+bool TOptions::SaveDocument(const QString& place, const QByteArray& bytes) {
   const QString name = QFileInfo(FIniFilePath).fileName();
   QString error;
   if (FFileReadOnly) {
@@ -213,7 +213,7 @@ bool TOptions::SaveDocument(const QString& place) {
     const bool movedAside = FKeepFileAsIs && MoveOldFileAside(place);
     if (FKeepFileAsIs && !movedAside) {
       error = QStringLiteral("the old file could not be kept");
-    } else if (FIni->SaveToFile(FIniFilePath, &error)) {
+    } else if (TIniDocument::SaveBytesToFile(FIniFilePath, bytes, &error)) {
       FKeepFileAsIs = false;
       return true;
     } else if (movedAside) {

@@ -105,7 +105,7 @@ class TOptions {
   void SetButtonState(bool applyCancel, bool strip);
   void CheckFile();
   bool Save(const QString& place);
-  bool SaveDocument(const QString& place);
+  bool SaveDocument(const QString& place, const QByteArray& bytes);
   bool MoveOldFileAside(const QString& place);
   QString FreeBackupPath() const;
   void ReportProblem(const QString& message);
