@@ -219,7 +219,9 @@ TEST_F(FeedThreadsTest, FaultySecondsAreDropped) {
   fetcher.Start();
   TRequestThread scheduler(config);
   scheduler.Start();
-  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 5; }, std::chrono::seconds(15)));
+  // One fetcher asks one second at a time: the sixth request shows the fifth answer was
+  // read (or refused) to the end, so stopping the server cannot cut it short.
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 6; }, std::chrono::seconds(15)));
   server.Stop();
   EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorError.log"))).isEmpty());
