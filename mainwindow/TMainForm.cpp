@@ -186,6 +186,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
+  if (!App.FolderNote.isEmpty()) AddLogText(ltInfo, App.FolderNote);
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
@@ -365,7 +366,7 @@ void TMainForm::FormShown() {
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
   SetAppInfo();
   try {
-    App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
+    if (App.PicturesFolder.isEmpty()) App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
     QDir().mkpath(App.PicturesFolder);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.FormShown"), ErrorText(e));

@@ -555,7 +555,8 @@ void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& 
 
 void TKyoshinLayer::SaveEEWScreenshot() {
   try {
-    const QString folder = QDir(App.AppFolder).filePath(QStringLiteral("Pictures"));
+    const QString folder =
+        App.PicturesFolder.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Pictures")) : App.PicturesFolder;
     if (!QDir().mkpath(folder)) {
       AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot create ") + folder);
       return;

@@ -33,7 +33,8 @@ T* TOptions::AddGroup() {
 
 TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>()), FView(view) {
   try {
-    FIniFilePath = QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini"));
+    FIniFilePath =
+        App.SettingsFile.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini")) : App.SettingsFile;
     FIni->LoadFromFile(FIniFilePath);
     CheckFile();
     SetButtonState(false, true);

@@ -22,6 +22,7 @@
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
+#include "TTrayIcon.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include <QWindow>
 #include <QTableWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 
@@ -512,4 +514,58 @@ TEST_F(MainFormTest, TheCameraButtonSavesTheWholeWindowAndSetsTheNormalMode) {
   EXPECT_EQ(saved.size(), QSize(320, 600));
   // The map sits right under the 32-pixel title bar.
   EXPECT_EQ(saved.pixel(10, 32 + 300), FForm->MainPaintBitmap().pixel(10, 300));
+}
+
+TEST_F(MainFormTest, TheTrayStateFollowsTheMonitor) {
+  TTrayIcon tray(*FForm);
+  const auto stateAfter = [&](TTrayState wanted) {
+    return WaitUntil([&] {
+      tray.Refresh();
+      return tray.State() == wanted;
+    });
+  };
+  App.IsMonitoring = true;
+  QueueDocument(1, nullptr);
+  EXPECT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  TEEWRec report = NotoReport(QStringLiteral("石川県能登地方"));
+  QueueDocument(5, &report);
+  EXPECT_TRUE(stateAfter(tsEEW)) << tray.State();
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  report.IsTraining = true;
+  report.ReportID = QStringLiteral("20240101161099");
+  QueueDocument(5, &report);
+  EXPECT_TRUE(stateAfter(tsDrill)) << tray.State();
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  // No document for longer than the monitor waits: the data has stopped.
+  App.ClockOffset = App.ClockOffset + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay;
+  EXPECT_TRUE(stateAfter(tsFeedStopped)) << tray.State();
+
+  App.IsMonitoring = false;
+  EXPECT_TRUE(stateAfter(tsIdle)) << tray.State();
+}
+
+TEST(TrayModel, AWarningOutranksTheFeedAndTheMonitorSwitch) {
+  struct TCase {
+    TTrayInputs In;
+    TTrayState State;
+  };
+  const TCase cases[] = {
+      {{false, false, false, false}, tsIdle},        {{true, false, false, false}, tsMonitoring},
+      {{true, true, false, false}, tsFeedStopped},   {{true, true, true, false}, tsEEW},
+      {{false, false, true, true}, tsDrill},         {{true, false, true, true}, tsDrill},
+  };
+  for (const TCase& c : cases) {
+    const TTrayState s = TTrayModel::State(c.In);
+    EXPECT_EQ(s, c.State) << c.In.Monitoring << c.In.FeedStopped << c.In.EEWMode << c.In.Drill;
+    EXPECT_TRUE(TTrayModel::ToolTip(s).startsWith(QStringLiteral("Kelvor - ")));
+  }
+  // Each state has a mark of its own colour.
+  QSet<QRgb> colours;
+  for (TTrayState s : {tsIdle, tsMonitoring, tsFeedStopped, tsEEW, tsDrill}) colours.insert(TTrayModel::MarkColor(s).rgb());
+  EXPECT_EQ(colours.size(), 5);
 }
