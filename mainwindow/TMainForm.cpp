@@ -14,6 +14,7 @@
 #include "TFileViewerPage.h"
 #include "THomePage.h"
 #include "THostPage.h"
+#include "TVolCamForm.h"
 #include "TImageBox.h"
 #include "TKelvorApplication.h"
 #include "TIndexSelection.h"
@@ -115,8 +116,8 @@ void TMainForm::BuildWindow() {
     FPageWidgets[page] = host;
   }
   auto* volCam = static_cast<THostPage*>(FPageWidgets[piVolCam]);
-  volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
-  volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
+  FVolCamUpdate = volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
+  FVolCamToList = volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
   FFileViewer = new TFileViewerPage(FPages);
   connect(FFileViewer->Header(), &TPageHeader::backClicked, this, &TMainForm::BackToHomePage);
   FPages->addWidget(FFileViewer);
@@ -353,6 +354,14 @@ void TMainForm::FormActivate() {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  // The volcano cameras lend their page to its host; messages go to the notice band.
+  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
+  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
+  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
+  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
+  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
+  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
+
   if (FPaintDone) return;
   FPaintDone = true;
   // The rest of the start-up runs once the window is on the screen.
@@ -450,6 +459,14 @@ void TMainForm::RedrawMap() {
 // Pages and navigation.
 
 void TMainForm::GotoPageOf(TPageItems item) { FNavigator.GotoPageOf(item); }
+
+bool TMainForm::VolCamOnListPage() const { return !FVolCam || FVolCam->OnListPage(); }
+void TMainForm::VolCamToListPage() {
+  if (FVolCam) FVolCam->BackToList();
+}
+void TMainForm::VolCamClearAll() {
+  if (FVolCam) FVolCam->ClearAll();
+}
 
 namespace {
 const char* const SiteListOutdatedReason =

@@ -29,6 +29,8 @@ class TMapLayer;
 class TNTPClient;
 class TNoticeBar;
 class TMakeSpotListForm;
+class TVolCamForm;
+class QToolButton;
 class TOptions;
 class TTitleBar;
 
@@ -127,6 +129,10 @@ class TMainForm : public QWidget, public TPageHost {
   void FillFileViewer() override;
   void SetFileViewerMouse(bool enabled) override;
   void EnableCloseButton() override;
+  bool VolCamOnListPage() const override;
+  void VolCamToListPage() override;
+  void VolCamClearAll() override;
+  TVolCamForm* VolCamForm() const { return FVolCam; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -179,6 +185,10 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  // The volcano-camera page and its header's update and list buttons.
+  TVolCamForm* FVolCam = nullptr;
+  QToolButton* FVolCamUpdate = nullptr;
+  QToolButton* FVolCamToList = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;
