@@ -19,22 +19,11 @@ int64_t RoundHalfEven(int64_t n, int64_t d) {
 
 // The grey level 0.299 R + 0.587 G + 0.114 B, rounded halves to even, from
 // thousandths so that the decimal weights are exact.
-struct TGreyTable {
-  std::array<int32_t, 256> R{}, G{}, B{};
-  std::array<uint8_t, 255001> Level{};
-  TGreyTable() {
-    for (int v = 0; v < 256; ++v) {
-      R[v] = 299 * v;
-      G[v] = 587 * v;
-      B[v] = 114 * v;
-    }
-    for (int n = 0; n <= 255000; ++n) Level[n] = uint8_t(RoundHalfEven(n, 1000) % 256);
-  }
-};
-
-const TGreyTable& Grey() {
-  static const TGreyTable table;
-  return table;
+inline int GreyLevel(QRgb p) {
+  const int n = 299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p);
+  int q = (n + 500) / 1000;
+  if (n % 1000 == 500 && (q & 1)) --q;
+  return q;
 }
 
 }  // namespace
@@ -48,13 +37,11 @@ TLevels ComputeLevels(const QImage& source, int minRange) {
   const int w = image.width();
   const int h = image.height();
   if (w >= 2 * Margin && h >= 2 * Margin) {
-    const TGreyTable& g = Grey();
     // Columns and rows from 8 to size - 8, both ends counted.
     for (int y = Margin; y <= h - Margin; ++y) {
       const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
       for (int x = Margin; x <= w - Margin; ++x) {
-        const QRgb p = line[x];
-        ++histogram[g.Level[g.R[qRed(p)] + g.G[qGreen(p)] + g.B[qBlue(p)]]];
+        ++histogram[GreyLevel(line[x]) & 0xFF];
       }
     }
   }
@@ -96,12 +83,17 @@ QImage DoAutoLevels(const QImage& image, int minRange) {
   try {
     const TLevels levels = ComputeLevels(image, minRange);
     copy = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const auto& t = levels.Table;
+    // Byte by byte through the table, alpha left alone: in memory a 32-bit
+    // pixel is blue, green, red, alpha on this (little-endian) machine.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const uint8_t* t = levels.Table.data();
     for (int y = 0; y < copy.height(); ++y) {
-      QRgb* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
-      for (int x = 0; x < copy.width(); ++x) {
-        const QRgb p = line[x];
-        line[x] = qRgba(t[qRed(p)], t[qGreen(p)], t[qBlue(p)], qAlpha(p));
+      uint8_t* b = copy.scanLine(y);
+      uint8_t* const end = b + 4 * qsizetype(copy.width());
+      for (; b < end; b += 4) {
+        b[0] = t[b[0]];
+        b[1] = t[b[1]];
+        b[2] = t[b[2]];
       }
     }
   } catch (const std::exception& e) {
