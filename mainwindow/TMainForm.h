@@ -31,6 +31,7 @@ class TNoticeBar;
 class TMakeSpotListForm;
 class TOptions;
 class TTitleBar;
+class TTrainingForm;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -127,6 +128,11 @@ class TMainForm : public QWidget, public TPageHost {
   void FillFileViewer() override;
   void SetFileViewerMouse(bool enabled) override;
   void EnableCloseButton() override;
+  bool TrainingOnFirstPage() const override;
+  void TrainingToFirstPage() override;
+  void TrainingResetFreeTimer() override;
+  void TrainingSetFreeTimer() override;
+  TTrainingForm* TrainingForm() const { return FTrainingForm; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -179,6 +185,7 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  TTrainingForm* FTrainingForm = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

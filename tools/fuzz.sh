@@ -13,7 +13,7 @@ root=$(pwd)
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc eewcatalogue)
 
 # -O1 with line tables: quick enough to build on a small machine, and a finding
 # still shows its file and line.
