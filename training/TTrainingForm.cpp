@@ -201,6 +201,11 @@ QWidget* TTrainingForm::BuildEventsTab() {
   FSortBar->installEventFilter(this);
   auto* bar = new QHBoxLayout(FSortBar);
   bar->setContentsMargins(4, 2, 4, 2);
+  bar->setSpacing(2);
+  // Four choices and the status share the narrow window's width.
+  QFont small = FSortBar->font();
+  small.setPixelSize(11);
+  FSortBar->setFont(small);
   bar->addWidget(new QLabel(QStringLiteral("並び順"), FSortBar));
   FSortGroup = new QButtonGroup(this);
   const std::pair<TSortOrder, QString> orders[] = {{TSortOrder::Time, QStringLiteral("時間")},
@@ -219,7 +224,8 @@ QWidget* TTrainingForm::BuildEventsTab() {
   bar->addStretch(1);
   FStatus = new QLabel(FSortBar);
   FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  FStatus->setMinimumWidth(70);
+  FStatus->setMinimumWidth(64);
+  FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   bar->addWidget(FStatus);
   v->addWidget(FSortBar);
 
