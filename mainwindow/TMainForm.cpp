@@ -32,6 +32,7 @@
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
+#include "TTrainingForm.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -199,6 +200,11 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     FNoticeBar->RemoveMessage(SiteListOutdatedText());
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
   });
+
+  // The training page lends its content to its host page; it creates the
+  // monitor's EEW injection queue.
+  FTrainingForm = new TTrainingForm(HostPage(piTraining));
+  HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
 
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
@@ -526,6 +532,11 @@ void TMainForm::FillFileViewer() {
 void TMainForm::SetFileViewerMouse(bool enabled) { FFileViewer->SetMouseEnabled(enabled); }
 
 void TMainForm::EnableCloseButton() { FTitleBar->CloseButton()->setEnabled(true); }
+
+bool TMainForm::TrainingOnFirstPage() const { return !FTrainingForm || FTrainingForm->OnFirstPage(); }
+void TMainForm::TrainingToFirstPage() { if (FTrainingForm) FTrainingForm->ToFirstPage(); }
+void TMainForm::TrainingResetFreeTimer() { if (FTrainingForm) FTrainingForm->ResetFreeTimer(); }
+void TMainForm::TrainingSetFreeTimer() { if (FTrainingForm) FTrainingForm->SetFreeTimer(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   // A click anywhere on the page area closes the drawer.

@@ -33,6 +33,7 @@ class TVolCamForm;
 class QToolButton;
 class TOptions;
 class TTitleBar;
+class TTrainingForm;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -133,6 +134,11 @@ class TMainForm : public QWidget, public TPageHost {
   void VolCamToListPage() override;
   void VolCamClearAll() override;
   TVolCamForm* VolCamForm() const { return FVolCam; }
+  bool TrainingOnFirstPage() const override;
+  void TrainingToFirstPage() override;
+  void TrainingResetFreeTimer() override;
+  void TrainingSetFreeTimer() override;
+  TTrainingForm* TrainingForm() const { return FTrainingForm; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -189,6 +195,7 @@ class TMainForm : public QWidget, public TPageHost {
   TVolCamForm* FVolCam = nullptr;
   QToolButton* FVolCamUpdate = nullptr;
   QToolButton* FVolCamToList = nullptr;
+  TTrainingForm* FTrainingForm = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

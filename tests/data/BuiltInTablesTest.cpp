@@ -211,9 +211,9 @@ TEST(BuiltInTablesTest, TravelTimesMatchTheJmaTableSamples) {
   }
 }
 
-TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
+TEST(BuiltInTablesTest, EEWCatalogueHoldsFiveRealEventsWithAllTheirReports) {
   const QStringList lines = LoadLinesFromResource(QStringLiteral("EEWData"));
-  ASSERT_EQ(lines.size(), 98);
+  ASSERT_EQ(lines.size(), 131);
   const std::set<QString> labels = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"),
                                     QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("5-"),
                                     QStringLiteral("5+"), QStringLiteral("6-"), QStringLiteral("6+"),
@@ -235,7 +235,7 @@ TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
       events.push_back(TEvent{f, {}});
     }
   }
-  ASSERT_EQ(events.size(), 4u);
+  ASSERT_EQ(events.size(), 5u);
   int reports = 0;
   QString previousOrigin;
   for (const TEvent& e : events) {
@@ -251,15 +251,24 @@ TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
     EXPECT_EQ(e.Line[7] == u"1", anyAlert);
     reports += int(e.Reports.size());
   }
-  EXPECT_EQ(reports, 94);
+  EXPECT_EQ(reports, 126);
   EXPECT_EQ(events[0].Line.mid(1, 3), (QStringList{QStringLiteral("20240101161010"), QStringLiteral("390"), QStringLiteral("137.2")}));
   EXPECT_EQ(events[0].Line[7], QStringLiteral("1"));
   EXPECT_EQ(events[0].Reports.size(), 46u);
   EXPECT_EQ(events[0].Line[5], QStringLiteral("7.4"));  // the final report's magnitude
-  EXPECT_EQ(events[1].Reports.size(), 20u);
-  EXPECT_EQ(events[1].Reports[0][5], QStringLiteral("0.0"));  // a level-only first report
-  EXPECT_EQ(events[1].Reports[0][7], QStringLiteral("-"));
-  EXPECT_EQ(events[2].Line[2], QStringLiteral("288"));
-  EXPECT_EQ(events[2].Reports.size(), 17u);
-  EXPECT_EQ(events[3].Reports.size(), 11u);
+  // The Bungo Channel quake from JMA's XML telegrams: warnings where new areas came under one.
+  EXPECT_EQ(events[1].Line.join(u','), QStringLiteral("2024/04/17-23:14:47,20240417231454,681,132.4,33.1,6.6,40km,1,32"));
+  ASSERT_EQ(events[1].Reports.size(), 32u);
+  std::vector<int> warnings;
+  for (const QStringList& r : events[1].Reports)
+    if (r[8] == u"1") warnings.push_back(r[2].toInt());
+  EXPECT_EQ(warnings, (std::vector<int>{4, 17}));
+  EXPECT_EQ(events[1].Reports[2].join(u','), QStringLiteral("  >>>>,2024/04/17-23:14:59,3,132.4,33.2,5.1,30km,04,0"));
+  EXPECT_EQ(events[1].Reports[31][1], QStringLiteral("2024/04/17-23:16:58"));
+  EXPECT_EQ(events[2].Reports.size(), 20u);
+  EXPECT_EQ(events[2].Reports[0][5], QStringLiteral("0.0"));  // a level-only first report
+  EXPECT_EQ(events[2].Reports[0][7], QStringLiteral("-"));
+  EXPECT_EQ(events[3].Line[2], QStringLiteral("288"));
+  EXPECT_EQ(events[3].Reports.size(), 17u);
+  EXPECT_EQ(events[4].Reports.size(), 11u);
 }

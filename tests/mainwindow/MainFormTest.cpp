@@ -22,6 +22,7 @@
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
+#include "TTrainingForm.h"
 #include "TTrayIcon.h"
 #include "TestSupport.h"
 
@@ -34,9 +35,11 @@
 #include <QMenu>
 #include <QWindow>
 #include <QTableWidget>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -177,6 +180,31 @@ TEST_F(MainFormTest, EveryHostPageShowsItsCaptionAndItsBackButtonLeadsHome) {
     Click(page->Header()->BackButton());
     EXPECT_EQ(FForm->CurrentPage(), piHome) << c.Caption.toStdString();
   }
+}
+
+TEST_F(MainFormTest, TheTrainingPageLivesInItsHostPageAndItsBackButtonStepsBackThenArmsTheRelease) {
+  TTrainingForm* training = FForm->TrainingForm();
+  ASSERT_NE(training, nullptr);
+  EXPECT_TRUE(FForm->HostPage(piTraining)->isAncestorOf(training));
+  EXPECT_TRUE(App.EEWInjectionQueue.Exists());
+  FForm->GotoPageOf(piTraining);
+  training->DoActivate();
+  training->ListView1ItemClickEx(0, true, false);
+  ASSERT_FALSE(training->OnFirstPage());
+  // From the report list the back button returns to the event list and stays on the page.
+  THostPage* page = FForm->HostPage(piTraining);
+  Click(page->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piTraining);
+  EXPECT_TRUE(training->OnFirstPage());
+  EXPECT_FALSE(training->ReleaseTimer()->isActive());
+  // From the event list it goes home and arms the release; coming back disarms it.
+  Click(page->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
+  EXPECT_TRUE(training->ReleaseTimer()->isActive());
+  EXPECT_GT(training->FreeTime(), ClockNow());
+  FForm->GotoPageOf(piTraining);
+  EXPECT_FALSE(training->ReleaseTimer()->isActive());
+  EXPECT_EQ(training->FreeTime(), 0);
 }
 
 TEST_F(MainFormTest, TheMapOnlyScreenshotHasThePaintBoxSizeWithTheInfoPanelInItsCorner) {
