@@ -1,0 +1,640 @@
+#include "TColorDialogForm.h"
+
+#include "OptionsErrorFile.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr TAlphaColor PanelColor = 0xFFF0F0F0u;
+constexpr TAlphaColor ChosenBaseColor = 0xFF404040u;
+
+QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+QColor HslColor(double h, double s, double l) {
+  return QColor::fromHslF(float(std::clamp(h, 0.0, 1.0)), float(std::clamp(s, 0.0, 1.0)),
+                          float(std::clamp(l, 0.0, 1.0)));
+}
+
+int Byte(TAlphaColor c, int tag) {
+  switch (tag) {
+    case 0: return int((c >> 16) & 0xFF);
+    case 1: return int((c >> 8) & 0xFF);
+    case 2: return int(c & 0xFF);
+    default: return int(c >> 24);
+  }
+}
+
+TAlphaColor WithByte(TAlphaColor c, int tag, int value) {
+  const int shift = tag == 0 ? 16 : tag == 1 ? 8 : tag == 2 ? 0 : 24;
+  return (c & ~(0xFFu << shift)) | (TAlphaColor(value & 0xFF) << shift);
+}
+
+// A label on a swatch must stay readable: black on light colours, white on dark.
+QColor LabelColorFor(TAlphaColor c) {
+  return QColor::fromRgb(c).lightnessF() > 0.45 ? Qt::black : Qt::white;
+}
+
+// The picker's Apply and Cancel icons, coloured while the colour differs from
+// the original and grey when not.
+QIcon PickerIcon(bool apply, bool active) {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor color = !active ? QColor(Qt::gray) : apply ? QColor(0, 140, 60) : QColor(200, 40, 40);
+  p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  if (apply) {
+    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+  } else {
+    p.drawLine(QPointF(4, 4), QPointF(12, 12));
+    p.drawLine(QPointF(12, 4), QPointF(4, 12));
+  }
+  return QIcon(pm);
+}
+
+QToolButton* SmallButton(const QString& text, QWidget* parent, int width) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  b->setFixedSize(width, 20);
+  return b;
+}
+
+}  // namespace
+
+// ---- TColorTrackBar
+
+TColorTrackBar::TColorTrackBar(QWidget* owner, TBitmapType bitmapType) : QWidget(owner), FBitmapType(bitmapType) {
+  setFixedHeight(18);
+  setMinimumWidth(60);
+  if (bitmapType == btRed || bitmapType == btGreen || bitmapType == btBlue) {
+    FMin = 0;
+    FMax = 255;
+    FValue = 127;
+  } else {
+    FMin = 0;
+    FMax = 1;
+    FValue = 0.5;
+  }
+}
+
+void TColorTrackBar::SetValue(double value) {
+  FValue = std::clamp(value, FMin, FMax);
+  update();
+}
+
+void TColorTrackBar::UpdateLum(float hue, float sat) {
+  if (FBitmapType != btLuminance) return;
+  FHue = hue;
+  FSat = sat;
+  update();
+}
+
+void TColorTrackBar::UpdateSat(float hue, float lum) {
+  if (FBitmapType != btSaturation) return;
+  FHue = hue;
+  FLum = lum;
+  update();
+}
+
+QImage TColorTrackBar::FillBitmap(int width) const {
+  QImage image(std::max(1, width), 1, QImage::Format_ARGB32);
+  try {
+    for (int x = 0; x < image.width(); ++x) {
+      const double t = double(x) / image.width();
+      const int v = int(std::lround(255 - 255 * t));
+      QColor c;
+      switch (FBitmapType) {
+        case btRed: c = QColor(255, v, v); break;
+        case btGreen: c = QColor(v, 255, v); break;
+        case btBlue: c = QColor(v, v, 255); break;
+        case btSaturation: c = HslColor(FHue, t, FLum); break;
+        case btLuminance: c = HslColor(FHue, FSat, t); break;
+        case btHue: c = HslColor(t, 1, 0.5); break;
+        case btAlpha: c = QColor(0, 0, 0, int(t * 255)); break;
+      }
+      image.setPixel(x, 0, c.rgba());
+    }
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TColorTrackBar.FillBitmap"), ErrorText(e));
+  }
+  return image;
+}
+
+void TColorTrackBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect bar = rect().adjusted(3, 4, -3, -4);
+  if (FBitmapType == btAlpha) {
+    // A chequer under the alpha run shows what transparency means.
+    for (int x = bar.left(); x < bar.right(); x += 5)
+      for (int y = bar.top(); y < bar.bottom(); y += 5)
+        p.fillRect(QRect(x, y, 5, 5).intersected(bar), ((x - bar.left()) / 5 + (y - bar.top()) / 5) % 2 ? Qt::lightGray : Qt::white);
+  }
+  p.drawImage(bar, FillBitmap(bar.width()));
+  p.setPen(QColor(0x80, 0x80, 0x80));
+  p.drawRect(bar.adjusted(0, 0, -1, -1));
+  const double t = FMax > FMin ? (FValue - FMin) / (FMax - FMin) : 0;
+  const int x = bar.left() + int(std::lround(t * (bar.width() - 1)));
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRect(x - 3, 0, 6, height() - 1));
+}
+
+void TColorTrackBar::TakeMouse(double x) {
+  const QRect bar = rect().adjusted(3, 4, -3, -4);
+  const double t = std::clamp((x - bar.left()) / std::max(1, bar.width() - 1), 0.0, 1.0);
+  double v = FMin + t * (FMax - FMin);
+  if (FMax > 1) v = std::round(v);
+  SetValue(v);
+  Q_EMIT valueChanged(FValue);
+}
+
+void TColorTrackBar::mousePressEvent(QMouseEvent* event) { TakeMouse(event->position().x()); }
+void TColorTrackBar::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) TakeMouse(event->position().x());
+}
+
+// ---- TColorQuad
+
+TColorQuad::TColorQuad(QWidget* parent) : QWidget(parent) { setFixedSize(113, 88); }
+
+void TColorQuad::SetHsl(double hue, double sat, double lum) {
+  if (hue != FHue) FImage = QImage();
+  FHue = hue;
+  FSat = sat;
+  FLum = lum;
+  update();
+}
+
+void TColorQuad::SetHue(double hue) { SetHsl(hue, FSat, FLum); }
+
+void TColorQuad::paintEvent(QPaintEvent*) {
+  if (FImage.isNull()) {
+    FImage = QImage(width(), height(), QImage::Format_RGB32);
+    for (int y = 0; y < height(); ++y)
+      for (int x = 0; x < width(); ++x)
+        FImage.setPixel(x, y, HslColor(FHue, double(x) / (width() - 1), 1.0 - double(y) / (height() - 1)).rgb());
+  }
+  QPainter p(this);
+  p.drawImage(0, 0, FImage);
+  const QPointF at(FSat * (width() - 1), (1 - FLum) * (height() - 1));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(FLum > 0.5 ? Qt::black : Qt::white, 1.5));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(at, 4, 4);
+}
+
+void TColorQuad::TakeMouse(QPointF at) {
+  FSat = std::clamp(at.x() / (width() - 1), 0.0, 1.0);
+  FLum = std::clamp(1 - at.y() / (height() - 1), 0.0, 1.0);
+  update();
+  Q_EMIT picked(FSat, FLum);
+}
+
+void TColorQuad::mousePressEvent(QMouseEvent* event) { TakeMouse(event->position()); }
+void TColorQuad::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) TakeMouse(event->position());
+}
+
+// ---- THueStrip
+
+THueStrip::THueStrip(QWidget* parent) : QWidget(parent) { setFixedSize(16, 88); }
+
+void THueStrip::SetHue(double hue) {
+  FHue = hue;
+  update();
+}
+
+void THueStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (int y = 0; y < height(); ++y) {
+    p.setPen(HslColor(double(y) / height(), 1, 0.5));
+    p.drawLine(0, y, width() - 1, y);
+  }
+  const int y = int(std::lround(FHue * (height() - 1)));
+  p.setPen(Qt::black);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(0, std::max(0, y - 2), width() - 1, 4);
+}
+
+void THueStrip::mousePressEvent(QMouseEvent* event) {
+  FHue = std::clamp(event->position().y() / (height() - 1), 0.0, 1.0);
+  update();
+  Q_EMIT picked(FHue);
+}
+
+void THueStrip::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) mousePressEvent(event);
+}
+
+// ---- TPopupLayer
+
+TPopupLayer::TPopupLayer(QWidget* window) : QWidget(window) {
+  hide();
+  window->installEventFilter(this);
+  setGeometry(window->rect());
+}
+
+void TPopupLayer::SetContent(QWidget* content) {
+  FContent = content;
+  content->setParent(this);
+  content->hide();
+}
+
+void TPopupLayer::Popup() {
+  setGeometry(parentWidget()->rect());
+  Place();
+  show();
+  raise();
+}
+
+void TPopupLayer::Place() {
+  if (!FContent) return;
+  const QSize s = FContent->size();
+  FContent->move((width() - s.width()) / 2, std::max(0, (height() - s.height()) / 3));
+}
+
+bool TPopupLayer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    Place();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TPopupLayer::mousePressEvent(QMouseEvent* event) {
+  if (FContent && FContent->isVisible() && FContent->geometry().contains(event->position().toPoint())) return;
+  hide();
+  if (FContent) FContent->hide();
+  Q_EMIT closedOutside();
+}
+
+void TPopupLayer::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0, 0, 0, 60));
+}
+
+// ---- TColorDialogForm
+
+TColorDialogForm::TColorDialogForm(TPopupLayer* layer) : QFrame(nullptr), FLayer(layer) {
+  setObjectName(QStringLiteral("ColorDialogBase"));
+  setFixedSize(241, 294);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor::fromRgba(PanelColor));
+  setPalette(pal);
+  setFrameShape(QFrame::Box);
+  setStyleSheet(QStringLiteral("#ColorDialogBase { border: 1px solid silver; background: #F0F0F0; }"));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(8, 8, 8, 8);
+  root->setSpacing(4);
+
+  auto* title = new QWidget(this);
+  title->setAutoFillBackground(true);
+  QPalette tp = title->palette();
+  tp.setColor(QPalette::Window, QColor(0xD8, 0xD8, 0xD8));
+  title->setPalette(tp);
+  auto* titleLayout = new QHBoxLayout(title);
+  titleLayout->setContentsMargins(2, 2, 2, 2);
+  titleLayout->setSpacing(2);
+  FRgbButton = SmallButton(QStringLiteral("RGB"), title, 40);
+  FHslButton = SmallButton(QStringLiteral("HSL"), title, 40);
+  FRgbButton->setCheckable(true);
+  FHslButton->setCheckable(true);
+  FApplyButton = SmallButton(QString(), title, 24);
+  FApplyButton->setToolTip(QStringLiteral("適用"));
+  FCancelButton = SmallButton(QString(), title, 24);
+  FCancelButton->setToolTip(QStringLiteral("取り消し"));
+  titleLayout->addWidget(FRgbButton);
+  titleLayout->addWidget(FHslButton);
+  titleLayout->addStretch(1);
+  titleLayout->addWidget(FApplyButton);
+  titleLayout->addWidget(FCancelButton);
+  root->addWidget(title);
+
+  auto* area = new QWidget(this);
+  area->setFixedHeight(96);
+  auto* areaLayout = new QHBoxLayout(area);
+  areaLayout->setContentsMargins(0, 4, 0, 4);
+  areaLayout->setSpacing(4);
+  FQuad = new TColorQuad(area);
+  FHueStrip = new THueStrip(area);
+  areaLayout->addWidget(FQuad);
+  areaLayout->addWidget(FHueStrip);
+  auto* swatches = new QVBoxLayout;
+  swatches->setSpacing(2);
+  FOriginal = new QLabel(QStringLiteral("Original"), area);
+  FNew = new QLabel(QStringLiteral("New"), area);
+  for (QLabel* s : {FOriginal, FNew}) {
+    s->setAlignment(Qt::AlignCenter);
+    s->setFixedHeight(26);
+    s->setAutoFillBackground(true);
+    swatches->addWidget(s);
+  }
+  FOriginal->setToolTip(QStringLiteral("クリックで元の色に戻します"));
+  FOriginal->installEventFilter(this);
+  auto* codeLine = new QHBoxLayout;
+  codeLine->addWidget(new QLabel(QStringLiteral("#"), area));
+  FCode = new QLineEdit(area);
+  FCode->setReadOnly(true);
+  codeLine->addWidget(FCode, 1);
+  swatches->addLayout(codeLine);
+  areaLayout->addLayout(swatches, 1);
+  root->addWidget(area);
+
+  const auto row = [this](QWidget* parent, const QString& caption, TColorTrackBar* track, QWidget* box) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    auto* label = new QLabel(caption, parent);
+    label->setFixedWidth(40);
+    line->addWidget(label);
+    line->addWidget(track, 1);
+    box->setFixedWidth(40);
+    line->addWidget(box);
+    return line;
+  };
+  FTabs = new QStackedWidget(this);
+  auto* rgbPage = new QWidget(FTabs);
+  auto* rgbLayout = new QVBoxLayout(rgbPage);
+  rgbLayout->setContentsMargins(0, 0, 0, 0);
+  RedTrack = new TColorTrackBar(rgbPage, btRed);
+  GreenTrack = new TColorTrackBar(rgbPage, btGreen);
+  BlueTrack = new TColorTrackBar(rgbPage, btBlue);
+  const QString rgbNames[] = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+  TColorTrackBar* rgbTracks[] = {RedTrack, GreenTrack, BlueTrack};
+  for (int tag = 0; tag < 3; ++tag) {
+    FBoxes[tag] = new QLineEdit(rgbPage);
+    rgbLayout->addLayout(row(rgbPage, rgbNames[tag], rgbTracks[tag], FBoxes[tag]));
+  }
+  auto* hslPage = new QWidget(FTabs);
+  auto* hslLayout = new QVBoxLayout(hslPage);
+  hslLayout->setContentsMargins(0, 0, 0, 0);
+  HueTrack = new TColorTrackBar(hslPage, btHue);
+  SatTrack = new TColorTrackBar(hslPage, btSaturation);
+  LumTrack = new TColorTrackBar(hslPage, btLuminance);
+  const QString hslNames[] = {QStringLiteral("Hue"), QStringLiteral("Sat"), QStringLiteral("Lum")};
+  TColorTrackBar* hslTracks[] = {HueTrack, SatTrack, LumTrack};
+  for (int i = 0; i < 3; ++i) {
+    FHslBoxes[i] = new QLineEdit(hslPage);
+    FHslBoxes[i]->setReadOnly(true);
+    hslLayout->addLayout(row(hslPage, hslNames[i], hslTracks[i], FHslBoxes[i]));
+  }
+  FTabs->addWidget(rgbPage);
+  FTabs->addWidget(hslPage);
+  root->addWidget(FTabs);
+
+  AlphaTrack = new TColorTrackBar(this, btAlpha);
+  FBoxes[3] = new QLineEdit(this);
+  root->addLayout(row(this, QStringLiteral("Alpha"), AlphaTrack, FBoxes[3]));
+
+  auto* baseLine = new QHBoxLayout;
+  baseLine->addStretch(1);
+  FDecButton = SmallButton(QStringLiteral("10"), this, 24);
+  FHexButton = SmallButton(QStringLiteral("16"), this, 24);
+  baseLine->addWidget(FDecButton);
+  baseLine->addWidget(FHexButton);
+  root->addLayout(baseLine);
+  root->addStretch(1);
+
+  // Wiring: every user change goes through SetColor, which updates the rest with
+  // the handlers held off (FUpdating) so nothing echoes back.
+  for (int tag = 0; tag < 4; ++tag) {
+    FBoxes[tag]->setProperty("tag", tag);
+    connect(FBoxes[tag], &QLineEdit::editingFinished, this, [this, tag] { ColorBoxChange(tag); });
+  }
+  for (int tag = 0; tag < 3; ++tag)
+    connect(rgbTracks[tag], &TColorTrackBar::valueChanged, this, [this, tag](double v) {
+      if (!FUpdating) SetColor(WithByte(FColor, tag, int(std::lround(v))));
+    });
+  connect(HueTrack, &TColorTrackBar::valueChanged, this, [this](double v) {
+    if (FUpdating) return;
+    FHue = v;
+    FHueStrip->SetHue(v);
+    FQuad->SetHue(v);
+    QuadChanged();
+  });
+  connect(FHueStrip, &THueStrip::picked, this, [this](double v) {
+    if (FUpdating) return;
+    FHue = v;
+    FQuad->SetHue(v);
+    QuadChanged();
+  });
+  connect(SatTrack, &TColorTrackBar::valueChanged, this, [this](double v) {
+    if (FUpdating) return;
+    FSat = v;
+    QuadChanged();
+  });
+  connect(LumTrack, &TColorTrackBar::valueChanged, this, [this](double v) {
+    if (FUpdating) return;
+    FLum = v;
+    QuadChanged();
+  });
+  connect(AlphaTrack, &TColorTrackBar::valueChanged, this, [this](double v) {
+    if (FUpdating) return;
+    FAlpha = v;
+    QuadChanged();
+  });
+  connect(FQuad, &TColorQuad::picked, this, [this](double s, double l) {
+    if (FUpdating) return;
+    FSat = s;
+    FLum = l;
+    QuadChanged();
+  });
+  connect(FRgbButton, &QToolButton::clicked, this, [this] { ShowRgbTab(true); });
+  connect(FHslButton, &QToolButton::clicked, this, [this] { ShowRgbTab(false); });
+  connect(FDecButton, &QToolButton::clicked, this, [this] { SetIsHex(false); });
+  connect(FHexButton, &QToolButton::clicked, this, [this] { SetIsHex(true); });
+  connect(FApplyButton, &QToolButton::clicked, this, &TColorDialogForm::Apply);
+  connect(FCancelButton, &QToolButton::clicked, this, &TColorDialogForm::Cancel);
+
+  FIsHex = true;  // so that the first SetIsHex restyles
+  SetIsHex(false);
+  SetDirty(false);
+  if (FLayer) FLayer->SetContent(this);
+}
+
+TColorTrackBar* TColorDialogForm::Track(TBitmapType type) const {
+  switch (type) {
+    case btRed: return RedTrack;
+    case btGreen: return GreenTrack;
+    case btBlue: return BlueTrack;
+    case btSaturation: return SatTrack;
+    case btLuminance: return LumTrack;
+    case btHue: return HueTrack;
+    case btAlpha: return AlphaTrack;
+  }
+  return nullptr;
+}
+
+TAlphaColor TColorDialogForm::SquareColor() const {
+  const QColor c = HslColor(FHue, FSat, FLum);
+  const auto alpha = TAlphaColor(std::clamp(int(FAlpha * 255), 0, 255));
+  return (alpha << 24) | (TAlphaColor(c.red()) << 16) | (TAlphaColor(c.green()) << 8) | TAlphaColor(c.blue());
+}
+
+QString TColorDialogForm::BoxText(int byte) const {
+  return FIsHex ? QStringLiteral("%1").arg(byte, 2, 16, QChar(u'0')).toUpper() : QString::number(byte);
+}
+
+void TColorDialogForm::PaintSwatch(QLabel* swatch, TAlphaColor color) {
+  QPalette pal = swatch->palette();
+  pal.setColor(QPalette::Window, QColor::fromRgba(color));
+  pal.setColor(QPalette::WindowText, LabelColorFor(color));
+  swatch->setPalette(pal);
+}
+
+void TColorDialogForm::SetColor(TAlphaColor color) {
+  if (color == FColor && !TheFirst) return;
+  FColor = color;
+  FUpdating = true;
+  try {
+    const QColor c = QColor::fromRgba(color);
+    float h = 0, s = 0, l = 0;
+    c.getHslF(&h, &s, &l);
+    // Greys have no hue; keep the one the user was on.
+    if (h >= 0) FHue = h;
+    FSat = s;
+    FLum = l;
+    FAlpha = Byte(color, 3) / 255.0;
+    FQuad->SetHsl(FHue, FSat, FLum);
+    FHueStrip->SetHue(FHue);
+    HueTrack->SetValue(FHue);
+    FHslBoxes[0]->setText(QString::number(FHue, 'f', 2));
+    if (TheFirst || LumTrack->Value() != FLum) {
+      LumTrack->UpdateLum(float(FHue), float(FSat));
+      LumTrack->SetValue(FLum);
+      FHslBoxes[2]->setText(QString::number(FLum, 'f', 2));
+    }
+    if (TheFirst || SatTrack->Value() != FSat) {
+      SatTrack->UpdateSat(float(FHue), float(FLum));
+      SatTrack->SetValue(FSat);
+      FHslBoxes[1]->setText(QString::number(FSat, 'f', 2));
+    }
+    AlphaTrack->SetValue(FAlpha);
+    RedTrack->SetValue(Byte(color, 0));
+    GreenTrack->SetValue(Byte(color, 1));
+    BlueTrack->SetValue(Byte(color, 2));
+    for (int tag = 0; tag < 4; ++tag) FBoxes[tag]->setText(BoxText(Byte(color, tag)));
+    PaintSwatch(FNew, color);
+    FCode->setText(QStringLiteral("%1").arg(uint(color), 8, 16, QChar(u'0')).toUpper());
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TColorDialogForm.GetColor"), ErrorText(e));
+  }
+  FUpdating = false;
+  SetDirty(true);
+}
+
+void TColorDialogForm::QuadChanged() {
+  try {
+    SetColor(SquareColor());
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorQuadChange"), ErrorText(e));
+  }
+}
+
+void TColorDialogForm::SetOrgColor(TAlphaColor color) {
+  TheFirst = true;
+  FOrgColor = color;
+  PaintSwatch(FOriginal, color);
+  SetColor(color);
+  SetDirty(false);
+  TheFirst = false;
+}
+
+void TColorDialogForm::ShowFormBase() {
+  setFixedSize(241, 294);
+  ShowRgbTab(true);
+  if (FLayer) FLayer->Popup();
+  show();
+  raise();
+}
+
+void TColorDialogForm::ShowRgbTab(bool rgb) {
+  FTabs->setCurrentIndex(rgb ? 0 : 1);
+  FRgbButton->setChecked(rgb);
+  FHslButton->setChecked(!rgb);
+}
+
+void TColorDialogForm::SetDirty(bool dirty) {
+  FDirty = dirty;
+  FApplyButton->setIcon(PickerIcon(true, dirty));
+  FCancelButton->setIcon(PickerIcon(false, dirty));
+}
+
+void TColorDialogForm::SetIsHex(bool hex) {
+  if (hex == FIsHex) return;
+  try {
+    FIsHex = hex;
+    const auto style = [](QToolButton* b, bool chosen) {
+      b->setStyleSheet(chosen ? QStringLiteral("QToolButton { background: #404040; color: white; border: none; }")
+                              : QStringLiteral("QToolButton { background: transparent; color: black; border: none; }"));
+    };
+    style(FHexButton, hex);
+    style(FDecButton, !hex);
+    const QRegularExpression allowed(hex ? QStringLiteral("[0-9a-fA-F]{0,2}") : QStringLiteral("[0-9]{0,3}"));
+    FUpdating = true;
+    for (int tag = 0; tag < 4; ++tag) {
+      FBoxes[tag]->setValidator(new QRegularExpressionValidator(allowed, FBoxes[tag]));
+      FBoxes[tag]->setText(BoxText(Byte(FColor, tag)));
+    }
+    FUpdating = false;
+  } catch (const std::exception& e) {
+    FUpdating = false;
+    WriteOptionsError(QStringLiteral("TColorDialogForm.SetIsHex"), ErrorText(e));
+  }
+}
+
+void TColorDialogForm::NormalizeColorBox(int tag) {
+  try {
+    FBoxes[tag]->setText(BoxText(Byte(FColor, tag)));
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TColorDialogForm.NormalizeColorBox"), ErrorText(e));
+  }
+}
+
+void TColorDialogForm::ColorBoxChange(int tag) {
+  if (FUpdating) return;
+  try {
+    bool ok = false;
+    const int v = FBoxes[tag]->text().toInt(&ok, FIsHex ? 16 : 10);
+    if (!ok || v < 0 || v > 255) {
+      NormalizeColorBox(tag);
+      return;
+    }
+    SetColor(WithByte(FColor, tag, v));
+  } catch (const std::exception& e) {
+    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorBoxChange"), ErrorText(e));
+  }
+}
+
+bool TColorDialogForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FOriginal && event->type() == QEvent::MouseButtonPress) {
+    SetColor(FOrgColor);
+    SetDirty(false);
+    return true;
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+void TColorDialogForm::Apply() {
+  if (ColorEvent) ColorEvent(FColor);
+  Close();
+}
+
+void TColorDialogForm::Cancel() { Close(); }
+
+void TColorDialogForm::Close() {
+  if (FLayer && FLayer->isVisible()) FLayer->hide();
+  hide();
+}
