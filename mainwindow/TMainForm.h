@@ -30,6 +30,9 @@ class TNTPClient;
 class TNoticeBar;
 class TMakeSpotListForm;
 class TOptions;
+class TOptionsPage;
+class TColorDialogForm;
+class TPopupLayer;
 class TTitleBar;
 
 // The program's only top-level window and the owner of its long-lived objects:
@@ -71,6 +74,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool AppEvent(TApplicationEvent event);
   static void ApplicationOnError(const QString& message);
   void RedrawMap();
+  void CreateAdvancedPage();
   void AniIndicatorStart();
   void AniIndicatorEnd();
   void ForceAniIndicatorEnd(const QString& message);
@@ -103,6 +107,9 @@ class TMainForm : public QWidget, public TPageHost {
   TEEWPanelForm* EEWPanel() const;
   TFileViewerPage* FileViewer() const { return FFileViewer; }
   THostPage* HostPage(TPageItems page) const;
+  // The advanced settings tab and the colour picker over the window.
+  TOptionsPage* AdvancedPage() const { return FAdvancedPage; }
+  TColorDialogForm* ColorDialog() const { return FColorDialog; }
   TAniIndicator* AniIndicator() const { return FAniIndicator; }
   TBusySpinner* BusySpinner() const { return FBusySpinner; }
   TDelayExecute* DelayExecute() const { return FDelayExecute.get(); }
@@ -165,6 +172,9 @@ class TMainForm : public QWidget, public TPageHost {
   std::unique_ptr<TDelayExecute> FDelayExecute;
 
   std::unique_ptr<TOptions> FOptions;
+  TOptionsPage* FAdvancedPage = nullptr;
+  TPopupLayer* FPopupLayer = nullptr;
+  TColorDialogForm* FColorDialog = nullptr;
   std::unique_ptr<TLog> FLog;
   TPageNavigator FNavigator{*this};
   QImage FMainPaintBitmap;

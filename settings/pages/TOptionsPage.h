@@ -56,6 +56,7 @@ class TOptionsPage : public QWidget, public TOptionsPageView, public TOptionsEdi
   std::unique_ptr<TOptionsItemEditor> CreateEditor(TOptionsItem& item) override;
 
   QWidget* Strip() const { return FMenuBase; }
+  QScrollArea* StripArea() const { return FStripArea; }
   QToolButton* PageButton(int tag) const;
   QToolButton* ApplyButton() const { return FApplyButton; }
   QToolButton* CancelButton() const { return FCancelButton; }

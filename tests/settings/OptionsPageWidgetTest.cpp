@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -303,4 +304,29 @@ TEST_F(OptionsPageWidgetTest, TheFontNameListTakesTextOnlyAfterAClick) {
   EXPECT_TRUE(FPage.ApplyButton()->isEnabled());
   FPage.ApplyButton()->click();
   EXPECT_EQ(FOptions->KyoshinBasic().TimeFontName(), "Serif");
+}
+
+TEST_F(OptionsPageWidgetTest, TheWheelMovesTheStripSidewaysAndASwitchShowsTheBusyIndicator) {
+  FPage.resize(300, 700);
+  QApplication::processEvents();
+  QScrollBar* bar = FPage.StripArea()->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);  // thirteen buttons of 72 do not fit in 300
+  EXPECT_EQ(bar->value(), 0);
+  Wheel(FPage.PageButton(2), -1);
+  EXPECT_GT(bar->value(), 0);
+  const int moved = bar->value();
+  Wheel(FPage.StripArea()->viewport(), 1);
+  EXPECT_LT(bar->value(), moved);
+
+  int starts = 0, ends = 0;
+  FPage.BusyStartProc = [&] { ++starts; };
+  FPage.BusyEndProc = [&] { ++ends; };
+  Show(EEWTag);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(FPage.Busy());
+  // The page opens at its top.
+  FPage.ControlParent()->verticalScrollBar()->setValue(200);
+  Show(NetAccessTag);
+  EXPECT_EQ(FPage.ControlParent()->verticalScrollBar()->value(), 0);
 }
