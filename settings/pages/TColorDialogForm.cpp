@@ -42,8 +42,12 @@ TAlphaColor WithByte(TAlphaColor c, int tag, int value) {
 }
 
 // A label on a swatch must stay readable: black on light colours, white on dark.
+// Lightness is weighed as the eye sees it: the HSL lightness of pure blue is
+// 0.5, yet black on it cannot be read.
 QColor LabelColorFor(TAlphaColor c) {
-  return QColor::fromRgb(c).lightnessF() > 0.45 ? Qt::black : Qt::white;
+  const QColor q = QColor::fromRgb(c);
+  const double luminance = 0.2126 * q.redF() + 0.7152 * q.greenF() + 0.0722 * q.blueF();
+  return luminance > 0.45 ? Qt::black : Qt::white;
 }
 
 // The picker's Apply and Cancel icons, coloured while the colour differs from
@@ -310,8 +314,11 @@ TColorDialogForm::TColorDialogForm(TPopupLayer* layer) : QFrame(nullptr), FLayer
   titleLayout->setSpacing(2);
   FRgbButton = SmallButton(QStringLiteral("RGB"), title, 40);
   FHslButton = SmallButton(QStringLiteral("HSL"), title, 40);
-  FRgbButton->setCheckable(true);
-  FHslButton->setCheckable(true);
+  for (QToolButton* b : {FRgbButton, FHslButton}) {
+    b->setCheckable(true);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid #A0A0A0; background: white; }"
+                                    "QToolButton:checked { background: #404040; color: white; }"));
+  }
   FApplyButton = SmallButton(QString(), title, 24);
   FApplyButton->setToolTip(QStringLiteral("適用"));
   FCancelButton = SmallButton(QString(), title, 24);

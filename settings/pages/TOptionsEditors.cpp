@@ -197,8 +197,7 @@ TColorComboEx::TColorComboEx(QWidget* parent) : QFrame(parent) {
   layout->addSpacing(2);
   FLabel = new QLabel(this);
   QFont font = FLabel->font();
-  font.setPointSizeF(10.5 * 0.75);
-  font.setPixelSize(11);
+  font.setPointSizeF(10.5 * 72.0 / 96.0);  // 10.5 logical pixels
   FLabel->setFont(font);
   layout->addWidget(FLabel, 1);
   FGlyph = new QToolButton(this);

@@ -60,10 +60,14 @@ TEST_F(ColorDialogTest, OpeningShowsTheBytesAndIsClean) {
   EXPECT_TRUE(FPicker.RgbButton()->isChecked());
   EXPECT_FALSE(FPicker.HslButton()->isChecked());
 
-  // A light colour gets black labels.
-  Open(0xFFE0E0E0u);
-  EXPECT_EQ(TextColor(FPicker.OriginalSwatch()), QColor(Qt::black));
-  EXPECT_EQ(TextColor(FPicker.NewSwatch()), QColor(Qt::black));
+  // Light colours get black labels, dark ones white, as the eye weighs them.
+  const std::pair<TAlphaColor, Qt::GlobalColor> labels[] = {
+      {0xFFE0E0E0u, Qt::black}, {0xFF0000FFu, Qt::white}, {0xFFFFFF00u, Qt::black}, {0xFF00A000u, Qt::white}};
+  for (const auto& [colour, text] : labels) {
+    Open(colour);
+    EXPECT_EQ(TextColor(FPicker.OriginalSwatch()), QColor(text)) << std::hex << colour;
+    EXPECT_EQ(TextColor(FPicker.NewSwatch()), QColor(text)) << std::hex << colour;
+  }
 }
 
 TEST_F(ColorDialogTest, NumberBoxesTakeOnlyBytesInTheirBase) {

@@ -330,3 +330,41 @@ TEST_F(OptionsPageWidgetTest, TheWheelMovesTheStripSidewaysAndASwitchShowsTheBus
   Show(NetAccessTag);
   EXPECT_EQ(FPage.ControlParent()->verticalScrollBar()->value(), 0);
 }
+
+TEST_F(OptionsPageWidgetTest, AClickedListReportsANewPickAndTheBarShowsActiveIcons) {
+  Show(NotificationTag);
+  auto* list = qobject_cast<TComboBoxEx*>(Row(FOptions->Notification(), "Sound").Control());
+  ASSERT_NE(list, nullptr);
+  const QImage inactiveApply = FPage.ApplyButton()->icon().pixmap(24).toImage();
+  const QImage inactiveCancel = FPage.CancelButton()->icon().pixmap(24).toImage();
+  QTest::mouseClick(list, Qt::LeftButton);  // opens the list
+  ASSERT_TRUE(list->FocusedByClick());
+  list->setCurrentIndex(2);
+  list->hidePopup();
+  EXPECT_EQ(list->Value(), 2);
+  EXPECT_FALSE(list->FocusedByClick());
+  EXPECT_TRUE(FPage.ApplyButton()->isEnabled());
+  EXPECT_NE(FPage.ApplyButton()->icon().pixmap(24).toImage(), inactiveApply);
+  EXPECT_NE(FPage.CancelButton()->icon().pixmap(24).toImage(), inactiveCancel);
+  // Closed again: the wheel is the page's once more.
+  Wheel(list, 1);
+  EXPECT_EQ(list->currentIndex(), 2);
+  FPage.CancelButton()->click();
+  EXPECT_EQ(list->currentIndex(), 0);
+  EXPECT_EQ(FPage.ApplyButton()->icon().pixmap(24).toImage(), inactiveApply);
+  EXPECT_EQ(FOptions->Notification().Sound(), 0);
+}
+
+TEST_F(OptionsPageWidgetTest, ANumberWithoutARangeKeepsWhatIsStored) {
+  // No range in the definition must not turn a stored value into 0 on Apply.
+  FOptions->Notification().SetTimeToLive(2419200);
+  Show(NotificationTag);
+  auto* box = qobject_cast<TNumberBoxEx*>(Row(FOptions->Notification(), "TimeToLive").Control());
+  ASSERT_NE(box, nullptr);
+  EXPECT_DOUBLE_EQ(box->value(), 2419200);
+  EXPECT_EQ(box->toolTip(), "初期値: 0");
+  QTest::mouseClick(box, Qt::LeftButton);
+  box->stepBy(1);
+  FPage.ApplyButton()->click();
+  EXPECT_EQ(FOptions->Notification().TimeToLive(), 2419201);
+}
