@@ -220,6 +220,8 @@ void TMainForm::FormCreate(bool useProgramFolder) {
       SetShindoPanel();
       SetPanelPos();
     }
+    // The user's marker, countdown and estimate follow an applied location.
+    if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
   });
 
   App.RequestQueue.Create();

@@ -144,3 +144,20 @@ TEST_F(AdvancedSettingsTest, ANewFeedAddressIsFetchedWithinTheNextSecondsWithout
   EXPECT_TRUE(first.Path.startsWith("/RealTimeData/")) << first.Path.constData();
   EXPECT_TRUE(first.Path.endsWith(".json"));
 }
+
+TEST_F(AdvancedSettingsTest, AnAppliedLocationMovesTheUsersMarkerWithoutARestart) {
+  Start("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json");
+  FPage->PageButton(1)->click();  // 現在地
+  const TOptionsLocation& loc = Options()->Location();
+  auto* latitude = qobject_cast<TNumberBoxEx*>(Control(loc, "Latitude"));
+  auto* city = qobject_cast<QLineEdit*>(Control(loc, "City"));
+  ASSERT_TRUE(latitude && city);
+  QTest::mouseClick(latitude, Qt::LeftButton);
+  latitude->setValue(43.0620);
+  city->setText("札幌市");
+  EXPECT_FLOAT_EQ(App.CurrentLocation.PointF.Y, 35.6896f);  // an edit alone moves nothing
+  FPage->ApplyButton()->click();
+  EXPECT_FLOAT_EQ(App.CurrentLocation.PointF.Y, 43.062f);
+  EXPECT_EQ(App.CurrentLocation.City, "札幌市");
+  EXPECT_EQ(App.CurrentLocation.PointXY, LatLonToMapXY(TPointF{139.6922f, 43.062f}));
+}
