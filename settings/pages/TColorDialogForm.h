@@ -1,10 +1,12 @@
 #pragma once
 
 #include "OptionsTypes.h"
+#include "TColorQuad.h"
+#include "TColorTrackBar.h"
+#include "THueStrip.h"
+#include "TPopupLayer.h"
 
 #include <QFrame>
-#include <QImage>
-#include <QWidget>
 
 #include <functional>
 
@@ -12,112 +14,6 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
-
-enum TBitmapType { btRed, btGreen, btBlue, btSaturation, btLuminance, btHue, btAlpha };
-
-// A horizontal slider drawn over its own gradient: white to pure red, green or
-// blue, the saturation or luminance run of a hue, the hue circle, or alpha.
-class TColorTrackBar : public QWidget {
-  Q_OBJECT
-
- public:
-  TColorTrackBar(QWidget* owner, TBitmapType bitmapType);
-
-  TBitmapType BitmapType() const { return FBitmapType; }
-  double Value() const { return FValue; }
-  double Minimum() const { return FMin; }
-  double Maximum() const { return FMax; }
-  // Moves the thumb without telling anyone.
-  void SetValue(double value);
-  // Only on a luminance slider: the hue and saturation its run is drawn for.
-  void UpdateLum(float hue, float sat);
-  // Only on a saturation slider: the hue and luminance its run is drawn for.
-  void UpdateSat(float hue, float lum);
-  // The gradient as drawn, for `width` pixel columns.
-  QImage FillBitmap(int width) const;
-
- Q_SIGNALS:
-  void valueChanged(double value);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-
- private:
-  void TakeMouse(double x);
-
-  TBitmapType FBitmapType;
-  float FHue = 0.5f, FSat = 0.5f, FLum = 0.5f;
-  double FMin = 0, FMax = 1, FValue = 0.5;
-};
-
-// The saturation/luminance square for one hue: saturation grows to the right,
-// luminance upwards.
-class TColorQuad : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit TColorQuad(QWidget* parent = nullptr);
-  void SetHsl(double hue, double sat, double lum);
-  void SetHue(double hue);
-
- Q_SIGNALS:
-  void picked(double sat, double lum);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-
- private:
-  void TakeMouse(QPointF at);
-  double FHue = 0, FSat = 0, FLum = 0;
-  QImage FImage;
-};
-
-// The vertical hue strip beside the square.
-class THueStrip : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit THueStrip(QWidget* parent = nullptr);
-  void SetHue(double hue);
-
- Q_SIGNALS:
-  void picked(double hue);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-
- private:
-  double FHue = 0;
-};
-
-// A layer over the whole window that holds a pop-up and closes when clicked
-// outside it.
-class TPopupLayer : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit TPopupLayer(QWidget* window);
-  void SetContent(QWidget* content);
-  void Popup();
-
- Q_SIGNALS:
-  void closedOutside();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  void Place();
-  QWidget* FContent = nullptr;
-};
 
 // The colour picker: edits one ARGB colour as red, green, blue, hue, saturation,
 // luminance and alpha at once, beside the colour it was opened with. Its content

@@ -119,7 +119,8 @@ QToolButton* AddInnerButton(QLineEdit* field, int width, const QIcon& icon, cons
   field->setTextMargins(0, 0, width + 2, 0);
   struct Placer : QObject {
     QToolButton* B;
-    explicit Placer(QToolButton* b) : B(b) {}
+    // Owned by the button, so it goes with the row.
+    explicit Placer(QToolButton* b) : QObject(b), B(b) {}
     bool eventFilter(QObject* o, QEvent* e) override {
       if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
         auto* f = static_cast<QWidget*>(o);
@@ -159,22 +160,6 @@ QIcon FolderIcon() {
 QString ZeroDecimalsText(float v, int digits) { return QString::number(double(v), 'f', digits); }
 
 }  // namespace
-
-TElidedCaption::TElidedCaption(const QString& text, QWidget* parent) : QLabel(parent), FFull(text) {
-  setText(text);
-  setToolTip(text);
-}
-
-QString TElidedCaption::ShownText() const {
-  return fontMetrics().elidedText(FFull, Qt::ElideRight, contentsRect().width());
-}
-
-void TElidedCaption::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setFont(font());
-  p.setPen(palette().color(QPalette::WindowText));
-  p.drawText(contentsRect(), int(alignment() | Qt::TextSingleLine), ShownText());
-}
 
 TOptionsRow::TOptionsRow(TOptionsItem& item, const TRowContext& context) : FItem(item) {
   FFilling = true;

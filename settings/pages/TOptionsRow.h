@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TElidedCaption.h"
 #include "TOptionsEditors.h"
 #include "TOptionsItemEditor.h"
 
@@ -11,23 +12,6 @@ class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class TOptionsItem;
-
-// A caption cut at a character with an ellipsis when it does not fit.
-class TElidedCaption : public QLabel {
-  Q_OBJECT
-
- public:
-  explicit TElidedCaption(const QString& text, QWidget* parent = nullptr);
-  const QString& FullText() const { return FFull; }
-  // The text as it is drawn at the present width.
-  QString ShownText() const;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  QString FFull;
-};
 
 // What a row needs from the page around it.
 struct TRowContext {
