@@ -28,6 +28,8 @@
 #include "TNoticeBar.h"
 #include "TMakeSpotListForm.h"
 #include "TOptions.h"
+#include "TColorDialogForm.h"
+#include "TOptionsPage.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
@@ -37,6 +39,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QComboBox>
@@ -176,7 +179,9 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     }
   }
   // The settings come first: everything after reads them.
-  FOptions = std::make_unique<TOptions>();
+  CreateAdvancedPage();
+  FOptions = std::make_unique<TOptions>(FAdvancedPage);
+  FAdvancedPage->SetOptions(FOptions.get());
   SetOptions(FOptions.get());
   // A settings file that could not be read, or cannot be saved, is told once.
   FOptions->SetProblemHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
@@ -214,8 +219,17 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
   FNTPClient->Start();
   // The time server and the UTC option take effect when applied, not at the next start.
-  FOptions->SetOnApplied([this](TOptionsItemList*) {
+  FOptions->SetOnApplied([this](TOptionsItemList* group) {
     if (FNTPClient && FOptions) FNTPClient->SetSettings(NtpSettingsOf(*FOptions));
+    // The panels over the map take their fonts and colours now; the monitor's
+    // next tick takes the rest (feed, site marks, base map, EEW drawing).
+    if (FOptions && group == &FOptions->KyoshinBasic()) {
+      SetKyoshinInfoPanel();
+      SetShindoPanel();
+      SetPanelPos();
+    }
+    // The user's marker, countdown and estimate follow an applied location.
+    if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
   });
 
   App.RequestQueue.Create();
@@ -456,6 +470,27 @@ bool TMainForm::AppEvent(TApplicationEvent event) {
 
 void TMainForm::ApplicationOnError(const QString& message) {
   AddErrorLog(QStringLiteral("ApplicationOnError"), message);
+}
+
+void TMainForm::CreateAdvancedPage() {
+  // The settings object is built with this tab as its view: the tab comes first.
+  FAdvancedPage = new TOptionsPage(HostPage(piAdvancedOptions));
+  HostPage(piAdvancedOptions)->ContentHost()->addWidget(FAdvancedPage);
+  FAdvancedPage->ActiveProc = [this] { return CurrentPage() == piAdvancedOptions; };
+  FAdvancedPage->EditingProc = [this] { return FNavigator.OptionsEditing; };
+  FAdvancedPage->ClearEditingProc = [this] { FNavigator.OptionsEditing = false; };
+  FAdvancedPage->BusyStartProc = [this] { AniIndicatorStart(); };
+  FAdvancedPage->BusyEndProc = [this] { AniIndicatorEnd(); };
+  FPopupLayer = new TPopupLayer(this);
+  FColorDialog = new TColorDialogForm(FPopupLayer);
+  FAdvancedPage->PickerProc = [this](TColorComboEx* field) {
+    const QPointer<TColorComboEx> receiver(field);
+    FColorDialog->ColorEvent = [receiver](TAlphaColor color) {
+      if (receiver) receiver->ColorEvent(color);
+    };
+    FColorDialog->SetOrgColor(field->Color());
+    FColorDialog->ShowFormBase();
+  };
 }
 
 void TMainForm::RedrawMap() {

@@ -32,6 +32,9 @@ class TMakeSpotListForm;
 class TVolCamForm;
 class QToolButton;
 class TOptions;
+class TOptionsPage;
+class TColorDialogForm;
+class TPopupLayer;
 class TTitleBar;
 class TTrainingForm;
 
@@ -74,6 +77,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool AppEvent(TApplicationEvent event);
   static void ApplicationOnError(const QString& message);
   void RedrawMap();
+  void CreateAdvancedPage();
   void AniIndicatorStart();
   void AniIndicatorEnd();
   void ForceAniIndicatorEnd(const QString& message);
@@ -106,6 +110,9 @@ class TMainForm : public QWidget, public TPageHost {
   TEEWPanelForm* EEWPanel() const;
   TFileViewerPage* FileViewer() const { return FFileViewer; }
   THostPage* HostPage(TPageItems page) const;
+  // The advanced settings tab and the colour picker over the window.
+  TOptionsPage* AdvancedPage() const { return FAdvancedPage; }
+  TColorDialogForm* ColorDialog() const { return FColorDialog; }
   TAniIndicator* AniIndicator() const { return FAniIndicator; }
   TBusySpinner* BusySpinner() const { return FBusySpinner; }
   TDelayExecute* DelayExecute() const { return FDelayExecute.get(); }
@@ -177,6 +184,9 @@ class TMainForm : public QWidget, public TPageHost {
   std::unique_ptr<TDelayExecute> FDelayExecute;
 
   std::unique_ptr<TOptions> FOptions;
+  TOptionsPage* FAdvancedPage = nullptr;
+  TPopupLayer* FPopupLayer = nullptr;
+  TColorDialogForm* FColorDialog = nullptr;
   std::unique_ptr<TLog> FLog;
   TPageNavigator FNavigator{*this};
   QImage FMainPaintBitmap;
