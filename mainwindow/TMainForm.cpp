@@ -7,6 +7,7 @@
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TAniIndicator.h"
+#include "TAreaCodeLocation.h"
 #include "TBusySpinner.h"
 #include "TDelayExecute.h"
 #include "TDrawer.h"
@@ -363,6 +364,7 @@ void TMainForm::FormShown() {
   ShownEnabled = false;
   AddDebugLog(QStringLiteral("FormShown"));
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
+  FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
   SetAppInfo();
   try {
     App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");

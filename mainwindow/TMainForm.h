@@ -31,6 +31,7 @@ class TNoticeBar;
 class TMakeSpotListForm;
 class TOptions;
 class TTitleBar;
+class TAreaCodeLocation;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -114,6 +115,8 @@ class TMainForm : public QWidget, public TPageHost {
   // Screen pixels per window pixel on the screen the paint bitmap was made for.
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  // The address lookup of the basic settings page; null until the first paint made it.
+  TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }
   // The centre of the geographic region of one of the nine map positions.
   static TPointF MapRegionCenter(int viewIndex);
   bool RepaintReady() const { return FRepaintReady; }
@@ -163,6 +166,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool ShownEnabled = true;
   TScreenShotFlag FScreenShotFlag = ssNormal;
   std::unique_ptr<TDelayExecute> FDelayExecute;
+  std::unique_ptr<TAreaCodeLocation> FAreaCodeLocation;
 
   std::unique_ptr<TOptions> FOptions;
   std::unique_ptr<TLog> FLog;

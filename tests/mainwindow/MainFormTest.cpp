@@ -1,4 +1,5 @@
 #include "TMainForm.h"
+#include "TAreaCodeLocation.h"
 #include "TMainMonitorHost.h"
 
 #include "AppState.h"
@@ -119,6 +120,11 @@ TEST_F(MainFormTest, TheFirstPaintStepsRunOnceHoweverOftenTheWindowIsPainted) {
   }
   EXPECT_EQ(Lines("KelvorDebug.log").filter(QStringLiteral("-FormShown")).size(), 1);
   EXPECT_EQ(FForm->EEWPanel()->Title(), QStringLiteral("現在地のリアルタイム震度"));
+  // The address lookup of the basic settings page is made once, with the built-in tables.
+  ASSERT_NE(FForm->AreaCodeLocation(), nullptr);
+  int code = 0;
+  FForm->AreaCodeLocation()->AddressToAreaCode(QStringLiteral("愛知県安城市桜井町"), code);
+  EXPECT_EQ(code, 451);
   const QStringList info = FForm->Drawer()->InfoLines();
   EXPECT_EQ(info[0], QStringLiteral("Kelvor"));
   EXPECT_TRUE(info[2].startsWith(QStringLiteral("version ")));
