@@ -35,7 +35,12 @@ void TAreaCodeLocation::Load(const QStringList& cityLines, const QStringList& ar
       bool ok = false;
       const int code = f[0].trimmed().toInt(&ok);
       if (!ok) continue;
-      FAreaCodeList.push_back(TAreaRec{code, f[1]});
+      TAreaRec area{code, f[1]};
+      if (f.size() >= 4) {
+        area.Latitude = f[2].toDouble();
+        area.Longitude = f[3].toDouble();
+      }
+      FAreaCodeList.push_back(area);
     }
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TAreaCodeLocation.Create"), ErrorMessage(e));

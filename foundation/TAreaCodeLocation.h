@@ -18,6 +18,8 @@ class TAreaCodeLocation {
   struct TAreaRec {
     int AreaCode = 0;
     QString AreaName;
+    double Latitude = 0.0;  // the area's centre
+    double Longitude = 0.0;
   };
 
   // Reads the built-in tables.
@@ -39,6 +41,8 @@ class TAreaCodeLocation {
   QString AddressToAreaCode(const QString& address, int& areaCode) const;
 
   qsizetype CityCount() const { return qsizetype(FCityList.size()); }
+  const std::vector<TCityRec>& CityList() const { return FCityList; }
+  const std::vector<TAreaRec>& AreaList() const { return FAreaCodeList; }
 
   // Splits a CITYNAME entry ("愛知県安城市") into its prefecture and municipality.
   static void SplitCity(const QString& entry, QString& pref, QString& city);

@@ -8,6 +8,7 @@
 #include "SeismicCalc.h"
 #include "TAniIndicator.h"
 #include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TBusySpinner.h"
 #include "TDelayExecute.h"
 #include "TDrawer.h"
@@ -187,6 +188,14 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
+
+  // The basic settings page: its pending changes lock navigation; its map closes with the page.
+  TBasicOptionsHost basicHost;
+  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
+  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
+  basicHost.CurrentLocation = [] { return App.CurrentLocation.PointF; };
+  FBasicOptions = new TBasicOptionsForm(*FOptions, std::move(basicHost), HostPage(piBasicOptions));
+  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
@@ -508,6 +517,10 @@ void TMainForm::FillFileViewer() {
 }
 
 void TMainForm::SetFileViewerMouse(bool enabled) { FFileViewer->SetMouseEnabled(enabled); }
+
+void TMainForm::FreeBasicBrowser() {
+  if (FBasicOptions) FBasicOptions->FreeBrowser();
+}
 
 void TMainForm::EnableCloseButton() { FTitleBar->CloseButton()->setEnabled(true); }
 

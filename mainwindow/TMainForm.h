@@ -32,6 +32,7 @@ class TMakeSpotListForm;
 class TOptions;
 class TTitleBar;
 class TAreaCodeLocation;
+class TBasicOptionsForm;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -130,6 +131,8 @@ class TMainForm : public QWidget, public TPageHost {
   void FillFileViewer() override;
   void SetFileViewerMouse(bool enabled) override;
   void EnableCloseButton() override;
+  void FreeBasicBrowser() override;
+  TBasicOptionsForm* BasicOptions() const { return FBasicOptions; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -183,6 +186,7 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  TBasicOptionsForm* FBasicOptions = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

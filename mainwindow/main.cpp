@@ -1,5 +1,6 @@
 #include "TKelvorApplication.h"
 #include "TMainForm.h"
+#include "TMapWebView.h"
 #include "TTerminateWatcher.h"
 
 #include <QFont>
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
   // Fractional screen scales (125 %, 150 %) are drawn at their real size, so
   // text and icons stay sharp rather than being rounded to 1x or 2x.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+  PrepareWebEngine();
   TKelvorApplication app(argc, argv);
   TKelvorApplication::setApplicationName(QStringLiteral("Kelvor"));
   TKelvorApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));

@@ -1,5 +1,6 @@
 #include "TMainForm.h"
 #include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TMainMonitorHost.h"
 
 #include "AppState.h"
@@ -518,4 +519,21 @@ TEST_F(MainFormTest, TheCameraButtonSavesTheWholeWindowAndSetsTheNormalMode) {
   EXPECT_EQ(saved.size(), QSize(320, 600));
   // The map sits right under the 32-pixel title bar.
   EXPECT_EQ(saved.pixel(10, 32 + 300), FForm->MainPaintBitmap().pixel(10, 300));
+}
+
+TEST_F(MainFormTest, BasicSettingsPageWithPendingChangesHoldsTheWindowOnItUntilCancelled) {
+  FForm->GotoPageOf(piBasicOptions);
+  ASSERT_EQ(FForm->CurrentPage(), piBasicOptions);
+  TBasicOptionsForm* page = FForm->BasicOptions();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(FForm->HostPage(piBasicOptions)->isAncestorOf(page));
+  page->SpotSizeBox()->setCurrentIndex((page->SpotSizeBox()->currentIndex() + 1) % 3);
+  EXPECT_TRUE(FForm->OptionsEditing());
+  FForm->GotoPageOf(piHome);
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piBasicOptions);
+  page->CancelClicked();
+  EXPECT_FALSE(FForm->OptionsEditing());
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
 }
