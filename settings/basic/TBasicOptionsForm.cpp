@@ -81,6 +81,7 @@ QWidget* Row(const QString& caption, QWidget* control, const QString& note) {
 
 const char* const kGridCaptions[] = {"緯度", "経度", "エリア名", "エリアコード", "都道府県", "市区町村", "地盤増幅率"};
 constexpr int kGridRows = 7;
+constexpr int kGridRowHeight = 22;
 
 TFcmSettings FcmSettingsOf(const TOptionsNotification& n) {
   TFcmSettings s;
@@ -272,6 +273,7 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   FStatus = new QLabel;
   FStatus->setWordWrap(true);
   FStatus->setStyleSheet(QStringLiteral("color:#a04000; font-size:10px;"));
+  FStatus->hide();
   v->addWidget(FStatus);
 
   FGrid = new QTableWidget(kGridRows, 2);
@@ -279,8 +281,12 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   FGrid->setSelectionMode(QAbstractItemView::NoSelection);
   FGrid->horizontalHeader()->hide();
   FGrid->verticalHeader()->hide();
-  FGrid->verticalHeader()->setDefaultSectionSize(20);
-  FGrid->setFixedHeight(kGridRows * 20 + 4);
+  FGrid->verticalHeader()->setMinimumSectionSize(kGridRowHeight);
+  FGrid->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
+  FGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FGrid->setFixedHeight(kGridRows * kGridRowHeight + 2 * FGrid->frameWidth());
   for (int r = 0; r < kGridRows; ++r) {
     FGrid->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(kGridCaptions[r])));
     FGrid->setItem(r, 1, new QTableWidgetItem);
@@ -490,7 +496,17 @@ void TBasicOptionsForm::SetGridText(int row, const QString& text) { FGrid->item(
 
 QString TBasicOptionsForm::StatusText() const { return FStatus->text(); }
 
-void TBasicOptionsForm::SetStatus(const QString& text) { FStatus->setText(text); }
+void TBasicOptionsForm::SetStatus(const QString& text) {
+  FStatus->setText(text);
+  FStatus->setVisible(!text.isEmpty());
+}
+
+void TBasicOptionsForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Both columns take 0.4 of the width, as on the phone-sized page it was made for.
+  FGrid->setColumnWidth(0, int(width() * 0.4));
+  FGrid->setColumnWidth(1, int(width() * 0.4));
+}
 
 QString TBasicOptionsForm::History() const { return FHistory->toPlainText(); }
 

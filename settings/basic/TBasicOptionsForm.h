@@ -58,6 +58,11 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
   // The page fits the window it is given; it never widens the window (its tabs scroll).
   QSize minimumSizeHint() const override;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ public:
+
   // TEdgeReceiver: what the map page may call.
   std::vector<TEdgeOperation> EdgeOperations() override;
   void PosChanged(const QString& lat, const QString& lon);

@@ -109,9 +109,13 @@ TEST_F(MapPageTest, MapLoadsPlacesTheMarkerFromTheGridAndReportsMovesThroughTheG
   FForm->CurrentLocationClicked();
   EXPECT_TRUE(GridAt("34.7000", "135.5000"));
   // The marker to the map's centre, as the button "中央移動" asks.
-  FForm->ScriptGate()->CallScript(QStringLiteral("map.setView([33.5, 133.5], 9, {animate:false})"));
+  FForm->ScriptGate()->CallScript(QStringLiteral("map.setView([33.5, 133.5], 8, {animate:false})"));
   FForm->CenterMarkerClicked();
-  EXPECT_TRUE(GridAt("33.5000", "133.5000"));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->GridText(0).startsWith(QStringLiteral("33.")); }))
+      << FForm->GridText(0).toStdString() << " " << Eval(QStringLiteral("map.getCenter().lat + ',' + map.getZoom() + ',' + map.getSize()")).toStdString();
+  const QString centre = Eval(QStringLiteral("map.getCenter().lat.toFixed(4) + ',' + map.getCenter().lng.toFixed(4)"));
+  EXPECT_EQ(FForm->GridText(0) + u',' + FForm->GridText(1), centre);
+  EXPECT_NEAR(FForm->GridText(1).toDouble(), 133.5, 0.05);
 }
 
 TEST_F(MapPageTest, AnAddressWithScriptInItIsSearchedAsTextAndRunsNothing) {

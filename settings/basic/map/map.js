@@ -18,6 +18,8 @@ var kTileUrl = 'https://cyberjapandata.gsi.go.jp/xyz/pale/{z}/{x}/{y}.png';
 var kSearchUrl = 'https://msearch.gsi.go.jp/address-search/AddressSearch?q=';
 var kReverseUrl = 'https://mreversegeocoder.gsi.go.jp/reverse-geocoder/LonLatToAddress';
 var kMuniUrl = 'https://maps.gsi.go.jp/js/muni.js';
+// The built-in map has about 3 km to a pixel: beyond this zoom it shows only blocks.
+var kOverlayZoom = 7;
 var kHome = [35.6896, 139.6922];
 
 var params = new URLSearchParams(window.location.search);
@@ -43,13 +45,17 @@ function useOverlay() {
   usingOverlay = true;
   if (baseLayer) map.removeLayer(baseLayer);
   overlay.addTo(map);
+  // Set directly: setMaxZoom would start an animated zoom that a hidden view never finishes.
+  map.options.maxZoom = kOverlayZoom + 2;
+  map.options.minZoom = 4;
+  map.setView(map.getCenter(), Math.min(map.getZoom(), kOverlayZoom), { animate: false });
   document.body.setAttribute('data-base', 'overlay');
 }
 
 function place(lat, lon, center) {
   if (!isFinite(lat) || !isFinite(lon)) return false;
   marker.setLatLng([lat, lon]);
-  if (center) map.setView([lat, lon], Math.max(map.getZoom(), 10));
+  if (center) map.setView([lat, lon], Math.max(map.getZoom(), usingOverlay ? kOverlayZoom : 10));
   reportPosition();
   return true;
 }
