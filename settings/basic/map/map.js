@@ -138,7 +138,7 @@ function codeLatLng() {
 
 function start() {
   map = L.map('map', { zoomControl: true, attributionControl: true }).setView(kHome, 10);
-  overlay = L.imageOverlay('qrc:/kelvor/MapData', kOverlayBounds, { attribution: '内蔵地図 出典：気象庁 予報区等GISデータ、Natural Earth' });
+  overlay = L.imageOverlay('qrc:/kelvor/MapData', kOverlayBounds, { className: 'builtin-map', attribution: '内蔵地図 出典：気象庁 予報区等GISデータ、Natural Earth' });
   if (forceOffline) {
     useOverlay();
   } else {
