@@ -198,3 +198,14 @@ TEST(MapPageRulesTest, ThePageMayLoadOnlyItsOwnResourcesAndTheNamedGsiHosts) {
   for (const auto& c : cases)
     EXPECT_EQ(TMapPage::IsAllowed(QUrl(QString::fromUtf8(c.url)), home), c.allowed) << c.url;
 }
+
+TEST_F(MapPageTest, ThePageCanCloseItsOwnMapThroughTheGate) {
+  ASSERT_TRUE(OpenMap());
+  Eval(QStringLiteral("post('vantor:FreeBrowser()'); 1"));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->MapOpen(); }));
+  EXPECT_FALSE(FForm->MapReady());
+  EXPECT_EQ(FForm->ScriptGate(), nullptr);
+  EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)));
+}
