@@ -7,6 +7,8 @@
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TAniIndicator.h"
+#include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TBusySpinner.h"
 #include "TDelayExecute.h"
 #include "TDrawer.h"
@@ -194,6 +196,14 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
   if (!App.FolderNote.isEmpty()) AddLogText(ltInfo, App.FolderNote);
+
+  // The basic settings page: its pending changes lock navigation; its map closes with the page.
+  TBasicOptionsHost basicHost;
+  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
+  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
+  basicHost.CurrentLocation = [] { return App.CurrentLocation.PointF; };
+  FBasicOptions = new TBasicOptionsForm(*FOptions, std::move(basicHost), HostPage(piBasicOptions));
+  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
@@ -393,6 +403,7 @@ void TMainForm::FormShown() {
   ShownEnabled = false;
   AddDebugLog(QStringLiteral("FormShown"));
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
+  FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
   SetAppInfo();
   try {
     if (App.PicturesFolder.isEmpty()) App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
@@ -565,6 +576,10 @@ void TMainForm::FillFileViewer() {
 }
 
 void TMainForm::SetFileViewerMouse(bool enabled) { FFileViewer->SetMouseEnabled(enabled); }
+
+void TMainForm::FreeBasicBrowser() {
+  if (FBasicOptions) FBasicOptions->FreeBrowser();
+}
 
 void TMainForm::EnableCloseButton() { FTitleBar->CloseButton()->setEnabled(true); }
 

@@ -37,6 +37,8 @@ class TColorDialogForm;
 class TPopupLayer;
 class TTitleBar;
 class TTrainingForm;
+class TAreaCodeLocation;
+class TBasicOptionsForm;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -124,6 +126,8 @@ class TMainForm : public QWidget, public TPageHost {
   // Screen pixels per window pixel on the screen the paint bitmap was made for.
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  // The address lookup of the basic settings page; null until the first paint made it.
+  TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }
   // The centre of the geographic region of one of the nine map positions.
   static TPointF MapRegionCenter(int viewIndex);
   bool RepaintReady() const { return FRepaintReady; }
@@ -146,6 +150,8 @@ class TMainForm : public QWidget, public TPageHost {
   void TrainingResetFreeTimer() override;
   void TrainingSetFreeTimer() override;
   TTrainingForm* TrainingForm() const { return FTrainingForm; }
+  void FreeBasicBrowser() override;
+  TBasicOptionsForm* BasicOptions() const { return FBasicOptions; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -182,6 +188,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool ShownEnabled = true;
   TScreenShotFlag FScreenShotFlag = ssNormal;
   std::unique_ptr<TDelayExecute> FDelayExecute;
+  std::unique_ptr<TAreaCodeLocation> FAreaCodeLocation;
 
   std::unique_ptr<TOptions> FOptions;
   TOptionsPage* FAdvancedPage = nullptr;
@@ -206,6 +213,7 @@ class TMainForm : public QWidget, public TPageHost {
   QToolButton* FVolCamUpdate = nullptr;
   QToolButton* FVolCamToList = nullptr;
   TTrainingForm* FTrainingForm = nullptr;
+  TBasicOptionsForm* FBasicOptions = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

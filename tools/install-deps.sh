@@ -9,6 +9,8 @@ PACKAGES=(
   # Qt 6: widgets, painting, image formats, the embedded web view
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   qt6-webengine-dev qt6-webchannel-dev libgl-dev
+  # the web map of the basic settings page (copied into its resources at build time)
+  libjs-leaflet
   # alert sounds; the session bus for tests of the desktop notification and wake-up
   qt6-multimedia-dev dbus-daemon
   # HTTP, JSON, GIF

@@ -1,5 +1,6 @@
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
+#include "TAreaCodeLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -135,39 +136,21 @@ TEST(BuiltInTablesTest, StationListHasEveryStationUnderItsHeader) {
   EXPECT_EQ(codes.count(QStringLiteral("TKY007")), 1u);
 }
 
-// The address lookup walks CITYNAME in order, keeps the longest common prefix and stops at
-// the first entry whose common prefix is shorter than the best.
-int LookUp(const QStringList& entries, const QString& address) {
-  int best = 0, code = 0;
-  for (const QString& line : entries) {
-    const QString city = line.section(u',', 0, 0);
-    int common = 0;
-    while (common < city.size() && common < address.size() && city[common] == address[common]) ++common;
-    if (common > best) {
-      best = common;
-      code = line.section(u',', 1, 1).toInt();
-    } else if (common < best) {
-      break;
-    }
-  }
-  return code;
-}
-
 TEST(BuiltInTablesTest, CityNamesFindTheirAreasThroughTheEarlyStoppingLookup) {
   const QStringList entries = LoadLinesFromResource(QStringLiteral("CITYNAME"));
   ASSERT_GT(entries.size(), 1800);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("愛知県安城市桜井町")), 451);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("東京都葛飾区")), 350);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("北海道札幌市中央区北1条西2丁目")), 101);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("長崎県佐世保市宇久町平")), 737);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("長崎県佐世保市八幡町")), 730);
+  // The product's lookup over the built-in tables: the table order must let the early
+  // stop find every entry, so each entry, as the start of an address, leads to its own area.
+  const TAreaCodeLocation location;
+  ASSERT_EQ(location.CityCount(), entries.size());
   const std::map<int, int> areaLines = AreaLines();
   for (const QString& line : entries) {
     const QStringList f = line.split(u',');
     ASSERT_EQ(f.size(), 2) << line.toStdString();
     EXPECT_TRUE(areaLines.count(f[1].toInt())) << line.toStdString();
-    // Every entry, as the start of an address, leads to its own area.
-    EXPECT_EQ(LookUp(entries, f[0] + QStringLiteral("１丁目")), f[1].toInt()) << line.toStdString();
+    int code = -1;
+    EXPECT_FALSE(location.AddressToAreaCode(f[0] + QStringLiteral("１丁目"), code).isEmpty()) << line.toStdString();
+    EXPECT_EQ(code, f[1].toInt()) << line.toStdString();
   }
 }
 

@@ -1,4 +1,6 @@
 #include "TMainForm.h"
+#include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TMainMonitorHost.h"
 
 #include "AppState.h"
@@ -124,6 +126,11 @@ TEST_F(MainFormTest, TheFirstPaintStepsRunOnceHoweverOftenTheWindowIsPainted) {
   }
   EXPECT_EQ(Lines("KelvorDebug.log").filter(QStringLiteral("-FormShown")).size(), 1);
   EXPECT_EQ(FForm->EEWPanel()->Title(), QStringLiteral("現在地のリアルタイム震度"));
+  // The address lookup of the basic settings page is made once, with the built-in tables.
+  ASSERT_NE(FForm->AreaCodeLocation(), nullptr);
+  int code = 0;
+  FForm->AreaCodeLocation()->AddressToAreaCode(QStringLiteral("愛知県安城市桜井町"), code);
+  EXPECT_EQ(code, 451);
   const QStringList info = FForm->Drawer()->InfoLines();
   EXPECT_EQ(info[0], QStringLiteral("Kelvor"));
   EXPECT_TRUE(info[2].startsWith(QStringLiteral("version ")));
@@ -596,4 +603,21 @@ TEST(TrayModel, AWarningOutranksTheFeedAndTheMonitorSwitch) {
   QSet<QRgb> colours;
   for (TTrayState s : {tsIdle, tsMonitoring, tsFeedStopped, tsEEW, tsDrill}) colours.insert(TTrayModel::MarkColor(s).rgb());
   EXPECT_EQ(colours.size(), 5);
+}
+
+TEST_F(MainFormTest, BasicSettingsPageWithPendingChangesHoldsTheWindowOnItUntilCancelled) {
+  FForm->GotoPageOf(piBasicOptions);
+  ASSERT_EQ(FForm->CurrentPage(), piBasicOptions);
+  TBasicOptionsForm* page = FForm->BasicOptions();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(FForm->HostPage(piBasicOptions)->isAncestorOf(page));
+  page->SpotSizeBox()->setCurrentIndex((page->SpotSizeBox()->currentIndex() + 1) % 3);
+  EXPECT_TRUE(FForm->OptionsEditing());
+  FForm->GotoPageOf(piHome);
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piBasicOptions);
+  page->CancelClicked();
+  EXPECT_FALSE(FForm->OptionsEditing());
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
 }
