@@ -142,6 +142,7 @@ void TMainForm::BuildWindow() {
   connect(FTitleBar, &TTitleBar::menuClicked, this, &TMainForm::OpenDrawer);
   connect(FTitleBar, &TTitleBar::minimiseClicked, this, &QWidget::showMinimized);
   connect(FTitleBar, &TTitleBar::closeClicked, this, [this] {
+    if (HideToTray()) return;
     App.IsClosing = true;
     close();
   });
@@ -757,7 +758,19 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   if (FNoticeBar) FNoticeBar->Place(height(), width());
 }
 
+bool TMainForm::HideToTray() {
+  if (App.IsClosing || !FCanHideToTray || !FCanHideToTray() || !FOptions || !FOptions->KyoshinBasic().CloseToTray())
+    return false;
+  hide();
+  return true;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // Closed by the desktop (not by the program's own end) with the tray setting on: only hidden.
+  if (HideToTray()) {
+    event->ignore();
+    return;
+  }
   FormCloseQuery();
   event->accept();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,6 +93,12 @@ class TMainForm : public QWidget, public TPageHost {
   std::optional<QImage> ScreenShotMap();
   void ScreenshotNow();
   void SaveScreenshot();
+
+  // Where the desktop has a tray icon: closing the window then only hides it
+  // while the setting KyoshinBasic.CloseToTray is on (the tray's menu quits).
+  void SetCanHideToTray(std::function<bool()> canHide) { FCanHideToTray = std::move(canHide); }
+  // Hides the window instead of closing it when the above allows; true when hidden.
+  bool HideToTray();
 
   // Set by the basic settings page while it has changes neither applied nor cancelled.
   bool OptionsEditing() const { return FNavigator.OptionsEditing; }
@@ -208,6 +215,7 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  std::function<bool()> FCanHideToTray;
   // The volcano-camera page and its header's update and list buttons.
   TVolCamForm* FVolCam = nullptr;
   QToolButton* FVolCamUpdate = nullptr;

@@ -83,7 +83,10 @@ int main(int argc, char* argv[]) {
       form.activateWindow();
     });
     std::unique_ptr<TTrayIcon> tray;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) tray = std::make_unique<TTrayIcon>(form);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+      tray = std::make_unique<TTrayIcon>(form);
+      form.SetCanHideToTray([] { return true; });
+    }
     form.show();
     rc = TKelvorApplication::exec();
   }

@@ -36,6 +36,8 @@ const char* const Definitions[] = {
     "KyoshinBasic,SubItemsTextColor,itColor,$FF404040,項目サブフォント色,項目サブフォント色を指定します,",
     "KyoshinBasic,Caption,itHeader,,アクセス,,",
     "KyoshinBasic,AccessDelay,itInteger,2000,アクセス遅延時間(msec),アクセス遅延時間をミリ秒単位で指定します,1500\\n4000\\n100",
+    "KyoshinBasic,Caption,itHeader,,ウィンドウ,,",
+    "KyoshinBasic,CloseToTray,itBoolean,0,閉じるとトレイへ,ウィンドウを閉じたとき終了せずにトレイに隠すか指定します（トレイのあるデスクトップのみ）,",
 };
 
 }  // namespace

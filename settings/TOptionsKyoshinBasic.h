@@ -10,6 +10,8 @@ class TOptionsKyoshinBasic : public TOptionsItemList {
   TOptionsKyoshinBasic(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
   int32_t DataSource() const { return ValueInt("DataSource"); }
+  bool CloseToTray() const { return ValueBool("CloseToTray"); }
+  void SetCloseToTray(bool v) { SetValueBool("CloseToTray", v); }
   void SetDataSource(int32_t v) { SetValueInt("DataSource", v); }
   int32_t SpotSize() const { return ValueInt("SpotSize"); }
   void SetSpotSize(int32_t v) { SetValueInt("SpotSize", v); }

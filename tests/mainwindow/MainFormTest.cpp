@@ -13,6 +13,7 @@
 #include "TImageBox.h"
 #include "TIndexSelection.h"
 #include "TIniDocument.h"
+#include "TOptionsKyoshinBasic.h"
 #include "TKyoshinLayer.h"
 #include "TMonitorRenderer.h"
 #include "TOptions.h"
@@ -620,4 +621,29 @@ TEST_F(MainFormTest, BasicSettingsPageWithPendingChangesHoldsTheWindowOnItUntilC
   EXPECT_FALSE(FForm->OptionsEditing());
   Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
   EXPECT_EQ(FForm->CurrentPage(), piHome);
+}
+
+TEST_F(MainFormTest, WithTheTraySettingOnClosingOnlyHidesTheWindow) {
+  bool trayPresent = true;
+  FForm->SetCanHideToTray([&] { return trayPresent; });
+  TOptions* options = Options();
+  ASSERT_NE(options, nullptr);
+  // Off by default: the close button ends the program.
+  EXPECT_FALSE(options->KyoshinBasic().CloseToTray());
+  options->KyoshinBasic().SetCloseToTray(true);
+  FForm->TitleBar()->CloseButton()->click();
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_FALSE(App.IsClosing.load());
+  FForm->show();
+  // The desktop's own close does the same.
+  FForm->close();
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_FALSE(App.IsClosing.load());
+  EXPECT_TRUE(Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty());
+  // Without a tray there is nothing to come back from: the window closes.
+  FForm->show();
+  trayPresent = false;
+  FForm->TitleBar()->CloseButton()->click();
+  EXPECT_TRUE(App.IsClosing.load());
+  ASSERT_TRUE(WaitUntil([&] { return !Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty(); }));
 }

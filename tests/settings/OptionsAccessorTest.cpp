@@ -237,6 +237,7 @@ const TCatalogueRow Catalogue[] = {
     {"EEW", "TrainingAlarm", itBoolean, "0", {}, "訓練でも音を鳴らす", ACC_BOOL(EEW, TrainingAlarm)},
     {"Yahoo", "SiteListAlign", itBoolean, "1", {}, "並び順で照合", ACC_BOOL(Yahoo, SiteListAlign)},
     {"Yahoo", "SiteListAutoMake", itBoolean, "1", {}, "サイトリストを自動で作成", ACC_BOOL(Yahoo, SiteListAutoMake)},
+    {"KyoshinBasic", "CloseToTray", itBoolean, "0", {}, "閉じるとトレイへ", ACC_BOOL(KyoshinBasic, CloseToTray)},
 };
 
 const TOptionsItemList* GroupOf(const TOptions& options, const QString& section) {
@@ -304,7 +305,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
   for (const TCatalogueRow& row : Catalogue)
     EXPECT_TRUE(inTable.insert({row.Section, row.Key}).second) << row.Section << "." << row.Key;
   EXPECT_EQ(inProgram, inTable);
-  EXPECT_EQ(inTable.size(), 167u);
+  EXPECT_EQ(inTable.size(), 168u);
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {
