@@ -15,6 +15,7 @@
 #include "THomePage.h"
 #include "THostPage.h"
 #include "TImageBox.h"
+#include "TJmaListForm.h"
 #include "TKelvorApplication.h"
 #include "TIndexSelection.h"
 #include "TKyoshinInfoPanel.h"
@@ -38,6 +39,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -57,6 +59,18 @@ TNtpSettings NtpSettingsOf(const TOptions& options) {
   ntp.Port = options.NetAccess().NTPPort();
   ntp.UTCEnabled = options.NonUI().UTCEnabled();
   return ntp;
+}
+// What the JMA report list reads from the settings, copied for its refresh.
+TJmaListSettings JmaListSettingsOf(const TOptions& options) {
+  TJmaListSettings s;
+  s.AutoUpdate = options.JmaEqInfo().AutoUpdate();
+  s.Interval = options.JmaEqInfo().Interval();
+  s.GetCount = options.JmaEqInfo().GetCount();
+  s.JmaURL = options.JmaEqInfo().JmaURL();
+  s.InfoPageURL = options.JmaEqInfo().InfoPageURL();
+  s.ExeVersion = TMainForm::VersionText();
+  s.Net = options.NetAccess().Net();
+  return s;
 }
 constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 600;
@@ -197,6 +211,17 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     FNoticeBar->RemoveMessage(SiteListOutdatedText());
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
   });
+
+  // The JMA report list fills the home page's sub-panel; the drawer's site link
+  // turns to the new-version icon when our information page announces a newer build.
+  FJmaList = new TJmaListForm([this] { return JmaListSettingsOf(*FOptions); }, FHome);
+  FHome->JmaListHost()->addWidget(FJmaList);
+  if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
+    FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
+                              [link] {
+                                link->setIcon(QIcon(ResourcePath(QStringLiteral("LinkNew_16"))));
+                                link->setProperty("newVersion", true);
+                              });
 
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
@@ -364,6 +389,7 @@ void TMainForm::FormShown() {
   AddDebugLog(QStringLiteral("FormShown"));
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
   SetAppInfo();
+  if (FJmaList) FJmaList->SpeedButton1Click();
   try {
     App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
     QDir().mkpath(App.PicturesFolder);

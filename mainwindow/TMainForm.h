@@ -20,6 +20,8 @@ class TDelayExecute;
 class TDrawer;
 class TEEWPanelForm;
 class TFileViewerPage;
+class TJmaDetailsForm;
+class TJmaListForm;
 class TKyoshinLayer;
 class TMainMonitorHost;
 class THomePage;
@@ -98,6 +100,7 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* TitleBar() const { return FTitleBar; }
   TNoticeBar* NoticeBar() const { return FNoticeBar; }
   TMakeSpotListForm* MakeSpotListForm() const { return FMakeSpotList; }
+  TJmaListForm* JmaList() const { return FJmaList; }
   TDrawer* Drawer() const { return FDrawer; }
   THomePage* HomePage() const { return FHome; }
   TEEWPanelForm* EEWPanel() const;
@@ -179,6 +182,7 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  TJmaListForm* FJmaList = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;
