@@ -58,6 +58,7 @@ class TJmaDetailsForm : public QWidget {
   // and must outlive the fetch (the list keeps its records for the program's life).
   void SetDetails(TJmaRec* rec);
   void SetShowPage(std::function<void()> show) { FShowPage = std::move(show); }
+  void SetMapLayer(TMapLayer* mapLayer) { FMapLayer = mapLayer; }
   // The width of the main window's client area; the picture is half as high.
   void SetClientWidth(int width) { FClientWidth = width; }
 
@@ -73,6 +74,7 @@ class TJmaDetailsForm : public QWidget {
   bool TreeShown() const;
   QTreeWidget* Tree() const { return FTree; }
   const QImage& Picture() const;
+  QWidget* PictureBox() const { return FPicture; }
   bool InfoBoxShown() const;
   QStringList InfoBoxLines() const;
   // The picture area's size (full width, half the client width high).

@@ -171,7 +171,7 @@ void TJmaListForm::SetHint() {
 }
 
 void TJmaListForm::Timer1Timer() {
-  if (FFetching || ClockNow() <= FNextAcessTime) return;
+  if (App.IsClosing || FFetching || ClockNow() <= FNextAcessTime) return;
   FTimer->stop();
   const auto restart = [this] {
     const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
@@ -188,7 +188,7 @@ void TJmaListForm::Timer1Timer() {
 }
 
 void TJmaListForm::SpeedButton1Click() {
-  if (FFetching) return;
+  if (FFetching || App.IsClosing) return;
   const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
   FFetching = true;
   const QString url = BaseUrl(s.JmaURL) + QStringLiteral("/bosai/quake/data/list.json");

@@ -15,6 +15,7 @@
 #include "THomePage.h"
 #include "THostPage.h"
 #include "TImageBox.h"
+#include "TJmaDetailsForm.h"
 #include "TJmaListForm.h"
 #include "TKelvorApplication.h"
 #include "TIndexSelection.h"
@@ -214,7 +215,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
 
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
-  FJmaList = new TJmaListForm([this] { return JmaListSettingsOf(*FOptions); }, FHome);
+  FJmaList = new TJmaListForm([this] { return FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{}; }, FHome);
   FHome->JmaListHost()->addWidget(FJmaList);
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
@@ -223,9 +224,23 @@ void TMainForm::FormCreate(bool useProgramFolder) {
                                 link->setProperty("newVersion", true);
                               });
 
+  // A report's arrow opens it on the details page.
+  FJmaDetails = new TJmaDetailsForm(
+      [this] {
+        return FOptions ? TJmaDetailsSettings{FOptions->JmaEqInfo().JmaURL(), FOptions->NetAccess().Net()}
+                        : TJmaDetailsSettings{};
+      },
+      nullptr,
+      HostPage(piJmaDetails));
+  HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
+  FJmaDetails->SetClientWidth(ClientWidth);
+  FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
+  FJmaList->SetOpenDetails([this](TJmaRec* rec) { FJmaDetails->SetDetails(rec); });
+
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
   FMapLayer = std::make_unique<TMapLayer>();
+  FJmaDetails->SetMapLayer(FMapLayer.get());
 
   FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions));
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
@@ -744,6 +759,7 @@ void TMainForm::FormDestroy() {
       SetOptions(nullptr);
       FOptions.reset();
     }
+    if (FJmaDetails) FJmaDetails->SetMapLayer(nullptr);
     FMapLayer.reset();
     FKyoshinLayer.reset();
     FMonitorHost.reset();

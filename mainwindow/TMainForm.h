@@ -101,6 +101,7 @@ class TMainForm : public QWidget, public TPageHost {
   TNoticeBar* NoticeBar() const { return FNoticeBar; }
   TMakeSpotListForm* MakeSpotListForm() const { return FMakeSpotList; }
   TJmaListForm* JmaList() const { return FJmaList; }
+  TJmaDetailsForm* JmaDetails() const { return FJmaDetails; }
   TDrawer* Drawer() const { return FDrawer; }
   THomePage* HomePage() const { return FHome; }
   TEEWPanelForm* EEWPanel() const;
@@ -183,6 +184,7 @@ class TMainForm : public QWidget, public TPageHost {
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
   TJmaListForm* FJmaList = nullptr;
+  TJmaDetailsForm* FJmaDetails = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;
