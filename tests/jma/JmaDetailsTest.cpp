@@ -44,6 +44,7 @@ bool Holds(const TMapRegion& r, TPoint p) { return p.X >= r.Left && p.X < r.Righ
 class JmaDetailsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    TTempAppFolder folder;  // the loader logs a line
     if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
   }
 };
