@@ -13,7 +13,7 @@ root=$(pwd)
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc jma)
 
 # -O1 with line tables: quick enough to build on a small machine, and a finding
 # still shows its file and line.
@@ -37,7 +37,7 @@ rm -f "$log"
 max_len() {
   case "$1" in
     decoder) echo 131072 ;;
-    sitelist | arealist) echo 16384 ;;
+    sitelist | arealist | jma) echo 16384 ;;
     *) echo 4096 ;;
   esac
 }
