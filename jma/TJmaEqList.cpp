@@ -3,10 +3,14 @@
 #include "DateTimeUtils.h"
 #include "TLog.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace JmaEqList {
 
@@ -42,6 +46,54 @@ double CoordinateOf(const QString& piece) {
   const double minutes = digits.mid(point - 2).toDouble();
   const double result = degrees + minutes / 60.0;
   return negative ? -result : result;
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+int Digits(const QString& t, qsizetype at, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    const QChar c = t[at + i];
+    if (c < u'0' || c > u'9') return -1;
+    v = v * 10 + (c.unicode() - u'0');
+  }
+  return v;
+}
+
+// JMA writes its times as "2023-12-27T22:47:00+09:00". That form is read here
+// directly, as local time, with the zone offset looked up once per hour of UTC: a
+// list of hundreds of reports would otherwise spend most of its time in the
+// general date parser. Any other form goes to the general parser.
+bool ParseJmaTime(const QString& t, TDateTime& out) {
+  if (t.size() == 25 && t[4] == u'-' && t[7] == u'-' && t[10] == u'T' && t[13] == u':' && t[16] == u':' &&
+      (t[19] == u'+' || t[19] == u'-') && t[22] == u':') {
+    const int y = Digits(t, 0, 4), mo = Digits(t, 5, 2), d = Digits(t, 8, 2), h = Digits(t, 11, 2),
+              mi = Digits(t, 14, 2), s = Digits(t, 17, 2), zh = Digits(t, 20, 2), zm = Digits(t, 23, 2);
+    if (y > 1900 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 &&
+        s < 60 && zh >= 0 && zh < 24 && zm >= 0 && zm < 60 && QDate::isValid(y, mo, d)) {
+      const int64_t zone = (t[19] == u'-' ? -1 : 1) * (zh * 3600 + zm * 60);
+      const int64_t utc = (DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s - zone) * 1000;
+      // The zone offset of each hour of UTC, asked of the system once (a month of
+      // reports touches a few hundred hours).
+      thread_local std::unordered_map<int64_t, int64_t> offsets;
+      if (offsets.size() > 20000) offsets.clear();
+      const int64_t hour = utc / 3600000;
+      auto it = offsets.find(hour);
+      if (it == offsets.end())
+        it = offsets.emplace(hour, int64_t(QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc()) * 1000).first;
+      out = double(utc + it->second) / MSecsPerDay + 25569.0;
+      return true;
+    }
+  }
+  return TryParseISO8601(t, out);
 }
 
 QString Text(const TJsonText& doc, const nlohmann::json& item, std::string_view path) {
@@ -99,7 +151,7 @@ std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json
   if (!item.is_object()) return nullptr;
   auto rec = std::make_unique<TJmaRec>();
   rec->Json = Text(doc, item, "json");
-  if (!TryParseISO8601(Text(doc, item, "at"), rec->OriginTime)) rec->OriginTime = 0;
+  if (!ParseJmaTime(Text(doc, item, "at"), rec->OriginTime)) rec->OriginTime = 0;
   rec->ID = Text(doc, item, "eid");
   rec->IsTraining = Text(doc, item, "ift").contains(QStringLiteral("_K"), Qt::CaseInsensitive);
   bool ok = false;
@@ -120,7 +172,7 @@ std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json
       if (ok) rec->EpicenterName = PrefectureName(code);
     }
   }
-  if (!TryParseISO8601(Text(doc, item, "rdt"), rec->ReportTime)) rec->ReportTime = 0;
+  if (!ParseJmaTime(Text(doc, item, "rdt"), rec->ReportTime)) rec->ReportTime = 0;
   ParseCod(Text(doc, item, "cod"), *rec);
   const float mag = Text(doc, item, "mag").toFloat(&ok);
   rec->Magnitude = ok && std::isfinite(mag) ? mag : 0.0f;
@@ -156,10 +208,8 @@ std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString&
       }
       const QString name = TJsonText::Text(json);
       if (name.isEmpty() || name == previous) break;
-      TDateTime origin = 0;
-      if (!TryParseISO8601(Text(doc, item, "at"), origin)) origin = 0;
-      if (origin < windowStart) break;
       auto rec = RecordOfItem(doc, item);
+      if (rec->OriginTime < windowStart) break;
       if (result.empty()) lastJson = name;
       result.push_back(std::move(rec));
       ++index;
