@@ -164,6 +164,7 @@ TJmaListForm::~TJmaListForm() {
 }
 
 QString TJmaListForm::LocationText() const { return FLocation->text(); }
+QString TJmaListForm::LocationHint() const { return FLocationGlyph->toolTip(); }
 QString TJmaListForm::RefreshHint() const { return FRefresh->toolTip(); }
 
 void TJmaListForm::SetHint() {

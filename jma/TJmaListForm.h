@@ -57,6 +57,7 @@ class TJmaListForm : public QWidget {
   const TJmaListRows& Rows() const { return FRows; }
   QListWidget* ListView() const { return FList; }
   QString LocationText() const;
+  QString LocationHint() const;
   QString RefreshHint() const;
   // The arrow of a report item: the rightmost part of its rectangle.
   static bool IsAccessoryHit(const QRect& itemRect, const QPoint& pos);

@@ -145,3 +145,48 @@ TEST_F(JmaListFormTest, TheTimerRefreshesWhenTheIntervalHasPassed) {
   EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 1);
   EXPECT_GT(form->NextAccessTime(), ClockNow() + 25.0 / SecsPerDay);
 }
+
+TEST_F(JmaListFormTest, TheVersionCheckSwitchesTheLinkOnceANewerBuildIsAnnounced) {
+  struct Case {
+    const char* page;
+    const char* own;
+    bool newer;
+  } cases[] = {
+      {R"(<p>最新 <span id="lastversion">1.0.0.12</span></p>)", "1.0.0.9", true},
+      {R"(<p>最新 <span id="lastversion">1.0.0.12</span></p>)", "1.0.0.12", false},
+      {R"(<p>最新 <span id="lastversion">1.0.12</span></p>)", "1.0.0.9", false},
+      {R"(<p>no version here</p>)", "1.0.0.9", false},
+  };
+  for (const Case& c : cases) {
+    FServer.SetResponse(QStringLiteral("info.html"), {200, "text/html", {}, c.page});
+    auto form = MakeForm();
+    FSettings.InfoPageURL = FServer.BaseUrl() + QStringLiteral("/bosai/quake/data/info.html");
+    FSettings.ExeVersion = QString::fromLatin1(c.own);
+    bool shown = false;
+    form->SetVersionHooks([&] { return shown; }, [&] { shown = true; });
+    const int asked = FServer.RequestsOf(QStringLiteral("info.html"));
+    Refresh(*form);
+    ASSERT_TRUE(WaitUntil([&] { return FServer.RequestsOf(QStringLiteral("info.html")) == asked + 1; }));
+    WaitUntil([&] { return shown; }, std::chrono::milliseconds(c.newer ? 5000 : 300));
+    EXPECT_EQ(shown, c.newer) << c.page;
+    // Within two hours the page is not asked again.
+    Refresh(*form);
+    form.reset();
+    EXPECT_EQ(FServer.RequestsOf(QStringLiteral("info.html")), asked + 1) << c.page;
+  }
+}
+
+TEST_F(JmaListFormTest, TheHeaderShowsTheUsersAreaAndIntensity) {
+  auto form = MakeForm();
+  App.CurrentLocation.City = QStringLiteral("新宿区");
+  App.CurrentLocation.AreaName = QStringLiteral("東京都２３区");
+  form->SetCurrentLocation(nullptr);
+  EXPECT_EQ(form->LocationText(), QString());
+  TSiteRec site;
+  site.CityName = QStringLiteral("新宿区");
+  site.Shindo = 3.2f;
+  form->SetCurrentLocation(&site);
+  EXPECT_EQ(form->LocationText(), QStringLiteral("新宿区(東京都２３区)"));
+  EXPECT_EQ(form->LocationHint(), QStringLiteral("新宿区の震度: 3.2"));
+  App.CurrentLocation = TCurrentLocation{};
+}
