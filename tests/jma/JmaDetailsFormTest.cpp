@@ -146,7 +146,8 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
       {"not JSON", {200, "application/json", {}, "<html>busy</html>"}, true},
       {"an array", {200, "application/json", {}, "[]"}, true},
   };
-  TJmaRec* target = Report(QStringLiteral("20210218214600_20210218214309_VXSE53_1.json"));
+  const QString BigDetail = QStringLiteral("bosai/20210218214600_20210218214309_VXSE53_1.json");
+  TJmaRec* target = Report(BigDetail.mid(6));
   for (const Case& c : cases) {
     QFile::remove(FFolder.FilePath(QStringLiteral("KelvorError.log")));
     FServer.SetResponse(target->Json, c.response);
@@ -162,4 +163,19 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
     EXPECT_FALSE(target->HasDetails) << c.name;
   }
   EXPECT_EQ(FPageShown, 1);
+  // A document beyond the JMA body cap (16 MB) is refused whole; the refusal is a network error.
+  FServer.SetResponse(target->Json, {200, "application/json", {}, JmaTestFile(BigDetail) + QByteArray(17 << 20, ' ')});
+  FForm->SetDetails(target);
+  ASSERT_TRUE(WaitUntil([&] {
+    return QString::fromUtf8(ReadFileBytes(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))))
+        .contains(QStringLiteral("TJmaDetailsForm.GetDetails"));
+  }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FForm->ShownCount(), 1);
+  EXPECT_FALSE(target->HasDetails);
+  // Served whole, the same report shows.
+  FServer.SetDocument(target->Json, JmaTestFile(BigDetail));
+  Open(target);
+  EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("福島県沖 (289)"));
+  EXPECT_EQ(FPageShown, 2);
 }
