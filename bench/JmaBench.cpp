@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,9 @@ BENCHMARK(BM_JmaListBareParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 // The intensity map of a report with 72 stations in 6 areas, from the built
 // intensity base map to the picture cut to its region.
 void BM_JmaIntensityMap(benchmark::State& state) {
+  QTemporaryDir folder;  // the loader's log line goes there
+  const QString oldFolder = App.AppFolder;
+  App.AppFolder = folder.path();
   if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
   TMapLayer layer{TMapSnapshot()};
   layer.DrawShindoMap(TMapSnapshot());
@@ -88,6 +92,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
     const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), QSizeF(320, 160));
     benchmark::DoNotOptimize(picture.constBits());
   }
+  App.AppFolder = oldFolder;
 }
 BENCHMARK(BM_JmaIntensityMap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
