@@ -11,6 +11,12 @@
 //   Writes the JMA site's JSON form of an XML telegram (VXSE51/52/53) to stdout, or
 //   into FOLDER under the name JMA's site gives it (the telegram type is taken from
 //   the telegram's file name).
+// kelvor-jma serve FOLDER PORT
+//   Serves FOLDER as JMA's site on 127.0.0.1:PORT: its list.json at
+//   /bosai/quake/data/list.json and its other files beside it. The reports of the
+//   list are moved to the last days (newest two hours ago, nine hours apart), so
+//   that old documents fall inside the list window; point JmaEqInfo.JmaURL at
+//   http://127.0.0.1:PORT.
 // kelvor-jma make-list OUT.json DETAIL.json...
 //   Writes a list document (newest first) for detail documents, as JMA's site
 //   lists them, so that a local server can serve both.
@@ -29,7 +35,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimeZone>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -187,6 +198,55 @@ int MakeList(const QString& out, const QStringList& details) {
   return 0;
 }
 
+// The list with its reports moved to the last days, newest first as before.
+QByteArray RecentList(const QByteArray& list) {
+  nlohmann::ordered_json items = nlohmann::ordered_json::parse(list.toStdString(), nullptr, false);
+  if (!items.is_array()) return list;
+  const QTimeZone japan(9 * 3600);
+  QDateTime at = QDateTime::currentDateTimeUtc().toTimeZone(japan).addSecs(-2 * 3600);
+  at.setTime(QTime(at.time().hour(), at.time().minute()));
+  for (auto& item : items) {
+    if (!item.is_object()) continue;
+    item["at"] = at.toString(Qt::ISODate).toStdString();
+    item["rdt"] = at.addSecs(180).toString(Qt::ISODate).toStdString();
+    at = at.addSecs(-9 * 3600 - 17 * 60);
+  }
+  return QByteArray::fromStdString(items.dump());
+}
+
+int Serve(const QString& folder, int port) {
+  const QDir dir(folder);
+  QByteArray list;
+  if (!ReadFile(dir.filePath(QStringLiteral("list.json")), list)) return Fail(QStringLiteral("no list.json in ") + folder);
+  list = RecentList(list);
+  auto* server = new QTcpServer(QCoreApplication::instance());
+  if (!server->listen(QHostAddress::LocalHost, quint16(port)))
+    return Fail(QStringLiteral("cannot listen on 127.0.0.1:%1").arg(port));
+  QObject::connect(server, &QTcpServer::newConnection, [server, dir, list] {
+    while (QTcpSocket* socket = server->nextPendingConnection()) {
+      QObject::connect(socket, &QTcpSocket::readyRead, [socket, dir, list] {
+        const QByteArray request = socket->readAll();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^GET /bosai/quake/data/([A-Za-z0-9_.-]+\\.json) ")).match(QString::fromLatin1(request));
+        QByteArray body, status = "404 Not Found";
+        if (m.hasMatch() && m.captured(1) == QStringLiteral("list.json")) {
+          body = list;
+          status = "200 OK";
+        } else if (m.hasMatch() && ReadFile(dir.filePath(m.captured(1)), body)) {
+          status = "200 OK";
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+  Print(QStringLiteral("JMA site on http://127.0.0.1:%1 (JmaEqInfo.JmaURL)").arg(port));
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -203,11 +263,13 @@ int main(int argc, char* argv[]) {
   if (command == QStringLiteral("detail") && args.size() == 4) return Detail(args[2], args[3]);
   if (command == QStringLiteral("convert") && (args.size() == 3 || args.size() == 4))
     return Convert(args[2], args.value(3));
+  if (command == QStringLiteral("serve") && args.size() == 4) return Serve(args[2], args[3].toInt());
   if (command == QStringLiteral("make-list") && args.size() >= 4) return MakeList(args[2], args.mid(3));
   std::fprintf(stderr,
                "usage: kelvor-jma list LIST.json\n"
                "       kelvor-jma detail DETAIL.json OUT.png\n"
                "       kelvor-jma convert TELEGRAM.xml [FOLDER]\n"
+               "       kelvor-jma serve FOLDER PORT\n"
                "       kelvor-jma make-list OUT.json DETAIL.json...\n");
   return 2;
 }
