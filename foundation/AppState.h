@@ -16,10 +16,16 @@
 // State that lives for the whole process and is shared between subsystems.
 // Flags are single values written by one side and polled by the others.
 struct TAppState {
-  // Folder of the program file, without a trailing separator. Set once at start-up.
+  // The program's data folder, without a trailing separator: the folder of the
+  // program file, or the user's data folder for an installed program (see
+  // UserFolders.h). Set once at start-up.
   QString AppFolder;
-  // "Pictures" inside the application folder; set at the first paint.
+  // The settings file; empty means "Kelvor.ini" in AppFolder.
+  QString SettingsFile;
+  // Where screenshots go; "Pictures" in AppFolder unless set at start-up.
   QString PicturesFolder;
+  // Which folders were chosen and why, logged once the log runs.
+  QString FolderNote;
 
   std::atomic<double> ClockOffset{0.0};  // days added to the machine's time by ClockNow
   std::atomic<bool> ClockSynchronized{false};

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "TLog.h"
+#include "UserFolders.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -24,11 +25,15 @@
 #define KELVOR_VERSION "0.0.0.0"
 #endif
 
-void InitFolder() {
+void InitFolder(const QString& settingsFile) {
   try {
     QString folder = QCoreApplication::applicationDirPath();
     while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
-    App.AppFolder = QDir::toNativeSeparators(folder);
+    const TUserFolders chosen = ChooseUserFolders(folder, settingsFile, StandardUserFolderRoots());
+    App.AppFolder = QDir::toNativeSeparators(chosen.DataFolder);
+    App.SettingsFile = chosen.SettingsFile;
+    App.PicturesFolder = chosen.PicturesFolder;
+    App.FolderNote = chosen.Note;
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("InitFolder"), QString::fromUtf8(e.what()));
   }

@@ -11,8 +11,9 @@ class QImage;
 
 // Program and platform helpers.
 
-// Sets the application folder to the folder of the program file (no trailing separator).
-void InitFolder();
+// Chooses the program's folders (UserFolders.h) for the running program file and
+// puts them into App; a non-empty `settingsFile` replaces the settings file.
+void InitFolder(const QString& settingsFile = QString());
 QString GetProductName();
 // The build's version text into `text`; returns its last dot-separated part as a
 // number when the text has more than two parts, else 0.

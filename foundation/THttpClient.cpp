@@ -378,14 +378,15 @@ QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float l
       .arg(ShortestText(longitude), ShortestText(latitude));
 }
 
-QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
-                    const QString& baseUrl) {
+std::optional<QString> FetchMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
+                                     const QString& baseUrl) {
   QString result = QStringLiteral("1");
   try {
     if (!(latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f && version >= 1 &&
           version <= 3))
       return result;
     const QString text = GetText(MeshInfoUrl(baseUrl, version, latitude, longitude), settings);
+    if (text.isEmpty()) return std::nullopt;
     const QString open = QStringLiteral("<jshis:ARV>"), close = QStringLiteral("</jshis:ARV>");
     const qsizetype a = text.indexOf(open);
     const qsizetype b = text.indexOf(close);
@@ -394,4 +395,9 @@ QString GetMeshInfo(int version, float latitude, float longitude, const TNetSett
     AddErrorLog(QStringLiteral("CommonUnit.GetMeshInfo"), QString::fromUtf8(e.what()));
   }
   return result;
+}
+
+QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
+                    const QString& baseUrl) {
+  return FetchMeshInfo(version, latitude, longitude, settings, baseUrl).value_or(QStringLiteral("1"));
 }

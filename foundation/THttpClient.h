@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct THttpResult {
   int Status = 0;      // HTTP status; 0 when no answer arrived
@@ -62,3 +63,7 @@ QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float l
 // The ground amplification factor of the mesh at a point as text; "1" when none was found.
 QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
                     const QString& baseUrl = kJshisBaseUrl);
+// The same, but nothing when the service gave no answer (no connection, a status other
+// than 200, an empty body), so that a caller can keep what it had and say why.
+std::optional<QString> FetchMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
+                                     const QString& baseUrl = kJshisBaseUrl);

@@ -7,6 +7,8 @@
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TAniIndicator.h"
+#include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TBusySpinner.h"
 #include "TDelayExecute.h"
 #include "TDrawer.h"
@@ -14,6 +16,7 @@
 #include "TFileViewerPage.h"
 #include "THomePage.h"
 #include "THostPage.h"
+#include "TVolCamForm.h"
 #include "TImageBox.h"
 #include "TJmaDetailsForm.h"
 #include "TJmaListForm.h"
@@ -29,14 +32,18 @@
 #include "TNoticeBar.h"
 #include "TMakeSpotListForm.h"
 #include "TOptions.h"
+#include "TColorDialogForm.h"
+#include "TOptionsPage.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
+#include "TTrainingForm.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QComboBox>
@@ -130,8 +137,8 @@ void TMainForm::BuildWindow() {
     FPageWidgets[page] = host;
   }
   auto* volCam = static_cast<THostPage*>(FPageWidgets[piVolCam]);
-  volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
-  volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
+  FVolCamUpdate = volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
+  FVolCamToList = volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
   FFileViewer = new TFileViewerPage(FPages);
   connect(FFileViewer->Header(), &TPageHeader::backClicked, this, &TMainForm::BackToHomePage);
   FPages->addWidget(FFileViewer);
@@ -189,7 +196,9 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     }
   }
   // The settings come first: everything after reads them.
-  FOptions = std::make_unique<TOptions>();
+  CreateAdvancedPage();
+  FOptions = std::make_unique<TOptions>(FAdvancedPage);
+  FAdvancedPage->SetOptions(FOptions.get());
   SetOptions(FOptions.get());
   // A settings file that could not be read, or cannot be saved, is told once.
   FOptions->SetProblemHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
@@ -201,6 +210,15 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
+  if (!App.FolderNote.isEmpty()) AddLogText(ltInfo, App.FolderNote);
+
+  // The basic settings page: its pending changes lock navigation; its map closes with the page.
+  TBasicOptionsHost basicHost;
+  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
+  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
+  basicHost.CurrentLocation = [] { return App.CurrentLocation.PointF; };
+  FBasicOptions = new TBasicOptionsForm(*FOptions, std::move(basicHost), HostPage(piBasicOptions));
+  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
@@ -237,6 +255,11 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
   FJmaList->SetOpenDetails([this](TJmaRec* rec) { FJmaDetails->SetDetails(rec); });
 
+  // The training page lends its content to its host page; it creates the
+  // monitor's EEW injection queue.
+  FTrainingForm = new TTrainingForm(HostPage(piTraining));
+  HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
+
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
   FMapLayer = std::make_unique<TMapLayer>();
@@ -246,8 +269,17 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
   FNTPClient->Start();
   // The time server and the UTC option take effect when applied, not at the next start.
-  FOptions->SetOnApplied([this](TOptionsItemList*) {
+  FOptions->SetOnApplied([this](TOptionsItemList* group) {
     if (FNTPClient && FOptions) FNTPClient->SetSettings(NtpSettingsOf(*FOptions));
+    // The panels over the map take their fonts and colours now; the monitor's
+    // next tick takes the rest (feed, site marks, base map, EEW drawing).
+    if (FOptions && group == &FOptions->KyoshinBasic()) {
+      SetKyoshinInfoPanel();
+      SetShindoPanel();
+      SetPanelPos();
+    }
+    // The user's marker, countdown and estimate follow an applied location.
+    if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
   });
 
   App.RequestQueue.Create();
@@ -392,6 +424,14 @@ void TMainForm::FormActivate() {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  // The volcano cameras lend their page to its host; messages go to the notice band.
+  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
+  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
+  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
+  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
+  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
+  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
+
   if (FPaintDone) return;
   FPaintDone = true;
   // The rest of the start-up runs once the window is on the screen.
@@ -403,10 +443,11 @@ void TMainForm::FormShown() {
   ShownEnabled = false;
   AddDebugLog(QStringLiteral("FormShown"));
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
+  FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
   SetAppInfo();
   if (FJmaList) FJmaList->SpeedButton1Click();
   try {
-    App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
+    if (App.PicturesFolder.isEmpty()) App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
     QDir().mkpath(App.PicturesFolder);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.FormShown"), ErrorText(e));
@@ -483,6 +524,27 @@ void TMainForm::ApplicationOnError(const QString& message) {
   AddErrorLog(QStringLiteral("ApplicationOnError"), message);
 }
 
+void TMainForm::CreateAdvancedPage() {
+  // The settings object is built with this tab as its view: the tab comes first.
+  FAdvancedPage = new TOptionsPage(HostPage(piAdvancedOptions));
+  HostPage(piAdvancedOptions)->ContentHost()->addWidget(FAdvancedPage);
+  FAdvancedPage->ActiveProc = [this] { return CurrentPage() == piAdvancedOptions; };
+  FAdvancedPage->EditingProc = [this] { return FNavigator.OptionsEditing; };
+  FAdvancedPage->ClearEditingProc = [this] { FNavigator.OptionsEditing = false; };
+  FAdvancedPage->BusyStartProc = [this] { AniIndicatorStart(); };
+  FAdvancedPage->BusyEndProc = [this] { AniIndicatorEnd(); };
+  FPopupLayer = new TPopupLayer(this);
+  FColorDialog = new TColorDialogForm(FPopupLayer);
+  FAdvancedPage->PickerProc = [this](TColorComboEx* field) {
+    const QPointer<TColorComboEx> receiver(field);
+    FColorDialog->ColorEvent = [receiver](TAlphaColor color) {
+      if (receiver) receiver->ColorEvent(color);
+    };
+    FColorDialog->SetOrgColor(field->Color());
+    FColorDialog->ShowFormBase();
+  };
+}
+
 void TMainForm::RedrawMap() {
   if (FMapLayer) FMapLayer->DrawMap();
 }
@@ -490,6 +552,14 @@ void TMainForm::RedrawMap() {
 // Pages and navigation.
 
 void TMainForm::GotoPageOf(TPageItems item) { FNavigator.GotoPageOf(item); }
+
+bool TMainForm::VolCamOnListPage() const { return !FVolCam || FVolCam->OnListPage(); }
+void TMainForm::VolCamToListPage() {
+  if (FVolCam) FVolCam->BackToList();
+}
+void TMainForm::VolCamClearAll() {
+  if (FVolCam) FVolCam->ClearAll();
+}
 
 namespace {
 const char* const SiteListOutdatedReason =
@@ -548,7 +618,16 @@ void TMainForm::FillFileViewer() {
 
 void TMainForm::SetFileViewerMouse(bool enabled) { FFileViewer->SetMouseEnabled(enabled); }
 
+void TMainForm::FreeBasicBrowser() {
+  if (FBasicOptions) FBasicOptions->FreeBrowser();
+}
+
 void TMainForm::EnableCloseButton() { FTitleBar->CloseButton()->setEnabled(true); }
+
+bool TMainForm::TrainingOnFirstPage() const { return !FTrainingForm || FTrainingForm->OnFirstPage(); }
+void TMainForm::TrainingToFirstPage() { if (FTrainingForm) FTrainingForm->ToFirstPage(); }
+void TMainForm::TrainingResetFreeTimer() { if (FTrainingForm) FTrainingForm->ResetFreeTimer(); }
+void TMainForm::TrainingSetFreeTimer() { if (FTrainingForm) FTrainingForm->SetFreeTimer(); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   // A click anywhere on the page area closes the drawer.

@@ -31,8 +31,16 @@ class TMapLayer;
 class TNTPClient;
 class TNoticeBar;
 class TMakeSpotListForm;
+class TVolCamForm;
+class QToolButton;
 class TOptions;
+class TOptionsPage;
+class TColorDialogForm;
+class TPopupLayer;
 class TTitleBar;
+class TTrainingForm;
+class TAreaCodeLocation;
+class TBasicOptionsForm;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -73,6 +81,7 @@ class TMainForm : public QWidget, public TPageHost {
   bool AppEvent(TApplicationEvent event);
   static void ApplicationOnError(const QString& message);
   void RedrawMap();
+  void CreateAdvancedPage();
   void AniIndicatorStart();
   void AniIndicatorEnd();
   void ForceAniIndicatorEnd(const QString& message);
@@ -107,6 +116,9 @@ class TMainForm : public QWidget, public TPageHost {
   TEEWPanelForm* EEWPanel() const;
   TFileViewerPage* FileViewer() const { return FFileViewer; }
   THostPage* HostPage(TPageItems page) const;
+  // The advanced settings tab and the colour picker over the window.
+  TOptionsPage* AdvancedPage() const { return FAdvancedPage; }
+  TColorDialogForm* ColorDialog() const { return FColorDialog; }
   TAniIndicator* AniIndicator() const { return FAniIndicator; }
   TBusySpinner* BusySpinner() const { return FBusySpinner; }
   TDelayExecute* DelayExecute() const { return FDelayExecute.get(); }
@@ -118,6 +130,8 @@ class TMainForm : public QWidget, public TPageHost {
   // Screen pixels per window pixel on the screen the paint bitmap was made for.
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  // The address lookup of the basic settings page; null until the first paint made it.
+  TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }
   // The centre of the geographic region of one of the nine map positions.
   static TPointF MapRegionCenter(int viewIndex);
   bool RepaintReady() const { return FRepaintReady; }
@@ -131,6 +145,17 @@ class TMainForm : public QWidget, public TPageHost {
   void FillFileViewer() override;
   void SetFileViewerMouse(bool enabled) override;
   void EnableCloseButton() override;
+  bool VolCamOnListPage() const override;
+  void VolCamToListPage() override;
+  void VolCamClearAll() override;
+  TVolCamForm* VolCamForm() const { return FVolCam; }
+  bool TrainingOnFirstPage() const override;
+  void TrainingToFirstPage() override;
+  void TrainingResetFreeTimer() override;
+  void TrainingSetFreeTimer() override;
+  TTrainingForm* TrainingForm() const { return FTrainingForm; }
+  void FreeBasicBrowser() override;
+  TBasicOptionsForm* BasicOptions() const { return FBasicOptions; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -167,8 +192,12 @@ class TMainForm : public QWidget, public TPageHost {
   bool ShownEnabled = true;
   TScreenShotFlag FScreenShotFlag = ssNormal;
   std::unique_ptr<TDelayExecute> FDelayExecute;
+  std::unique_ptr<TAreaCodeLocation> FAreaCodeLocation;
 
   std::unique_ptr<TOptions> FOptions;
+  TOptionsPage* FAdvancedPage = nullptr;
+  TPopupLayer* FPopupLayer = nullptr;
+  TColorDialogForm* FColorDialog = nullptr;
   std::unique_ptr<TLog> FLog;
   TPageNavigator FNavigator{*this};
   QImage FMainPaintBitmap;
@@ -185,6 +214,12 @@ class TMainForm : public QWidget, public TPageHost {
   TMakeSpotListForm* FMakeSpotList = nullptr;
   TJmaListForm* FJmaList = nullptr;
   TJmaDetailsForm* FJmaDetails = nullptr;
+  // The volcano-camera page and its header's update and list buttons.
+  TVolCamForm* FVolCam = nullptr;
+  QToolButton* FVolCamUpdate = nullptr;
+  QToolButton* FVolCamToList = nullptr;
+  TTrainingForm* FTrainingForm = nullptr;
+  TBasicOptionsForm* FBasicOptions = nullptr;
   QStackedWidget* FPages = nullptr;
   std::map<TPageItems, QWidget*> FPageWidgets;
   THomePage* FHome = nullptr;

@@ -186,6 +186,16 @@ void TKyoshinLayer::ReactToAppliedGroup() {
   if (group == &options->NetAccess()) {
     FFeedConfig.Set(FSettings.Feed);
     for (auto& thread : FHTTPThreads) thread->Reconfigure = true;
+    // A running feed takes a new number of fetch threads at once: surplus ones
+    // stop (each waits for its thread), missing ones start on the new settings.
+    if (FRequestThread) {
+      const size_t count = size_t(std::clamp(FSettings.HTTPThreadCount, 1, 8));
+      while (FHTTPThreads.size() > count) FHTTPThreads.pop_back();
+      while (FHTTPThreads.size() < count) {
+        FHTTPThreads.push_back(std::make_unique<THTTPThread>(int(FHTTPThreads.size()), FFeedConfig));
+        FHTTPThreads.back()->Start();
+      }
+    }
   } else if (group == &options->KyoshinBasic()) {
     TMonitorRenderer::InitSpotBitmaps(FSpotBitmaps, FSettings.Render.SpotSize);
   } else if (group == &options->JapanMap() || group == &options->LabelOnMap()) {
@@ -555,7 +565,8 @@ void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& 
 
 void TKyoshinLayer::SaveEEWScreenshot() {
   try {
-    const QString folder = QDir(App.AppFolder).filePath(QStringLiteral("Pictures"));
+    const QString folder =
+        App.PicturesFolder.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Pictures")) : App.PicturesFolder;
     if (!QDir().mkpath(folder)) {
       AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot create ") + folder);
       return;

@@ -79,6 +79,8 @@ class TKyoshinLayer {
 
   // No document for a while: the information panel says the data has stopped.
   bool FeedStopped() const { return FFeedStopped; }
+  // The leading warning is a training report (a drill, not a real warning).
+  bool LeaderIsTraining() const { return FLastLeader && FLastLeader->IsTraining; }
   static constexpr double FeedStoppedAfterSeconds = 5.0;
   const TEEWEventTracker& Events() const { return FEvents; }
 

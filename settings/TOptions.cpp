@@ -33,7 +33,8 @@ T* TOptions::AddGroup() {
 
 TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>()), FView(view) {
   try {
-    FIniFilePath = QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini"));
+    FIniFilePath =
+        App.SettingsFile.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini")) : App.SettingsFile;
     FIni->LoadFromFile(FIniFilePath);
     CheckFile();
     SetButtonState(false, true);
@@ -262,6 +263,9 @@ void TOptions::SwitchPage(int tag) {
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TOptions.SwitchPage"), ExceptionText(e));
   }
+  // Only defaults shown by Default can be pending here (an edit locks the strip);
+  // they went with the old page, so Apply and Cancel have nothing left to act on.
+  SetButtonState(false, true);
   FView->ScrollToTop();
   FView->EndBusy();
 }

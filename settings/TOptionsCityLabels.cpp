@@ -3,12 +3,6 @@
 #include "IniValueParse.h"
 #include "TLog.h"
 
-namespace {
-
-constexpr int FirstCityItem = 3;  // city number 1 sits at position 4
-
-}  // namespace
-
 TOptionsCityLabels::TOptionsCityLabels(TIniDocument* ini, TOptionsEditorHost* parent,
                                        TOptionsChangeEvent onChange, const QString& pageCaption,
                                        const QString& className, std::span<const char* const> head,
@@ -16,6 +10,7 @@ TOptionsCityLabels::TOptionsCityLabels(TIniDocument* ini, TOptionsEditorHost* pa
                                        std::span<const TCityLabelDef> cities, bool shindoDefaults)
     : TOptionsItemList(ini, parent, std::move(onChange), pageCaption),
       FClassName(className),
+      FKeyPrefix(keyPrefix),
       FCityCount(int(cities.size())) {
   QStringList definitions;
   for (const char* definition : head) definitions << QString::fromUtf8(definition);
@@ -33,11 +28,11 @@ TOptionsCityLabels::TOptionsCityLabels(TIniDocument* ini, TOptionsEditorHost* pa
 }
 
 bool TOptionsCityLabels::GetCityEnabled(int index) const {
-  return ValidCity(index) && ValueBool(index + FirstCityItem);
+  return ValidCity(index) && ValueBool(CityKey(index));
 }
 
 QString TOptionsCityLabels::GetCityLabel(int index) const {
-  return ValidCity(index) ? Item(index + FirstCityItem).Caption() : QString();
+  return ValidCity(index) ? ItemByKey(CityKey(index)).Caption() : QString();
 }
 
 TPointF TOptionsCityLabels::GetCityPos(int index) const {
@@ -45,7 +40,7 @@ TPointF TOptionsCityLabels::GetCityPos(int index) const {
   if (!ValidCity(index)) return point;
   const QString place = FClassName + QStringLiteral(".GetCityPos");
   try {
-    const TOptionsItem& item = Item(index + FirstCityItem);
+    const TOptionsItem& item = ItemByKey(CityKey(index));
     const QString& hint = item.HintText();
     const qsizetype open = hint.indexOf(u'［');
     const qsizetype sep = open < 0 ? -1 : hint.indexOf(u'_', open + 1);

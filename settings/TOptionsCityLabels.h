@@ -6,16 +6,16 @@
 
 // The shape the three label groups share: whether labels are drawn at all, their
 // colour and size, a band, then one switch per city. The cities are numbered
-// from 1 and sit at position number + 3; the city's position is kept in its hint
+// from 1 and sit at position number + 3, under the key prefix + two digits; the city's position is kept in its hint
 // as "［latitude_longitude］".
 class TOptionsCityLabels : public TOptionsItemList {
  public:
-  bool Enabled() const { return ValueBool(0); }
-  void SetEnabled(bool v) { SetValueBool(0, v); }
-  TAlphaColor FontColor() const { return ValueColor(1); }
-  void SetFontColor(TAlphaColor v) { SetValueColor(1, v); }
-  float FontSize() const { return ValueFloat(2); }
-  void SetFontSize(float v) { SetValueFloat(2, v); }
+  bool Enabled() const { return ValueBool("Enabled"); }
+  void SetEnabled(bool v) { SetValueBool("Enabled", v); }
+  TAlphaColor FontColor() const { return ValueColor("FontColor"); }
+  void SetFontColor(TAlphaColor v) { SetValueColor("FontColor", v); }
+  float FontSize() const { return ValueFloat("FontSize"); }
+  void SetFontSize(float v) { SetValueFloat("FontSize", v); }
 
   int CityCount() const { return FCityCount; }
   // For a number outside 1 .. CityCount: false, an empty label, the point (0, 0).
@@ -34,7 +34,9 @@ class TOptionsCityLabels : public TOptionsItemList {
 
  private:
   bool ValidCity(int index) const { return index >= 1 && index <= FCityCount; }
+  QString CityKey(int index) const { return FKeyPrefix + QStringLiteral("%1").arg(index, 2, 10, QChar(u'0')); }
 
   QString FClassName;
+  QString FKeyPrefix;
   int FCityCount = 0;
 };

@@ -19,6 +19,14 @@ TOptionsItem& TOptionsItemList::Item(int index) const {
   return *FItemList[size_t(index)];
 }
 
+TOptionsItem& TOptionsItemList::ItemByKey(QAnyStringView key) const {
+  // A group has at most 51 items; a scan costs less than keeping an index in step.
+  for (const auto& item : FItemList)
+    if (item->ItemType() != itHeader && QAnyStringView::equal(item->KeyName(), key)) return *item;
+  throw std::out_of_range("TOptionsItemList: no key '" + key.toString().toStdString() + "' in " +
+                          FOptionsClassName.toStdString());
+}
+
 void TOptionsItemList::CreateItems(std::span<const char* const> definitions, const QString& place) {
   QStringList list;
   for (const char* definition : definitions) list << QString::fromUtf8(definition);

@@ -3,6 +3,7 @@
 #include "OptionsTypes.h"
 #include "TOptionsItem.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +16,10 @@ class TOptionsEditorHost;
 
 // One group of settings: the items of one section, in definition order, and the
 // page that edits them. Subclasses add their definitions and name the values.
-// The typed accessors take the item's position in the group (header bands
-// count); a position outside the group throws std::out_of_range.
+// The typed accessors take the item's key, so inserting a definition cannot make
+// a group read its neighbour's value; a key the group lacks throws
+// std::out_of_range. The positional forms (header bands count) are for walking a
+// group in order.
 class TOptionsItemList {
  public:
   TOptionsItemList(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange,
@@ -29,6 +32,8 @@ class TOptionsItemList {
   const QString& OptionsClassName() const { return FOptionsClassName; }
   int Count() const { return int(FItemList.size()); }
   TOptionsItem& Item(int index) const;
+  // The first item with this key (exact letter case); header bands have none.
+  TOptionsItem& ItemByKey(QAnyStringView key) const;
 
   void ClearOptionsItems();
   void Reset();
@@ -55,6 +60,24 @@ class TOptionsItemList {
   void SetValueBool(int index, bool v) { Item(index).SetValue(TOptionsValue(v)); }
   void SetValueColor(int index, TAlphaColor v) {
     Item(index).SetValue(TOptionsValue(static_cast<int32_t>(v)));
+  }
+
+  QString ValueText(QAnyStringView key) const { return ItemByKey(key).Value().AsText(); }
+  int32_t ValueInt(QAnyStringView key) const { return ItemByKey(key).Value().AsInt(); }
+  float ValueFloat(QAnyStringView key) const { return ItemByKey(key).Value().AsFloat(); }
+  bool ValueBool(QAnyStringView key) const { return ItemByKey(key).Value().AsBool(); }
+  TAlphaColor ValueColor(QAnyStringView key) const { return ItemByKey(key).Value().AsColor(); }
+  QString DefaultText(QAnyStringView key) const { return ItemByKey(key).DefaultValue().AsText(); }
+  int32_t DefaultInt(QAnyStringView key) const { return ItemByKey(key).DefaultValue().AsInt(); }
+  float DefaultFloat(QAnyStringView key) const { return ItemByKey(key).DefaultValue().AsFloat(); }
+  bool DefaultBool(QAnyStringView key) const { return ItemByKey(key).DefaultValue().AsBool(); }
+  TAlphaColor DefaultColor(QAnyStringView key) const { return ItemByKey(key).DefaultValue().AsColor(); }
+  void SetValueText(QAnyStringView key, const QString& v) { ItemByKey(key).SetValue(TOptionsValue(v)); }
+  void SetValueInt(QAnyStringView key, int32_t v) { ItemByKey(key).SetValue(TOptionsValue(v)); }
+  void SetValueFloat(QAnyStringView key, float v) { ItemByKey(key).SetValue(TOptionsValue(v)); }
+  void SetValueBool(QAnyStringView key, bool v) { ItemByKey(key).SetValue(TOptionsValue(v)); }
+  void SetValueColor(QAnyStringView key, TAlphaColor v) {
+    ItemByKey(key).SetValue(TOptionsValue(static_cast<int32_t>(v)));
   }
 
  protected:

@@ -8,20 +8,20 @@ class TOptionsJmaEqInfo : public TOptionsItemList {
  public:
   TOptionsJmaEqInfo(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
-  bool AutoUpdate() const { return ValueBool(0); }
-  void SetAutoUpdate(bool v) { SetValueBool(0, v); }
-  int32_t Interval() const { return ValueInt(1); }
-  void SetInterval(int32_t v) { SetValueInt(1, v); }
-  int32_t GetCount() const { return ValueInt(2); }
-  void SetGetCount(int32_t v) { SetValueInt(2, v); }
+  bool AutoUpdate() const { return ValueBool("AutoUpdate"); }
+  void SetAutoUpdate(bool v) { SetValueBool("AutoUpdate", v); }
+  int32_t Interval() const { return ValueInt("Interval"); }
+  void SetInterval(int32_t v) { SetValueInt("Interval", v); }
+  int32_t GetCount() const { return ValueInt("GetCount"); }
+  void SetGetCount(int32_t v) { SetValueInt("GetCount", v); }
 
   // JMA's site: the list is at /bosai/quake/data/list.json, each detail beside it.
-  QString JmaURL() const { return ValueText(3); }
-  void SetJmaURL(const QString& v) { SetValueText(3, v); }
+  QString JmaURL() const { return ValueText("JmaURL"); }
+  void SetJmaURL(const QString& v) { SetValueText("JmaURL", v); }
   // The program's own information page, read for the newest version number.
-  QString InfoPageURL() const { return ValueText(4); }
-  void SetInfoPageURL(const QString& v) { SetValueText(4, v); }
+  QString InfoPageURL() const { return ValueText("InfoPageURL"); }
+  void SetInfoPageURL(const QString& v) { SetValueText("InfoPageURL", v); }
 
-  int32_t DefaultInterval() const { return DefaultInt(1); }
-  int32_t DefaultGetCount() const { return DefaultInt(2); }
+  int32_t DefaultInterval() const { return DefaultInt("Interval"); }
+  int32_t DefaultGetCount() const { return DefaultInt("GetCount"); }
 };

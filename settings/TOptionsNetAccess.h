@@ -10,22 +10,22 @@ class TOptionsNetAccess : public TOptionsItemList {
  public:
   TOptionsNetAccess(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
-  int32_t TimeOut() const { return ValueInt(0); }
-  void SetTimeOut(int32_t v) { SetValueInt(0, v); }
-  int32_t KyoshinTimeOut() const { return ValueInt(1); }
-  void SetKyoshinTimeOut(int32_t v) { SetValueInt(1, v); }
-  QString UserAgent() const { return ValueText(2); }
-  void SetUserAgent(const QString& v) { SetValueText(2, v); }
-  QString AcceptEncoding() const { return ValueText(3); }
-  void SetAcceptEncoding(const QString& v) { SetValueText(3, v); }
-  QString NTPServerURL() const { return ValueText(4); }
-  void SetNTPServerURL(const QString& v) { SetValueText(4, v); }
-  int32_t NTPPort() const { return ValueInt(5); }
-  void SetNTPPort(int32_t v) { SetValueInt(5, v); }
-  QString YahooURL() const { return ValueText(6); }
-  void SetYahooURL(const QString& v) { SetValueText(6, v); }
-  int32_t HTTPThreadCount() const { return ValueInt(7); }
-  void SetHTTPThreadCount(int32_t v) { SetValueInt(7, v); }
+  int32_t TimeOut() const { return ValueInt("TimeOut"); }
+  void SetTimeOut(int32_t v) { SetValueInt("TimeOut", v); }
+  int32_t KyoshinTimeOut() const { return ValueInt("KyoshinTimeOut"); }
+  void SetKyoshinTimeOut(int32_t v) { SetValueInt("KyoshinTimeOut", v); }
+  QString UserAgent() const { return ValueText("UserAgent"); }
+  void SetUserAgent(const QString& v) { SetValueText("UserAgent", v); }
+  QString AcceptEncoding() const { return ValueText("AcceptEncoding"); }
+  void SetAcceptEncoding(const QString& v) { SetValueText("AcceptEncoding", v); }
+  QString NTPServerURL() const { return ValueText("NTPServerURL"); }
+  void SetNTPServerURL(const QString& v) { SetValueText("NTPServerURL", v); }
+  int32_t NTPPort() const { return ValueInt("NTPPort"); }
+  void SetNTPPort(int32_t v) { SetValueInt("NTPPort", v); }
+  QString YahooURL() const { return ValueText("YahooURL"); }
+  void SetYahooURL(const QString& v) { SetValueText("YahooURL", v); }
+  int32_t HTTPThreadCount() const { return ValueInt("HTTPThreadCount"); }
+  void SetHTTPThreadCount(int32_t v) { SetValueInt("HTTPThreadCount", v); }
 
   // What an HTTP client takes from this page: its headers and the general
   // time-out, or the feed's shorter one.

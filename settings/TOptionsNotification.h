@@ -10,38 +10,38 @@ class TOptionsNotification : public TOptionsItemList {
  public:
   TOptionsNotification(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
-  QString PackageName() const { return ValueText(0); }
-  void SetPackageName(const QString& v) { SetValueText(0, v); }
-  QString Topic() const { return ValueText(1); }
-  void SetTopic(const QString& v) { SetValueText(1, v); }
-  bool ReceiveEnabled() const { return ValueBool(3); }
-  void SetReceiveEnabled(bool v) { SetValueBool(3, v); }
-  QString DeviceToken() const { return ValueText(4); }
-  void SetDeviceToken(const QString& v) { SetValueText(4, v); }
-  bool SendEnabled() const { return ValueBool(6); }
-  void SetSendEnabled(bool v) { SetValueBool(6, v); }
-  bool ToTopic() const { return ValueBool(7); }
-  void SetToTopic(bool v) { SetValueBool(7, v); }
-  QString ToDeviceToken() const { return ValueText(8); }
-  void SetToDeviceToken(const QString& v) { SetValueText(8, v); }
-  QString SendUrl() const { return ValueText(9); }
-  void SetSendUrl(const QString& v) { SetValueText(9, v); }
-  QString ServerKey() const { return ValueText(10); }
-  void SetServerKey(const QString& v) { SetValueText(10, v); }
-  QString SenderID() const { return ValueText(11); }
-  void SetSenderID(const QString& v) { SetValueText(11, v); }
-  QString Title() const { return ValueText(12); }
-  void SetTitle(const QString& v) { SetValueText(12, v); }
-  QString Body() const { return ValueText(13); }
-  void SetBody(const QString& v) { SetValueText(13, v); }
-  int32_t Priority() const { return ValueInt(14); }
-  void SetPriority(int32_t v) { SetValueInt(14, v); }
-  int32_t TimeToLive() const { return ValueInt(15); }
-  void SetTimeToLive(int32_t v) { SetValueInt(15, v); }
-  int32_t Sound() const { return ValueInt(16); }
-  void SetSound(int32_t v) { SetValueInt(16, v); }
-  int32_t Badge() const { return ValueInt(17); }
-  void SetBadge(int32_t v) { SetValueInt(17, v); }
+  QString PackageName() const { return ValueText("PackageName"); }
+  void SetPackageName(const QString& v) { SetValueText("PackageName", v); }
+  QString Topic() const { return ValueText("Topic"); }
+  void SetTopic(const QString& v) { SetValueText("Topic", v); }
+  bool ReceiveEnabled() const { return ValueBool("ReceiveEnabled"); }
+  void SetReceiveEnabled(bool v) { SetValueBool("ReceiveEnabled", v); }
+  QString DeviceToken() const { return ValueText("DeviceToken"); }
+  void SetDeviceToken(const QString& v) { SetValueText("DeviceToken", v); }
+  bool SendEnabled() const { return ValueBool("SendEnabled"); }
+  void SetSendEnabled(bool v) { SetValueBool("SendEnabled", v); }
+  bool ToTopic() const { return ValueBool("ToTopic"); }
+  void SetToTopic(bool v) { SetValueBool("ToTopic", v); }
+  QString ToDeviceToken() const { return ValueText("ToDeviceToken"); }
+  void SetToDeviceToken(const QString& v) { SetValueText("ToDeviceToken", v); }
+  QString SendUrl() const { return ValueText("SendUrl"); }
+  void SetSendUrl(const QString& v) { SetValueText("SendUrl", v); }
+  QString ServerKey() const { return ValueText("ServerKey"); }
+  void SetServerKey(const QString& v) { SetValueText("ServerKey", v); }
+  QString SenderID() const { return ValueText("SenderID"); }
+  void SetSenderID(const QString& v) { SetValueText("SenderID", v); }
+  QString Title() const { return ValueText("Title"); }
+  void SetTitle(const QString& v) { SetValueText("Title", v); }
+  QString Body() const { return ValueText("Body"); }
+  void SetBody(const QString& v) { SetValueText("Body", v); }
+  int32_t Priority() const { return ValueInt("Priority"); }
+  void SetPriority(int32_t v) { SetValueInt("Priority", v); }
+  int32_t TimeToLive() const { return ValueInt("TimeToLive"); }
+  void SetTimeToLive(int32_t v) { SetValueInt("TimeToLive", v); }
+  int32_t Sound() const { return ValueInt("Sound"); }
+  void SetSound(int32_t v) { SetValueInt("Sound", v); }
+  int32_t Badge() const { return ValueInt("Badge"); }
+  void SetBadge(int32_t v) { SetValueInt("Badge", v); }
 
   // The texts a push message carries for the list entries.
   QString PriorityStr() const;  // "normal", "high", or empty for any other index

@@ -10,26 +10,26 @@ class TOptionsVolCam : public TOptionsItemList {
  public:
   TOptionsVolCam(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
-  QString MainURL() const { return ValueText(0); }
-  void SetMainURL(const QString& v) { SetValueText(0, v); }
-  QString ImageURL() const { return ValueText(1); }
-  void SetImageURL(const QString& v) { SetValueText(1, v); }
-  QString VolCamFolder() const { return ValueText(2); }
-  void SetVolCamFolder(const QString& v) { SetValueText(2, v); }
-  int32_t MaxImages() const { return ValueInt(3); }
-  void SetMaxImages(int32_t v) { SetValueInt(3, v); }
-  int32_t AutoLevelMinRange() const { return ValueInt(4); }
-  void SetAutoLevelMinRange(int32_t v) { SetValueInt(4, v); }
-  int32_t PlayFrameTime() const { return ValueInt(5); }
-  void SetPlayFrameTime(int32_t v) { SetValueInt(5, v); }
-  QString VolInfoUrl() const { return ValueText(6); }
-  void SetVolInfoUrl(const QString& v) { SetValueText(6, v); }
-  int32_t NormalFrameTime() const { return ValueInt(8); }
-  void SetNormalFrameTime(int32_t v) { SetValueInt(8, v); }
-  int32_t LastFrameTime() const { return ValueInt(9); }
-  void SetLastFrameTime(int32_t v) { SetValueInt(9, v); }
-  bool Loop() const { return ValueBool(10); }
-  void SetLoop(bool v) { SetValueBool(10, v); }
-  QString Comment() const { return ValueText(11); }
-  void SetComment(const QString& v) { SetValueText(11, v); }
+  QString MainURL() const { return ValueText("MainURL"); }
+  void SetMainURL(const QString& v) { SetValueText("MainURL", v); }
+  QString ImageURL() const { return ValueText("ImageURL"); }
+  void SetImageURL(const QString& v) { SetValueText("ImageURL", v); }
+  QString VolCamFolder() const { return ValueText("VolCamFolder"); }
+  void SetVolCamFolder(const QString& v) { SetValueText("VolCamFolder", v); }
+  int32_t MaxImages() const { return ValueInt("MaxImages"); }
+  void SetMaxImages(int32_t v) { SetValueInt("MaxImages", v); }
+  int32_t AutoLevelMinRange() const { return ValueInt("AutoLevelMinRange"); }
+  void SetAutoLevelMinRange(int32_t v) { SetValueInt("AutoLevelMinRange", v); }
+  int32_t PlayFrameTime() const { return ValueInt("PlayFrameTime"); }
+  void SetPlayFrameTime(int32_t v) { SetValueInt("PlayFrameTime", v); }
+  QString VolInfoUrl() const { return ValueText("VolInfoUrl"); }
+  void SetVolInfoUrl(const QString& v) { SetValueText("VolInfoUrl", v); }
+  int32_t NormalFrameTime() const { return ValueInt("GifNormalFrameTime"); }
+  void SetNormalFrameTime(int32_t v) { SetValueInt("GifNormalFrameTime", v); }
+  int32_t LastFrameTime() const { return ValueInt("GifLastFrameTime"); }
+  void SetLastFrameTime(int32_t v) { SetValueInt("GifLastFrameTime", v); }
+  bool Loop() const { return ValueBool("Loop"); }
+  void SetLoop(bool v) { SetValueBool("Loop", v); }
+  QString Comment() const { return ValueText("Comment"); }
+  void SetComment(const QString& v) { SetValueText("Comment", v); }
 };

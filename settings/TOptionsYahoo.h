@@ -9,16 +9,16 @@ class TOptionsYahoo : public TOptionsItemList {
  public:
   TOptionsYahoo(TIniDocument* ini, TOptionsEditorHost* parent, TOptionsChangeEvent onChange);
 
-  QString MapUrl() const { return ValueText(0); }
-  void SetMapUrl(const QString& v) { SetValueText(0, v); }
-  QString SiteListUrl() const { return ValueText(1); }
-  void SetSiteListUrl(const QString& v) { SetValueText(1, v); }
-  QString ShindoColorUrl() const { return ValueText(2); }
-  void SetShindoColorUrl(const QString& v) { SetValueText(2, v); }
+  QString MapUrl() const { return ValueText("MapUrl"); }
+  void SetMapUrl(const QString& v) { SetValueText("MapUrl", v); }
+  QString SiteListUrl() const { return ValueText("SiteListUrl"); }
+  void SetSiteListUrl(const QString& v) { SetValueText("SiteListUrl", v); }
+  QString ShindoColorUrl() const { return ValueText("ShindoColorUrl"); }
+  void SetShindoColorUrl(const QString& v) { SetValueText("ShindoColorUrl", v); }
   // After the first match by position, settle sites with several stations there by the list order.
-  bool SiteListAlign() const { return ValueBool(3); }
-  void SetSiteListAlign(bool v) { SetValueBool(3, v); }
+  bool SiteListAlign() const { return ValueBool("SiteListAlign"); }
+  void SetSiteListAlign(bool v) { SetValueBool("SiteListAlign", v); }
   // Start building the site list by itself when the feed moves to a newer one.
-  bool SiteListAutoMake() const { return ValueBool(4); }
-  void SetSiteListAutoMake(bool v) { SetValueBool(4, v); }
+  bool SiteListAutoMake() const { return ValueBool("SiteListAutoMake"); }
+  void SetSiteListAutoMake(bool v) { SetValueBool("SiteListAutoMake", v); }
 };

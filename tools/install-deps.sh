@@ -7,8 +7,10 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config
   # Qt 6: widgets, painting, image formats, the embedded web view
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   qt6-webengine-dev qt6-webchannel-dev libgl-dev
+  # the web map of the basic settings page (copied into its resources at build time)
+  libjs-leaflet
   # alert sounds; the session bus for tests of the desktop notification and wake-up
   qt6-multimedia-dev dbus-daemon
   # HTTP, JSON, GIF
@@ -17,6 +19,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a display for GUI tests and screenshots, Japanese fonts
   xvfb xauth fonts-noto-cjk
+  # the desktop entry's check, the Debian package's dependency scan
+  desktop-file-utils dpkg-dev
 )
 
 missing=()

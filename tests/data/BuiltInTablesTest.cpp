@@ -1,5 +1,6 @@
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
+#include "TAreaCodeLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -135,39 +136,21 @@ TEST(BuiltInTablesTest, StationListHasEveryStationUnderItsHeader) {
   EXPECT_EQ(codes.count(QStringLiteral("TKY007")), 1u);
 }
 
-// The address lookup walks CITYNAME in order, keeps the longest common prefix and stops at
-// the first entry whose common prefix is shorter than the best.
-int LookUp(const QStringList& entries, const QString& address) {
-  int best = 0, code = 0;
-  for (const QString& line : entries) {
-    const QString city = line.section(u',', 0, 0);
-    int common = 0;
-    while (common < city.size() && common < address.size() && city[common] == address[common]) ++common;
-    if (common > best) {
-      best = common;
-      code = line.section(u',', 1, 1).toInt();
-    } else if (common < best) {
-      break;
-    }
-  }
-  return code;
-}
-
 TEST(BuiltInTablesTest, CityNamesFindTheirAreasThroughTheEarlyStoppingLookup) {
   const QStringList entries = LoadLinesFromResource(QStringLiteral("CITYNAME"));
   ASSERT_GT(entries.size(), 1800);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("愛知県安城市桜井町")), 451);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("東京都葛飾区")), 350);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("北海道札幌市中央区北1条西2丁目")), 101);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("長崎県佐世保市宇久町平")), 737);
-  EXPECT_EQ(LookUp(entries, QStringLiteral("長崎県佐世保市八幡町")), 730);
+  // The product's lookup over the built-in tables: the table order must let the early
+  // stop find every entry, so each entry, as the start of an address, leads to its own area.
+  const TAreaCodeLocation location;
+  ASSERT_EQ(location.CityCount(), entries.size());
   const std::map<int, int> areaLines = AreaLines();
   for (const QString& line : entries) {
     const QStringList f = line.split(u',');
     ASSERT_EQ(f.size(), 2) << line.toStdString();
     EXPECT_TRUE(areaLines.count(f[1].toInt())) << line.toStdString();
-    // Every entry, as the start of an address, leads to its own area.
-    EXPECT_EQ(LookUp(entries, f[0] + QStringLiteral("１丁目")), f[1].toInt()) << line.toStdString();
+    int code = -1;
+    EXPECT_FALSE(location.AddressToAreaCode(f[0] + QStringLiteral("１丁目"), code).isEmpty()) << line.toStdString();
+    EXPECT_EQ(code, f[1].toInt()) << line.toStdString();
   }
 }
 
@@ -211,9 +194,9 @@ TEST(BuiltInTablesTest, TravelTimesMatchTheJmaTableSamples) {
   }
 }
 
-TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
+TEST(BuiltInTablesTest, EEWCatalogueHoldsFiveRealEventsWithAllTheirReports) {
   const QStringList lines = LoadLinesFromResource(QStringLiteral("EEWData"));
-  ASSERT_EQ(lines.size(), 98);
+  ASSERT_EQ(lines.size(), 131);
   const std::set<QString> labels = {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"),
                                     QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("5-"),
                                     QStringLiteral("5+"), QStringLiteral("6-"), QStringLiteral("6+"),
@@ -235,7 +218,7 @@ TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
       events.push_back(TEvent{f, {}});
     }
   }
-  ASSERT_EQ(events.size(), 4u);
+  ASSERT_EQ(events.size(), 5u);
   int reports = 0;
   QString previousOrigin;
   for (const TEvent& e : events) {
@@ -251,15 +234,24 @@ TEST(BuiltInTablesTest, EEWCatalogueHoldsFourRealEventsWithAllTheirReports) {
     EXPECT_EQ(e.Line[7] == u"1", anyAlert);
     reports += int(e.Reports.size());
   }
-  EXPECT_EQ(reports, 94);
+  EXPECT_EQ(reports, 126);
   EXPECT_EQ(events[0].Line.mid(1, 3), (QStringList{QStringLiteral("20240101161010"), QStringLiteral("390"), QStringLiteral("137.2")}));
   EXPECT_EQ(events[0].Line[7], QStringLiteral("1"));
   EXPECT_EQ(events[0].Reports.size(), 46u);
   EXPECT_EQ(events[0].Line[5], QStringLiteral("7.4"));  // the final report's magnitude
-  EXPECT_EQ(events[1].Reports.size(), 20u);
-  EXPECT_EQ(events[1].Reports[0][5], QStringLiteral("0.0"));  // a level-only first report
-  EXPECT_EQ(events[1].Reports[0][7], QStringLiteral("-"));
-  EXPECT_EQ(events[2].Line[2], QStringLiteral("288"));
-  EXPECT_EQ(events[2].Reports.size(), 17u);
-  EXPECT_EQ(events[3].Reports.size(), 11u);
+  // The Bungo Channel quake from JMA's XML telegrams: warnings where new areas came under one.
+  EXPECT_EQ(events[1].Line.join(u','), QStringLiteral("2024/04/17-23:14:47,20240417231454,681,132.4,33.1,6.6,40km,1,32"));
+  ASSERT_EQ(events[1].Reports.size(), 32u);
+  std::vector<int> warnings;
+  for (const QStringList& r : events[1].Reports)
+    if (r[8] == u"1") warnings.push_back(r[2].toInt());
+  EXPECT_EQ(warnings, (std::vector<int>{4, 17}));
+  EXPECT_EQ(events[1].Reports[2].join(u','), QStringLiteral("  >>>>,2024/04/17-23:14:59,3,132.4,33.2,5.1,30km,04,0"));
+  EXPECT_EQ(events[1].Reports[31][1], QStringLiteral("2024/04/17-23:16:58"));
+  EXPECT_EQ(events[2].Reports.size(), 20u);
+  EXPECT_EQ(events[2].Reports[0][5], QStringLiteral("0.0"));  // a level-only first report
+  EXPECT_EQ(events[2].Reports[0][7], QStringLiteral("-"));
+  EXPECT_EQ(events[3].Line[2], QStringLiteral("288"));
+  EXPECT_EQ(events[3].Reports.size(), 17u);
+  EXPECT_EQ(events[4].Reports.size(), 11u);
 }

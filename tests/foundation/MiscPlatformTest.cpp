@@ -16,11 +16,12 @@
 #include <sys/utsname.h>
 
 TEST(MiscPlatform, InitFolderIsTheProgramFolderWithoutSeparator) {
-  const QString old = App.AppFolder;
+  TTempAppFolder restore;
   InitFolder();
   EXPECT_EQ(App.AppFolder, QCoreApplication::applicationDirPath());
   EXPECT_FALSE(App.AppFolder.endsWith(u'/'));
-  App.AppFolder = old;
+  EXPECT_EQ(App.SettingsFile, App.AppFolder + QStringLiteral("/Kelvor.ini"));
+  EXPECT_EQ(App.PicturesFolder, App.AppFolder + QStringLiteral("/Pictures"));
 }
 
 TEST(MiscPlatform, VersionNumbers) {

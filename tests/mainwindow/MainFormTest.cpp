@@ -1,4 +1,6 @@
 #include "TMainForm.h"
+#include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
 #include "TMainMonitorHost.h"
 
 #include "AppState.h"
@@ -22,6 +24,8 @@
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
+#include "TTrainingForm.h"
+#include "TTrayIcon.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,8 +37,11 @@
 #include <QMenu>
 #include <QWindow>
 #include <QTableWidget>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -119,6 +126,11 @@ TEST_F(MainFormTest, TheFirstPaintStepsRunOnceHoweverOftenTheWindowIsPainted) {
   }
   EXPECT_EQ(Lines("KelvorDebug.log").filter(QStringLiteral("-FormShown")).size(), 1);
   EXPECT_EQ(FForm->EEWPanel()->Title(), QStringLiteral("現在地のリアルタイム震度"));
+  // The address lookup of the basic settings page is made once, with the built-in tables.
+  ASSERT_NE(FForm->AreaCodeLocation(), nullptr);
+  int code = 0;
+  FForm->AreaCodeLocation()->AddressToAreaCode(QStringLiteral("愛知県安城市桜井町"), code);
+  EXPECT_EQ(code, 451);
   const QStringList info = FForm->Drawer()->InfoLines();
   EXPECT_EQ(info[0], QStringLiteral("Kelvor"));
   EXPECT_TRUE(info[2].startsWith(QStringLiteral("version ")));
@@ -175,6 +187,31 @@ TEST_F(MainFormTest, EveryHostPageShowsItsCaptionAndItsBackButtonLeadsHome) {
     Click(page->Header()->BackButton());
     EXPECT_EQ(FForm->CurrentPage(), piHome) << c.Caption.toStdString();
   }
+}
+
+TEST_F(MainFormTest, TheTrainingPageLivesInItsHostPageAndItsBackButtonStepsBackThenArmsTheRelease) {
+  TTrainingForm* training = FForm->TrainingForm();
+  ASSERT_NE(training, nullptr);
+  EXPECT_TRUE(FForm->HostPage(piTraining)->isAncestorOf(training));
+  EXPECT_TRUE(App.EEWInjectionQueue.Exists());
+  FForm->GotoPageOf(piTraining);
+  training->DoActivate();
+  training->ListView1ItemClickEx(0, true, false);
+  ASSERT_FALSE(training->OnFirstPage());
+  // From the report list the back button returns to the event list and stays on the page.
+  THostPage* page = FForm->HostPage(piTraining);
+  Click(page->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piTraining);
+  EXPECT_TRUE(training->OnFirstPage());
+  EXPECT_FALSE(training->ReleaseTimer()->isActive());
+  // From the event list it goes home and arms the release; coming back disarms it.
+  Click(page->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
+  EXPECT_TRUE(training->ReleaseTimer()->isActive());
+  EXPECT_GT(training->FreeTime(), ClockNow());
+  FForm->GotoPageOf(piTraining);
+  EXPECT_FALSE(training->ReleaseTimer()->isActive());
+  EXPECT_EQ(training->FreeTime(), 0);
 }
 
 TEST_F(MainFormTest, TheMapOnlyScreenshotHasThePaintBoxSizeWithTheInfoPanelInItsCorner) {
@@ -512,4 +549,75 @@ TEST_F(MainFormTest, TheCameraButtonSavesTheWholeWindowAndSetsTheNormalMode) {
   EXPECT_EQ(saved.size(), QSize(320, 600));
   // The map sits right under the 32-pixel title bar.
   EXPECT_EQ(saved.pixel(10, 32 + 300), FForm->MainPaintBitmap().pixel(10, 300));
+}
+
+TEST_F(MainFormTest, TheTrayStateFollowsTheMonitor) {
+  TTrayIcon tray(*FForm);
+  const auto stateAfter = [&](TTrayState wanted) {
+    return WaitUntil([&] {
+      tray.Refresh();
+      return tray.State() == wanted;
+    });
+  };
+  App.IsMonitoring = true;
+  QueueDocument(1, nullptr);
+  EXPECT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  TEEWRec report = NotoReport(QStringLiteral("石川県能登地方"));
+  QueueDocument(5, &report);
+  EXPECT_TRUE(stateAfter(tsEEW)) << tray.State();
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  report.IsTraining = true;
+  report.ReportID = QStringLiteral("20240101161099");
+  QueueDocument(5, &report);
+  EXPECT_TRUE(stateAfter(tsDrill)) << tray.State();
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
+
+  // No document for longer than the monitor waits: the data has stopped.
+  App.ClockOffset = App.ClockOffset + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay;
+  EXPECT_TRUE(stateAfter(tsFeedStopped)) << tray.State();
+
+  App.IsMonitoring = false;
+  EXPECT_TRUE(stateAfter(tsIdle)) << tray.State();
+}
+
+TEST(TrayModel, AWarningOutranksTheFeedAndTheMonitorSwitch) {
+  struct TCase {
+    TTrayInputs In;
+    TTrayState State;
+  };
+  const TCase cases[] = {
+      {{false, false, false, false}, tsIdle},        {{true, false, false, false}, tsMonitoring},
+      {{true, true, false, false}, tsFeedStopped},   {{true, true, true, false}, tsEEW},
+      {{false, false, true, true}, tsDrill},         {{true, false, true, true}, tsDrill},
+  };
+  for (const TCase& c : cases) {
+    const TTrayState s = TTrayModel::State(c.In);
+    EXPECT_EQ(s, c.State) << c.In.Monitoring << c.In.FeedStopped << c.In.EEWMode << c.In.Drill;
+    EXPECT_TRUE(TTrayModel::ToolTip(s).startsWith(QStringLiteral("Kelvor - ")));
+  }
+  // Each state has a mark of its own colour.
+  QSet<QRgb> colours;
+  for (TTrayState s : {tsIdle, tsMonitoring, tsFeedStopped, tsEEW, tsDrill}) colours.insert(TTrayModel::MarkColor(s).rgb());
+  EXPECT_EQ(colours.size(), 5);
+}
+
+TEST_F(MainFormTest, BasicSettingsPageWithPendingChangesHoldsTheWindowOnItUntilCancelled) {
+  FForm->GotoPageOf(piBasicOptions);
+  ASSERT_EQ(FForm->CurrentPage(), piBasicOptions);
+  TBasicOptionsForm* page = FForm->BasicOptions();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(FForm->HostPage(piBasicOptions)->isAncestorOf(page));
+  page->SpotSizeBox()->setCurrentIndex((page->SpotSizeBox()->currentIndex() + 1) % 3);
+  EXPECT_TRUE(FForm->OptionsEditing());
+  FForm->GotoPageOf(piHome);
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piBasicOptions);
+  page->CancelClicked();
+  EXPECT_FALSE(FForm->OptionsEditing());
+  Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
 }

@@ -647,6 +647,26 @@ TEST_F(AppliedSettingsTest, TheNumberOfFetchThreadsComesFromTheSettings) {
   EXPECT_EQ(App.SiteList.size(), 1550u);
 }
 
+TEST_F(AppliedSettingsTest, AnAppliedNumberOfFetchThreadsIsTakenUpByTheRunningFeed) {
+  // Nothing answers on the discard port: the feed runs without reaching out.
+  FOptions->NetAccess().SetYahooURL(QStringLiteral("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json"));
+  FLayer.reset();
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase);
+  ASSERT_EQ(FLayer->HTTPThreadCount(), 4);
+  for (const int count : {2, 6, 1, 8}) {
+    FOptions->NetAccess().SetHTTPThreadCount(count);
+    FLayer->OnTimer();
+    EXPECT_EQ(FLayer->HTTPThreadCount(), 4) << "not applied yet";
+    SetLastAppliedGroup(&FOptions->NetAccess());
+    FLayer->OnTimer();
+    EXPECT_EQ(FLayer->HTTPThreadCount(), count);
+    FOptions->NetAccess().SetHTTPThreadCount(4);
+    SetLastAppliedGroup(&FOptions->NetAccess());
+    FLayer->OnTimer();
+    EXPECT_EQ(FLayer->HTTPThreadCount(), 4);
+  }
+}
+
 // ---- countdown and estimate ----
 
 struct TCountdownCase {

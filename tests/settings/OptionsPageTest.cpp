@@ -141,6 +141,10 @@ TEST_F(OptionsPageTest, DefaultShowsDefaultsThatOnlyApplyMakesTheValues) {
   options.SwitchPage(NetAccessTag);
   EXPECT_EQ(eew.PWaveColor(), 0xFF112233u);
   EXPECT_EQ(eew.AfterEachReport(), 100);
+  // Nothing is left for Apply: applying now would store the new page unchanged.
+  EXPECT_FALSE(FPage.ApplyEnabled);
+  EXPECT_FALSE(FPage.CancelEnabled);
+  EXPECT_EQ(LastAppliedGroup(), nullptr);
 
   options.SwitchPage(EEWTag);
   options.Default();

@@ -14,13 +14,18 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-TTempAppFolder::TTempAppFolder() : FOldFolder(App.AppFolder) {
+TTempAppFolder::TTempAppFolder()
+    : FOldFolder(App.AppFolder), FOldSettingsFile(App.SettingsFile), FOldPicturesFolder(App.PicturesFolder) {
   App.AppFolder = FDir.path();
+  App.SettingsFile.clear();
+  App.PicturesFolder.clear();
   App.IsClosing = false;
 }
 
 TTempAppFolder::~TTempAppFolder() {
   App.AppFolder = FOldFolder;
+  App.SettingsFile = FOldSettingsFile;
+  App.PicturesFolder = FOldPicturesFolder;
   App.IsClosing = false;
   App.ClockOffset = 0.0;
   App.ClockSynchronized = false;

@@ -21,6 +21,8 @@ class TTempAppFolder {
  private:
   QTemporaryDir FDir;
   QString FOldFolder;
+  QString FOldSettingsFile;
+  QString FOldPicturesFolder;
 };
 
 QByteArray ReadFileBytes(const QString& path);

@@ -1,8 +1,9 @@
-// kelvor_datagen [--raw <raw data folder>] [--out <data folder>] [tables|images|sounds|all]
+// kelvor_datagen [--raw <raw data folder>] [--out <data folder>] [tables|images|sounds|appicon|all]
 // kelvor_datagen [--out <data folder>] preview <picture.png>
 //
 // Reads the raw reference data (default: ../shared/data beside the project) and
 // writes Kelvor's built-in data files (default: data/ of the project).
+#include "GenerateAppIcon.h"
 #include "GenerateImages.h"
 #include "GenerateSounds.h"
 #include "GenerateTables.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
   if (what == u"all" || what == u"tables") ok = GenerateTables(raw, out) && ok;
   if (what == u"all" || what == u"images") ok = GenerateImages(raw, out) && ok;
   if (what == u"all" || what == u"sounds") ok = GenerateSounds(out) && ok;
+  if (what == u"all" || what == u"appicon") ok = GenerateAppIcon(out) && ok;
   if (what == u"preview") ok = WriteMapPreview(out, preview);
   std::fprintf(stderr, "%s\n", ok ? "kelvor_datagen: done" : "kelvor_datagen: FAILED");
   return ok ? 0 : 1;

@@ -1,0 +1,6 @@
+#include "TEdgeBus.h"
+
+TEdgeBus& TEdgeBus::Instance() {
+  static TEdgeBus bus;
+  return bus;
+}

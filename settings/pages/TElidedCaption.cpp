@@ -1,0 +1,19 @@
+#include "TElidedCaption.h"
+
+#include <QPainter>
+
+TElidedCaption::TElidedCaption(const QString& text, QWidget* parent) : QLabel(parent), FFull(text) {
+  setText(text);
+  setToolTip(text);
+}
+
+QString TElidedCaption::ShownText() const {
+  return fontMetrics().elidedText(FFull, Qt::ElideRight, contentsRect().width());
+}
+
+void TElidedCaption::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setFont(font());
+  p.setPen(palette().color(QPalette::WindowText));
+  p.drawText(contentsRect(), int(alignment() | Qt::TextSingleLine), ShownText());
+}

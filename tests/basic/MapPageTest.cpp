@@ -1,0 +1,211 @@
+#include "TAreaCodeLocation.h"
+#include "TBasicOptionsForm.h"
+#include "TEdgeGate.h"
+#include "TMapWebView.h"
+#include "TOptions.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <unistd.h>
+
+// The web map page in a real, headless web view: the page, the gate and the form
+// together, offline (the built-in base map and geocoding).
+
+namespace {
+
+// The web engine's helper processes started by this test program.
+int WebEngineChildren() {
+  int count = 0;
+  const QString self = QString::number(getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(stat.readAll());
+    // pid (comm) state ppid ...
+    const qsizetype close = text.lastIndexOf(u')');
+    const QStringList rest = text.mid(close + 2).split(u' ');
+    if (rest.size() > 1 && rest[1] == self && text.contains(QStringLiteral("QtWebEngine"))) ++count;
+  }
+  return count;
+}
+
+class MapPageTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // No graphics card headless; the rest as the program sets it (the web engine starts
+    // with the first view, so it is not too late here).
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    PrepareWebEngine();
+  }
+
+  MapPageTest() {
+    TBasicOptionsHost host;
+    host.SetOptionsEditing = [](bool) {};
+    host.AreaCodeLocation = [this] { return &FLocation; };
+    host.CurrentLocation = [] { return TPointF{135.5f, 34.7f}; };
+    host.MapUrl = QUrl(QStringLiteral("qrc:/map/index.html?offline=1"));
+    FForm = std::make_unique<TBasicOptionsForm>(FOptions, std::move(host));
+    FForm->resize(320, 560);
+    FForm->show();
+    FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  }
+
+  bool OpenMap() {
+    FForm->OpenMapClicked();
+    return WaitUntil([&] { return FForm->MapReady() && FForm->ScriptGate() && FForm->ScriptGate()->Loaded(); },
+                     std::chrono::seconds(60));
+  }
+
+  bool GridAt(const char* lat, const char* lon) {
+    return WaitUntil([&] {
+      return FForm->GridText(0) == QString::fromUtf8(lat) && FForm->GridText(1) == QString::fromUtf8(lon);
+    }, std::chrono::seconds(20));
+  }
+
+  // Evaluates a script in the page and returns its result as text.
+  QString Eval(const QString& script) {
+    QString result;
+    bool done = false;
+    FForm->WebBrowser()->page()->runJavaScript(script, [&](const QVariant& v) {
+      result = v.toString();
+      done = true;
+    });
+    WaitUntil([&] { return done; }, std::chrono::seconds(20));
+    return result;
+  }
+
+  TTempAppFolder FFolder;
+  TOptions FOptions;
+  TAreaCodeLocation FLocation;
+  std::unique_ptr<TBasicOptionsForm> FForm;
+};
+
+}  // namespace
+
+TEST_F(MapPageTest, MapLoadsPlacesTheMarkerFromTheGridAndReportsMovesThroughTheGate) {
+  FOptions.Location().SetLatitude(35.1f);
+  FOptions.Location().SetLongitude(136.9f);
+  FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  ASSERT_TRUE(OpenMap());
+  EXPECT_FALSE(FForm->OpenMapButton()->isEnabled());
+  EXPECT_EQ(Eval(QStringLiteral("document.body.getAttribute('data-base')")), QStringLiteral("overlay"));
+  // The page answered the first gotoHere with the grid's own position.
+  EXPECT_TRUE(GridAt("35.1000", "136.9000"));
+  FForm->ScriptGate()->CallScript(TEdgeGate::ScriptCall(QStringLiteral("gotoHere"),
+                                                        {QStringLiteral("34.9876"), QStringLiteral("137.1234")}));
+  EXPECT_TRUE(GridAt("34.9876", "137.1234"));
+  EXPECT_FALSE(FForm->Pending());
+  // The marker to the monitor's current location.
+  FForm->CurrentLocationClicked();
+  EXPECT_TRUE(GridAt("34.7000", "135.5000"));
+  // The marker to the map's centre, as the button "中央移動" asks.
+  FForm->ScriptGate()->CallScript(QStringLiteral("map.setView([33.5, 133.5], 8, {animate:false})"));
+  FForm->CenterMarkerClicked();
+  ASSERT_TRUE(WaitUntil([&] { return FForm->GridText(0).startsWith(QStringLiteral("33.")); }))
+      << FForm->GridText(0).toStdString() << " " << Eval(QStringLiteral("map.getCenter().lat + ',' + map.getZoom() + ',' + map.getSize()")).toStdString();
+  const QString centre = Eval(QStringLiteral("map.getCenter().lat.toFixed(4) + ',' + map.getCenter().lng.toFixed(4)"));
+  EXPECT_EQ(FForm->GridText(0) + u',' + FForm->GridText(1), centre);
+  EXPECT_NEAR(FForm->GridText(1).toDouble(), 133.5, 0.05);
+}
+
+TEST_F(MapPageTest, AnAddressWithScriptInItIsSearchedAsTextAndRunsNothing) {
+  ASSERT_TRUE(OpenMap());
+  Eval(QStringLiteral("window.alerted = false; window.alert = function () { window.alerted = true; }; 1"));
+  FForm->AddressEdit()->setText(QStringLiteral("東京都葛飾区\");alert(1);(\""));
+  FForm->SearchClicked();
+  // The whole text was searched: it starts with a known ward, whose area the marker goes to.
+  EXPECT_TRUE(GridAt("35.6910", "139.7352"));
+  FForm->AddressEdit()->setText(QStringLiteral("');alert(1);('"));
+  FForm->SearchClicked();
+  FForm->AddressEdit()->setText(QStringLiteral("\\\");alert(1);//"));
+  FForm->SearchClicked();
+  QTest::qWait(300);
+  EXPECT_EQ(Eval(QStringLiteral("String(window.alerted)")), QStringLiteral("false"));
+}
+
+TEST_F(MapPageTest, ReverseGeocodingOfflineFillsTheAddressField) {
+  ASSERT_TRUE(OpenMap());
+  FForm->ScriptGate()->CallScript(
+      TEdgeGate::ScriptCall(QStringLiteral("gotoHere"), {QStringLiteral("34.9500"), QStringLiteral("137.0800")}));
+  ASSERT_TRUE(GridAt("34.9500", "137.0800"));
+  FForm->AddressEdit()->clear();
+  FForm->ReverseGeocodeClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->AddressEdit()->text().isEmpty(); }, std::chrono::seconds(20)));
+  // Offline the answer is a municipality of the nearest forecast area: the area is right.
+  int code = 0;
+  FLocation.AddressToAreaCode(FForm->AddressEdit()->text(), code);
+  EXPECT_EQ(code, 451) << FForm->AddressEdit()->text().toStdString();
+}
+
+TEST_F(MapPageTest, NavigationAwayFromThePageOpensOutsideAndTheMapStays) {
+  ASSERT_TRUE(OpenMap());
+  QList<QUrl> opened;
+  FForm->WebBrowser()->MapPage()->OpenOutside = [&](const QUrl& url) { opened << url; };
+  Eval(QStringLiteral("window.location.href = 'https://example.com/elsewhere'; 1"));
+  ASSERT_TRUE(WaitUntil([&] { return !opened.isEmpty(); }));
+  EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.com/elsewhere")));
+  QTest::qWait(200);
+  EXPECT_EQ(FForm->WebBrowser()->url().scheme(), QStringLiteral("qrc"));
+  EXPECT_EQ(Eval(QStringLiteral("typeof gotoHere")), QStringLiteral("function"));
+}
+
+TEST_F(MapPageTest, LeavingTheTabClosesTheMapAndItsProcessesAndReopeningPlacesTheMarkerAgain) {
+  ASSERT_TRUE(OpenMap());
+  EXPECT_GT(WebEngineChildren(), 0);
+  QPointer<TMapWebView> view = FForm->WebBrowser();
+  FForm->MenuClicked(TBasicOptionsForm::TTab::Basic);
+  // The view goes once the current event is over, as the event loop would do it.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(view.isNull());
+  EXPECT_FALSE(FForm->MapOpen());
+  EXPECT_FALSE(FForm->MapReady());
+  EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
+  EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)))
+      << WebEngineChildren() << " web engine processes left";
+  FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  FForm->PosChanged(QStringLiteral("36.0000"), QStringLiteral("138.0000"));
+  ASSERT_TRUE(OpenMap());
+  EXPECT_TRUE(GridAt("36.0000", "138.0000"));
+  EXPECT_EQ(Eval(QStringLiteral("marker.getLatLng().lat.toFixed(4)")), QStringLiteral("36.0000"));
+}
+
+TEST(MapPageRulesTest, ThePageMayLoadOnlyItsOwnResourcesAndTheNamedGsiHosts) {
+  const QUrl home(QStringLiteral("qrc:/map/index.html"));
+  const struct {
+    const char* url;
+    bool allowed;
+  } cases[] = {{"qrc:/map/leaflet/leaflet.js", true},
+               {"qrc:/kelvor/MapData", true},
+               {"https://cyberjapandata.gsi.go.jp/xyz/pale/10/900/400.png", true},
+               {"https://msearch.gsi.go.jp/address-search/AddressSearch?q=x", true},
+               {"https://mreversegeocoder.gsi.go.jp/reverse-geocoder/LonLatToAddress?lat=1&lon=2", true},
+               {"https://maps.gsi.go.jp/js/muni.js", true},
+               {"http://cyberjapandata.gsi.go.jp/xyz/pale/10/900/400.png", false},
+               {"https://cyberjapandata.gsi.go.jp.evil.example/x.png", false},
+               {"https://example.com/", false},
+               {"file:///etc/passwd", false},
+               {"javascript:alert(1)", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(TMapPage::IsAllowed(QUrl(QString::fromUtf8(c.url)), home), c.allowed) << c.url;
+}
+
+TEST_F(MapPageTest, ThePageCanCloseItsOwnMapThroughTheGate) {
+  ASSERT_TRUE(OpenMap());
+  Eval(QStringLiteral("post('vantor:FreeBrowser()'); 1"));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->MapOpen(); }));
+  EXPECT_FALSE(FForm->MapReady());
+  EXPECT_EQ(FForm->ScriptGate(), nullptr);
+  EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)));
+}

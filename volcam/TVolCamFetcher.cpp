@@ -1,0 +1,157 @@
+#include "TVolCamFetcher.h"
+
+#include "AppState.h"
+#include "THttpClient.h"
+#include "TLog.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMetaObject>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+
+namespace {
+
+std::unique_ptr<THttpClient> ClientFor(const TNetSettings& net, std::stop_token stop) {
+  auto client = NewHTTPClient(net);
+  client->SetAbortCheck([stop] { return stop.stop_requested() || App.IsClosing.load(); });
+  return client;
+}
+
+bool Stopping(std::stop_token stop) { return stop.stop_requested() || App.IsClosing.load(); }
+
+// Runs `item(i)` for i in 0..count-1 on `workers` threads started `gapMs`
+// apart, each pausing `pauseMs` between its items; returns when all are done.
+void FanOut(int count, const TVolCamFetcher::TConfig& config, std::stop_token stop,
+            const std::function<void(THttpClient&, int)>& item) {
+  std::atomic<int> next{0};
+  std::vector<std::jthread> workers;
+  for (int w = 0; w < std::max(1, config.Workers) && w < std::max(count, 1); ++w) {
+    if (w > 0) std::this_thread::sleep_for(std::chrono::milliseconds(config.StartGapMs));
+    if (Stopping(stop)) break;
+    workers.emplace_back([&, stop] {
+      auto client = ClientFor(config.Net, stop);
+      for (int i = next++; i < count && !Stopping(stop); i = next++) {
+        try {
+          item(*client, i);
+        } catch (const std::exception& e) {
+          AddErrorLog(QStringLiteral("TVolCamFetcher.Worker"), QString::fromUtf8(e.what()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(config.PauseMs));
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+}
+
+QString PageText(THttpClient& client, const QString& url, const TNetSettings& net) {
+  client.Apply(net.For(QStringLiteral("volcano page"), TBodyCap::VolcanoPage));
+  const THttpResult r = client.Get(url);
+  if (!r.IsOk()) return QString();
+  return QString::fromUtf8(r.Body);
+}
+
+}  // namespace
+
+TVolCamFetcher::TVolCamFetcher(QObject* parent) : QObject(parent) {}
+
+TVolCamFetcher::~TVolCamFetcher() {
+  if (FThread.joinable()) {
+    FThread.request_stop();
+    FThread.join();
+  }
+}
+
+bool TVolCamFetcher::Start(std::function<void(std::stop_token)> job) {
+  if (FBusy) return false;
+  if (FThread.joinable()) FThread.join();  // the last batch's thread has ended its work
+  FBusy = true;
+  FThread = std::jthread([job = std::move(job)](std::stop_token stop) { job(stop); });
+  return true;
+}
+
+void TVolCamFetcher::Finished() { FBusy = false; }
+
+void TVolCamFetcher::DownloadImage(THttpClient& client, TImageRec& rec, const TConfig& config) {
+  client.Apply(config.Net.For(QStringLiteral("camera image"), TBodyCap::Image));
+  const THttpResult r = client.Get(rec.URL);
+  if (!r.IsOk()) return;  // a failed download leaves the image without bytes
+  const QByteArray& body = r.Body;
+  const auto refuse = [&](const QString& why) {
+    AddErrorLog(QStringLiteral("TVolCamFetcher.DownloadImage"), why + QStringLiteral(": ") + rec.URL);
+  };
+  if (body.size() < 4 || !body.startsWith("\xFF\xD8\xFF")) return refuse(QStringLiteral("not a JPEG image"));
+  // A whole JPEG ends with its end marker (some writers pad after it).
+  QByteArray tail = body.right(64);
+  while (!tail.isEmpty() && (tail.back() == '\0' || tail.back() == '\n' || tail.back() == '\r')) tail.chop(1);
+  if (!tail.endsWith("\xFF\xD9")) return refuse(QStringLiteral("truncated JPEG image"));
+  QBuffer buffer;
+  buffer.setData(body);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpeg");
+  const QSize size = reader.size();
+  if (!size.isValid() || int64_t(size.width()) * size.height() > config.MaxPixels)
+    return refuse(QStringLiteral("picture of %1 x %2 pixels refused").arg(size.width()).arg(size.height()));
+  QImage image;
+  if (!reader.read(&image)) return refuse(QStringLiteral("undecodable JPEG image (%1)").arg(reader.errorString()));
+  rec.Stream = body;
+  rec.Bitmap = image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool TVolCamFetcher::FetchCatalogue(const TConfig& config, TCatalogueDone done) {
+  return Start([this, config, done = std::move(done)](std::stop_token stop) {
+    auto cameras = std::make_shared<std::vector<std::unique_ptr<TVolCam>>>();
+    try {
+      auto client = ClientFor(config.Net, stop);
+      *cameras = ParseCatalogue(PageText(*client, config.MainURL, config.Net), config.MainURL);
+      // Each camera's page names its newest picture first.
+      FanOut(int(cameras->size()), config, stop, [&](THttpClient& c, int i) {
+        TVolCam& cam = *(*cameras)[size_t(i)];
+        const TCameraPage page = ParseCameraPage(PageText(c, cam.URL, config.Net), cam.URL, config.ImageURL);
+        if (page.ImageUrls.isEmpty()) return;
+        auto thumb = std::make_unique<TImageRec>();
+        thumb->URL = page.ImageUrls.first();
+        thumb->DateTime = ImageDateTime(thumb->URL);
+        DownloadImage(c, *thumb, config);
+        cam.Thumbnail = std::move(thumb);
+      });
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("TVolCamForm.SetMainList_0"), QString::fromUtf8(e.what()));
+    }
+    if (Stopping(stop)) return;
+    QMetaObject::invokeMethod(this, [this, cameras, done] {
+      Finished();
+      done(std::move(*cameras));
+    }, Qt::QueuedConnection);
+  });
+}
+
+bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl, TImagesDone done) {
+  return Start([this, config, cameraUrl, done = std::move(done)](std::stop_token stop) {
+    auto images = std::make_shared<std::vector<std::unique_ptr<TImageRec>>>();
+    QString volInfo;
+    try {
+      auto client = ClientFor(config.Net, stop);
+      const TCameraPage page = ParseCameraPage(PageText(*client, cameraUrl, config.Net), cameraUrl, config.ImageURL);
+      volInfo = page.VolInfoURL;
+      for (int i = 0; i < page.ImageUrls.size(); ++i) {
+        auto rec = std::make_unique<TImageRec>();
+        rec->URL = page.ImageUrls[i];
+        rec->Index = i;
+        rec->DateTime = ImageDateTime(rec->URL);
+        images->push_back(std::move(rec));
+      }
+      FanOut(int(images->size()), config, stop,
+             [&](THttpClient& c, int i) { DownloadImage(c, *(*images)[size_t(i)], config); });
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("TVolCamForm.UpdateDetailsImages_0"), QString::fromUtf8(e.what()));
+    }
+    if (Stopping(stop)) return;
+    QMetaObject::invokeMethod(this, [this, images, volInfo, done] {
+      Finished();
+      done(std::move(*images), volInfo);
+    }, Qt::QueuedConnection);
+  });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "NetSettings.h"
+#include "VolCamRecords.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class THttpClient;
+
+// Downloads for the camera page, one batch at a time: the catalogue with every
+// camera's newest picture, or one camera's images. A batch runs on a thread of
+// its own that fans out to four download workers (started 50 ms apart, 10 ms
+// between items); the records it fills belong to the batch until it has ended,
+// and are then handed to the user-interface thread. A new batch is refused
+// while one runs, so no worker ever holds a record that someone else freed.
+class TVolCamFetcher : public QObject {
+  Q_OBJECT
+
+ public:
+  struct TConfig {
+    QString MainURL;
+    QString ImageURL;
+    TNetSettings Net;
+    int Workers = 4;
+    int StartGapMs = 50;
+    int PauseMs = 10;
+    // Pictures with more pixels than this are not decoded.
+    int64_t MaxPixels = 40'000'000;
+  };
+  using TCatalogueDone = std::function<void(std::vector<std::unique_ptr<TVolCam>> cameras)>;
+  using TImagesDone = std::function<void(std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfoUrl)>;
+
+  explicit TVolCamFetcher(QObject* parent = nullptr);
+  ~TVolCamFetcher() override;
+
+  bool Busy() const { return FBusy; }
+  // False (nothing started) while a batch runs.
+  bool FetchCatalogue(const TConfig& config, TCatalogueDone done);
+  bool FetchImages(const TConfig& config, const QString& cameraUrl, TImagesDone done);
+
+  // Downloads one image into `rec` and decodes it; a body that is not a whole
+  // JPEG, or too large a picture, is dropped with a log line.
+  static void DownloadImage(THttpClient& client, TImageRec& rec, const TConfig& config);
+
+ private:
+  bool Start(std::function<void(std::stop_token)> job);
+  void Finished();
+
+  bool FBusy = false;
+  std::jthread FThread;
+};

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "TVolCamFetcher.h"
+#include "VolCamRecords.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QSlider;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class TOptions;
+class TVolImageBox;
+
+// One box of the viewer's strip: a picture of one image, framed red when selected.
+class TVolImageBox : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int BoxWidth = 66;
+  static constexpr int Pitch = 70;
+
+  TVolImageBox(TImageRec* rec, int index, QWidget* parent);
+  bool Selected() const { return FSelected; }
+  void SetSelected(bool selected);
+  TImageRec* ImageRec() const { return FRec; }
+  int Index() const { return FIndex; }
+
+ Q_SIGNALS:
+  void clicked(TVolImageBox* box);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  TImageRec* FRec;
+  int FIndex;
+  bool FSelected = false;
+};
+
+// The volcano-camera page: the camera list by region, and the viewer of one
+// camera's images with automatic levels, playback, saving and GIF making.
+class TVolCamForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  TVolCamForm(TOptions& options, QWidget* parent = nullptr);
+  ~TVolCamForm() override;
+
+  // Where messages for the user go (the main window's notice band); a message box when unset.
+  void SetMessageHandler(std::function<void(const QString&)> handler) { FMessage = std::move(handler); }
+  // Whether the main window shows this page (playback runs only then).
+  void SetVisibleCheck(std::function<bool()> check) { FVisibleCheck = std::move(check); }
+
+  void UpdateData();
+  bool BackToList();
+  void ClearAll();
+  bool OnListPage() const;
+  bool Busy() const { return FFetcher.Busy(); }
+
+  // The list.
+  void ShowRegion(int region);
+  int CurrentRegion() const { return FCurrentRegionNo; }
+  const std::vector<std::unique_ptr<TVolCam>>& Cameras() const { return FVolCamList; }
+  QListWidget* CameraList() const { return FList; }
+  // The accessory of the list's row `row` (opens the camera).
+  QToolButton* Accessory(int row) const;
+  void OpenCamera(TVolCam* cam);
+
+  // The viewer.
+  const std::vector<std::unique_ptr<TVolImageBox>>& Boxes() const { return FImageBoxList; }
+  TImageRec* CurrentImage() const { return FCurrentDetailRec; }
+  int CurrentBoxIndex() const { return FCurrentBoxIndex; }
+  QString CounterText() const;
+  QString TimeText() const;
+  QString ViewerHint() const;
+  const QImage& ShownImage() const { return FShown; }
+  bool Playing() const { return FPlaying; }
+  void SelectBox(int index);
+  void First();
+  void Previous();
+  void Next();
+  void Last();
+  void TogglePlay();
+  void PlayTick();
+  void SetAutoLevel(bool on);
+  // Saves the shown image as PNG in the pictures folder; the path, or empty.
+  QString SaveShownImage();
+  // The GIF fields.
+  QLineEdit* GifFileName() const { return FGifFileName; }
+  QLineEdit* GifStart() const { return FGifStart; }
+  QLineEdit* GifEnd() const { return FGifEnd; }
+  QLineEdit* GifFrameTime() const { return FGifFrameTime; }
+  QLineEdit* GifLastFrameTime() const { return FGifLastFrameTime; }
+  QGroupBox* GifExpander() const { return FGifBox; }
+  void StepFrameTime(bool last, int delta);
+  // Makes the GIF; the written path, or empty when nothing was made.
+  QString MakeGif();
+  // A frame field's text ("n/m") as a list position; -1 for any other text.
+  static int FramePosition(const QString& text);
+
+ private:
+  void BuildListTab();
+  void BuildDetailsTab();
+  void CatalogueArrived(std::vector<std::unique_ptr<TVolCam>> cameras);
+  void ImagesArrived(const QString& cameraUrl, std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfo);
+  void UpdateDetailsTab();
+  void ClearImageBoxes();
+  void ImageSelected(TImageRec* rec);
+  void ShowImage();
+  void StopPlay();
+  void OpenGifExpander(bool open);
+  void Say(const QString& text);
+  TVolCamFetcher::TConfig Config() const;
+  QString PicturesFolder() const;
+
+  TOptions& FOptions;
+  TVolCamFetcher FFetcher;
+  std::function<void(const QString&)> FMessage;
+  std::function<bool()> FVisibleCheck;
+  std::vector<std::unique_ptr<TVolCam>> FVolCamList;
+  int FCurrentRegionNo = 0;
+  TVolCam* FCurrentVolCamRec = nullptr;
+  std::vector<std::unique_ptr<TVolImageBox>> FImageBoxList;
+  TImageRec* FCurrentDetailRec = nullptr;
+  int FCurrentBoxIndex = -1;
+  TDateTime FLastDetailsDateTime = 0;
+  bool FPlaying = false;
+  bool FDetailsShown = false;
+  QImage FNoImage;
+  QImage FShown;
+
+  QStackedWidget* FTabs = nullptr;
+  QButtonGroup* FRegionButtons = nullptr;
+  QListWidget* FList = nullptr;
+  QLabel* FUrlLabel = nullptr;
+  QLabel* FDetailsHeader = nullptr;
+  QPushButton* FVolInfoButton = nullptr;
+  QLabel* FViewer = nullptr;
+  QScrollArea* FViewerArea = nullptr;
+  QToolButton* FAutoLevel = nullptr;
+  QSlider* FZoom = nullptr;
+  QLabel* FZoomLabel = nullptr;
+  QScrollArea* FStrip = nullptr;
+  QWidget* FStripContent = nullptr;
+  QScrollBar* FThinBar = nullptr;
+  QToolButton* FPlayButton = nullptr;
+  QLabel* FCounter = nullptr;
+  QLabel* FTime = nullptr;
+  QTimer* FPlayTimer = nullptr;
+  QGroupBox* FGifBox = nullptr;
+  QLineEdit* FGifFileName = nullptr;
+  QLineEdit* FGifStart = nullptr;
+  QLineEdit* FGifEnd = nullptr;
+  QLineEdit* FGifFrameTime = nullptr;
+  QLineEdit* FGifLastFrameTime = nullptr;
+  QCheckBox* FGifLoop = nullptr;
+  QLineEdit* FGifComment = nullptr;
+  QCheckBox* FGifLevel = nullptr;
+};
