@@ -142,9 +142,9 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
     THttpTestServer::TResponse response;
     bool logged;
   } cases[] = {
-      {"404", {404, "text/html", {}, "<html>not found</html>"}, false},
-      {"not JSON", {200, "application/json", {}, "<html>busy</html>"}, true},
-      {"an array", {200, "application/json", {}, "[]"}, true},
+      {"404", TJmaLocalServer::Answer(404, "text/html", "<html>not found</html>"), false},
+      {"not JSON", TJmaLocalServer::Answer(200, "application/json", "<html>busy</html>"), true},
+      {"an array", TJmaLocalServer::Answer(200, "application/json", "[]"), true},
   };
   const QString BigDetail = QStringLiteral("bosai/20210218214600_20210218214309_VXSE53_1.json");
   TJmaRec* target = Report(BigDetail.mid(6));
@@ -164,7 +164,7 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
   }
   EXPECT_EQ(FPageShown, 1);
   // A document beyond the JMA body cap (16 MB) is refused whole; the refusal is a network error.
-  FServer.SetResponse(target->Json, {200, "application/json", {}, JmaTestFile(BigDetail) + QByteArray(17 << 20, ' ')});
+  FServer.SetResponse(target->Json, TJmaLocalServer::Answer(200, "application/json", JmaTestFile(BigDetail) + QByteArray(17 << 20, ' ')));
   FForm->SetDetails(target);
   ASSERT_TRUE(WaitUntil([&] {
     return QString::fromUtf8(ReadFileBytes(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))))

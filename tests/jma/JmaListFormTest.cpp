@@ -86,10 +86,10 @@ TEST_F(JmaListFormTest, BadAnswersLeaveTheListAsItWas) {
     THttpTestServer::TResponse response;
     bool logged;
   } cases[] = {
-      {"404", {404, "text/html", {}, "<html>not found</html>"}, false},
-      {"not JSON", {200, "application/json", {}, "<html>maintenance</html>"}, true},
-      {"truncated", {200, "application/json", {}, R"([{"json":"n.json","at":"2023-12-27T23:50:00+09:00")"}, true},
-      {"wrong types", {200, "application/json", {}, R"({"json":"n.json"})"}, true},
+      {"404", TJmaLocalServer::Answer(404, "text/html", "<html>not found</html>"), false},
+      {"not JSON", TJmaLocalServer::Answer(200, "application/json", "<html>maintenance</html>"), true},
+      {"truncated", TJmaLocalServer::Answer(200, "application/json", R"([{"json":"n.json","at":"2023-12-27T23:50:00+09:00")"), true},
+      {"wrong types", TJmaLocalServer::Answer(200, "application/json", R"({"json":"n.json"})"), true},
   };
   for (const Case& c : cases) {
     QFile::remove(FFolder.FilePath(QStringLiteral("KelvorError.log")));
@@ -158,7 +158,7 @@ TEST_F(JmaListFormTest, TheVersionCheckSwitchesTheLinkOnceANewerBuildIsAnnounced
       {R"(<p>no version here</p>)", "1.0.0.9", false},
   };
   for (const Case& c : cases) {
-    FServer.SetResponse(QStringLiteral("info.html"), {200, "text/html", {}, c.page});
+    FServer.SetResponse(QStringLiteral("info.html"), TJmaLocalServer::Answer(200, "text/html", c.page));
     auto form = MakeForm();
     FSettings.InfoPageURL = FServer.BaseUrl() + QStringLiteral("/bosai/quake/data/info.html");
     FSettings.ExeVersion = QString::fromLatin1(c.own);

@@ -269,7 +269,9 @@ TEST(JmaListTest, BadListsLeaveNothingAndAreLogged) {
     QString last = QStringLiteral("kept.json");
     const auto list = GetEqList(c.text, last, 0);
     EXPECT_EQ(list.size(), c.taken) << c.name;
-    if (c.taken == 0) EXPECT_EQ(last, QStringLiteral("kept.json")) << c.name;
+    if (c.taken == 0) {
+      EXPECT_EQ(last, QStringLiteral("kept.json")) << c.name;
+    }
     const QString log = ErrorLogText();
     EXPECT_TRUE(log.contains(QStringLiteral("TJmaEqInfoForm.GetEqList:") + QString::fromUtf8(c.logged))) << c.name << " "
                                                                                                          << log.toStdString();

@@ -24,6 +24,14 @@ void TJmaLocalServer::SetResponse(const QString& name, const THttpTestServer::TR
   FDocuments[name] = response;
 }
 
+THttpTestServer::TResponse TJmaLocalServer::Answer(int status, const QByteArray& contentType, const QByteArray& body) {
+  THttpTestServer::TResponse response;
+  response.Status = status;
+  response.ContentType = contentType;
+  response.Body = body;
+  return response;
+}
+
 void TJmaLocalServer::Remove(const QString& name) {
   std::lock_guard lock(FLock);
   FDocuments.remove(name);

@@ -25,6 +25,8 @@ class TJmaLocalServer {
   void SetDocument(const QString& name, const QByteArray& body);
   // An answer of our own choosing for one name (a status, a stall, a huge body).
   void SetResponse(const QString& name, const THttpTestServer::TResponse& response);
+  // An answer with a status, a content type and a body.
+  static THttpTestServer::TResponse Answer(int status, const QByteArray& contentType, const QByteArray& body);
   void Remove(const QString& name);
 
   QString BaseUrl() const { return FServer.BaseUrl(); }
