@@ -16,6 +16,9 @@
 
 namespace {
 
+// The report with the most areas: 福島県沖 M4.3 of 2021-02-18.
+QString BigDetail() { return QStringLiteral("bosai/20210218214600_20210218214309_VXSE53_1.json"); }
+
 class JmaDetailsFormTest : public ::testing::Test {
  protected:
   JmaDetailsFormTest() : FServer(JmaTestData(QStringLiteral("bosai"))) {
@@ -146,8 +149,7 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
       {"not JSON", TJmaLocalServer::Answer(200, "application/json", "<html>busy</html>"), true},
       {"an array", TJmaLocalServer::Answer(200, "application/json", "[]"), true},
   };
-  const QString BigDetail = QStringLiteral("bosai/20210218214600_20210218214309_VXSE53_1.json");
-  TJmaRec* target = Report(BigDetail.mid(6));
+  TJmaRec* target = Report(BigDetail().mid(6));
   for (const Case& c : cases) {
     QFile::remove(FFolder.FilePath(QStringLiteral("KelvorError.log")));
     FServer.SetResponse(target->Json, c.response);
@@ -164,7 +166,7 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
   }
   EXPECT_EQ(FPageShown, 1);
   // A document beyond the JMA body cap (16 MB) is refused whole; the refusal is a network error.
-  FServer.SetResponse(target->Json, TJmaLocalServer::Answer(200, "application/json", JmaTestFile(BigDetail) + QByteArray(17 << 20, ' ')));
+  FServer.SetResponse(target->Json, TJmaLocalServer::Answer(200, "application/json", JmaTestFile(BigDetail()) + QByteArray(17 << 20, ' ')));
   FForm->SetDetails(target);
   ASSERT_TRUE(WaitUntil([&] {
     return QString::fromUtf8(ReadFileBytes(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))))
@@ -174,8 +176,24 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
   EXPECT_EQ(FForm->ShownCount(), 1);
   EXPECT_FALSE(target->HasDetails);
   // Served whole, the same report shows.
-  FServer.SetDocument(target->Json, JmaTestFile(BigDetail));
+  FServer.SetDocument(target->Json, JmaTestFile(BigDetail()));
   Open(target);
   EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("福島県沖 (289)"));
   EXPECT_EQ(FPageShown, 2);
+}
+
+TEST_F(JmaDetailsFormTest, TwoQuickClicksFetchSideBySideAndTheLaterAnswerShowsLast) {
+  TJmaRec* slow = Report(QStringLiteral("20210218214600_20210218214309_VXSE53_1.json"));
+  TJmaRec* fast = Report(QStringLiteral("20210218165300_20210218165103_VXSE53_1.json"));
+  ASSERT_TRUE(slow && fast);
+  THttpTestServer::TResponse stalled = TJmaLocalServer::Answer(200, "application/json", JmaTestFile(BigDetail()));
+  stalled.DelayMs = 600;
+  FServer.SetResponse(slow->Json, stalled);
+  FForm->SetDetails(slow);
+  FForm->SetDetails(fast);
+  ASSERT_TRUE(WaitUntil([&] { return FForm->ShownCount() == 1; }));
+  EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("青森県東方沖 (285)"));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->ShownCount() == 2; }));
+  EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("福島県沖 (289)"));
+  EXPECT_TRUE(slow->HasDetails && fast->HasDetails);
 }
