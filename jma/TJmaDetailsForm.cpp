@@ -248,7 +248,9 @@ void TJmaDetailsForm::ShowDetails(const TJmaRec& rec) {
   }
   if (view.InfoBox) {
     FInfoTime->setText(view.InfoTime);
-    FInfoName->setText(view.InfoName);
+    // The box is small: a long name ends in an ellipsis, whole in its hint.
+    FInfoName->setText(FInfoName->fontMetrics().elidedText(view.InfoName, Qt::ElideRight, FInfoBox->width() - 8));
+    FInfoName->setToolTip(view.InfoName);
     FInfoBox->show();
     FInfoBox->raise();
   }
