@@ -18,6 +18,8 @@
 #include "THostPage.h"
 #include "TVolCamForm.h"
 #include "TImageBox.h"
+#include "TJmaDetailsForm.h"
+#include "TJmaListForm.h"
 #include "TKelvorApplication.h"
 #include "TIndexSelection.h"
 #include "TKyoshinInfoPanel.h"
@@ -45,6 +47,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QComboBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QPainter>
 #include <QStackedWidget>
@@ -64,6 +67,18 @@ TNtpSettings NtpSettingsOf(const TOptions& options) {
   ntp.Port = options.NetAccess().NTPPort();
   ntp.UTCEnabled = options.NonUI().UTCEnabled();
   return ntp;
+}
+// What the JMA report list reads from the settings, copied for its refresh.
+TJmaListSettings JmaListSettingsOf(const TOptions& options) {
+  TJmaListSettings s;
+  s.AutoUpdate = options.JmaEqInfo().AutoUpdate();
+  s.Interval = options.JmaEqInfo().Interval();
+  s.GetCount = options.JmaEqInfo().GetCount();
+  s.JmaURL = options.JmaEqInfo().JmaURL();
+  s.InfoPageURL = options.JmaEqInfo().InfoPageURL();
+  s.ExeVersion = TMainForm::VersionText();
+  s.Net = options.NetAccess().Net();
+  return s;
 }
 constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 600;
@@ -217,6 +232,30 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
   });
 
+  // The JMA report list fills the home page's sub-panel; the drawer's site link
+  // turns to the new-version icon when our information page announces a newer build.
+  FJmaList = new TJmaListForm([this] { return FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{}; }, FHome);
+  FHome->JmaListHost()->addWidget(FJmaList);
+  if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
+    FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
+                              [link] {
+                                link->setIcon(QIcon(ResourcePath(QStringLiteral("LinkNew_16"))));
+                                link->setProperty("newVersion", true);
+                              });
+
+  // A report's arrow opens it on the details page.
+  FJmaDetails = new TJmaDetailsForm(
+      [this] {
+        return FOptions ? TJmaDetailsSettings{FOptions->JmaEqInfo().JmaURL(), FOptions->NetAccess().Net()}
+                        : TJmaDetailsSettings{};
+      },
+      nullptr,
+      HostPage(piJmaDetails));
+  HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
+  FJmaDetails->SetClientWidth(ClientWidth);
+  FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
+  FJmaList->SetOpenDetails([this](TJmaRec* rec) { FJmaDetails->SetDetails(rec); });
+
   // The training page lends its content to its host page; it creates the
   // monitor's EEW injection queue.
   FTrainingForm = new TTrainingForm(HostPage(piTraining));
@@ -225,6 +264,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 
   FMapLayer = std::make_unique<TMapLayer>();
+  FJmaDetails->SetMapLayer(FMapLayer.get());
 
   FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions));
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
@@ -406,6 +446,7 @@ void TMainForm::FormShown() {
   EEWPanel()->SetInfoPanel(nullptr, nullptr);
   FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
   SetAppInfo();
+  if (FJmaList) FJmaList->SpeedButton1Click();
   try {
     if (App.PicturesFolder.isEmpty()) App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
     QDir().mkpath(App.PicturesFolder);
@@ -810,6 +851,7 @@ void TMainForm::FormDestroy() {
       SetOptions(nullptr);
       FOptions.reset();
     }
+    if (FJmaDetails) FJmaDetails->SetMapLayer(nullptr);
     FMapLayer.reset();
     FKyoshinLayer.reset();
     FMonitorHost.reset();

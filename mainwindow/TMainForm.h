@@ -21,6 +21,8 @@ class TDelayExecute;
 class TDrawer;
 class TEEWPanelForm;
 class TFileViewerPage;
+class TJmaDetailsForm;
+class TJmaListForm;
 class TKyoshinLayer;
 class TMainMonitorHost;
 class THomePage;
@@ -114,6 +116,8 @@ class TMainForm : public QWidget, public TPageHost {
   TTitleBar* TitleBar() const { return FTitleBar; }
   TNoticeBar* NoticeBar() const { return FNoticeBar; }
   TMakeSpotListForm* MakeSpotListForm() const { return FMakeSpotList; }
+  TJmaListForm* JmaList() const { return FJmaList; }
+  TJmaDetailsForm* JmaDetails() const { return FJmaDetails; }
   TDrawer* Drawer() const { return FDrawer; }
   THomePage* HomePage() const { return FHome; }
   TEEWPanelForm* EEWPanel() const;
@@ -216,6 +220,8 @@ class TMainForm : public QWidget, public TPageHost {
   TNoticeBar* FNoticeBar = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
   std::function<bool()> FCanHideToTray;
+  TJmaListForm* FJmaList = nullptr;
+  TJmaDetailsForm* FJmaDetails = nullptr;
   // The volcano-camera page and its header's update and list buttons.
   TVolCamForm* FVolCam = nullptr;
   QToolButton* FVolCamUpdate = nullptr;

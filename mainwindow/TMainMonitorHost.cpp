@@ -5,6 +5,7 @@
 #include "TImageBox.h"
 #include "TKyoshinInfoPanel.h"
 #include "TMainForm.h"
+#include "TJmaListForm.h"
 #include "TShindoListPanel.h"
 
 #include <QWindow>
@@ -67,8 +68,8 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
   FForm.EEWPanel()->SetInfoPanel(site, report);
 }
 
-void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec*) {
-  // The JMA list arrives with its own page; until then there is no line to fill.
+void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
+  if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(site);
 }
 
 void TMainMonitorHost::AddEEWHistory(const TEEWRec& report) { FForm.EEWPanel()->AddHistory(report); }

@@ -215,6 +215,8 @@ const TCatalogueRow Catalogue[] = {
     {"JmaEqInfo", "AutoUpdate", itBoolean, "1", {}, "自動更新", ACC_BOOL(JmaEqInfo, AutoUpdate)},
     {"JmaEqInfo", "Interval", itInteger, "180", {30, 600, 10, -1, ""}, "自動更新の間隔", ACC_INT(JmaEqInfo, Interval)},
     {"JmaEqInfo", "GetCount", itStrList, "1", {0, 0, 0, -1, "3日分,1週間分,1か月分"}, "データ取得数", ACC_INT(JmaEqInfo, GetCount)},
+    {"JmaEqInfo", "JmaURL", itString, "https://www.jma.go.jp", {}, "気象庁URL", ACC_TEXT(JmaEqInfo, JmaURL)},
+    {"JmaEqInfo", "InfoPageURL", itString, "https://github.com/kelvor-app/kelvor", {}, "情報ページURL", ACC_TEXT(JmaEqInfo, InfoPageURL)},
     {"VolCam", "MainURL", itString, nullptr, {}, "メインURL", ACC_TEXT(VolCam, MainURL)},
     {"VolCam", "ImageURL", itString, nullptr, {}, "画像URL", ACC_TEXT(VolCam, ImageURL)},
     {"VolCam", "VolCamFolder", itFolder, "$(AppDir)\\VolCam", {}, "VolCamフォルダ", ACC_TEXT(VolCam, VolCamFolder)},
@@ -305,7 +307,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
   for (const TCatalogueRow& row : Catalogue)
     EXPECT_TRUE(inTable.insert({row.Section, row.Key}).second) << row.Section << "." << row.Key;
   EXPECT_EQ(inProgram, inTable);
-  EXPECT_EQ(inTable.size(), 168u);
+  EXPECT_EQ(inTable.size(), 170u);
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "SharedRecords.h"
+#include "TJsonText.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Reading JMA's earthquake list document (an array of reports, newest first) into
+// report records. Plain functions of their input, safe on any thread.
+namespace JmaEqList {
+
+// The start of the list window: local midnight of `today` minus 72 hours (0, "3日分"),
+// 168 hours (1, "1週間分") or 744 hours (2, "1か月分"); any other value counts as 0.
+TDateTime ListWindowStart(int getCount, TDateTime today);
+
+// The report type of a list title. "震源に関する情報" is the older name of
+// "震源速報" and is renamed first (`title` receives the name used from then on).
+TReportType ReportTypeOfTitle(QString& title);
+
+// The prefecture of a JMA prefecture code 1..47; empty for 0 and for any code outside.
+QString PrefectureName(int code);
+
+// Reads an ISO 6709 coordinate text ("+35.7+139.7-10000/") into the record's
+// epicentre and depth text.
+void ParseCod(const QString& cod, TJmaRec& rec);
+
+// One list element as a record; null when the element is not an object.
+std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item);
+
+// Walks the list document from the newest report and stops at the first one that
+// is empty, equals `lastJson` (already shown), lies before `windowStart`, or when
+// `closing` holds. The first report taken becomes `lastJson`. A document that is
+// not a JSON array, or an element of the wrong shape, is logged
+// ("TJmaEqInfoForm.GetEqList") and ends the walk; what was built before is returned.
+std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString& lastJson, TDateTime windowStart,
+                                                const std::function<bool()>& closing = {});
+
+// The version our information page announces: the text between the marker
+// id="lastversion"> and the next "</span>"; empty without the marker.
+QString SiteVersionOf(const QString& page);
+// The build number of a version text: its fourth dot-separated piece when it has
+// exactly four, else 0.
+int BuildNumberOf(const QString& version);
+
+}  // namespace JmaEqList

@@ -1,0 +1,308 @@
+#include "TJmaListForm.h"
+
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "MiscPlatform.h"
+#include "SeismicCalc.h"
+#include "THttpClient.h"
+#include "TJmaEqList.h"
+#include "TJmaImages.h"
+#include "TLog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+enum TRowRole { rrDetail = Qt::UserRole, rrImage, rrHeader, rrRecord };
+
+// Header rows: white on a dark band. Report rows: glyph on the left, the text at
+// 16 and the grey detail line at 11 beside it, the accessory arrow on the right.
+class TJmaRowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(option.rect.width(), index.data(rrHeader).toBool() ? 24 : 46);
+  }
+
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    p->save();
+    const QRect r = option.rect;
+    QFont font = option.font;
+    if (index.data(rrHeader).toBool()) {
+      p->fillRect(r, QColor(0x50, 0x50, 0x58));
+      font.setPixelSize(13);
+      font.setBold(true);
+      p->setFont(font);
+      p->setPen(Qt::white);
+      p->drawText(r.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+      p->restore();
+      return;
+    }
+    p->fillRect(r, (option.state & QStyle::State_Selected) ? QColor(0xdd, 0xe8, 0xf6) : QColor(Qt::white));
+    p->setPen(QColor(0xe0, 0xe0, 0xe0));
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+    const QImage& glyph = JmaImages::Glyph(index.data(rrImage).toInt());
+    const QRect glyphRect(r.left() + 4, r.top() + 4, r.height() - 8, r.height() - 8);
+    if (!glyph.isNull()) {
+      p->setRenderHint(QPainter::SmoothPixmapTransform);
+      p->drawImage(glyphRect, glyph);
+    }
+    const QRect textRect(glyphRect.right() + 8, r.top() + 3, r.width() - glyphRect.width() - 16 - TJmaListForm::AccessoryWidth,
+                         r.height() - 6);
+    font.setPixelSize(16);
+    font.setBold(false);
+    p->setFont(font);
+    p->setPen(Qt::black);
+    const QFontMetrics fm(font);
+    p->drawText(textRect, Qt::AlignTop | Qt::AlignLeft,
+                fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width()));
+    font.setPixelSize(11);
+    p->setFont(font);
+    p->setPen(QColor(0x80, 0x80, 0x80));
+    p->drawText(textRect, Qt::AlignBottom | Qt::AlignLeft, index.data(rrDetail).toString());
+    // The accessory: a chevron in the rightmost band.
+    const QPoint c(r.right() - TJmaListForm::AccessoryWidth / 2, r.center().y());
+    QPen pen(QColor(0x70, 0x70, 0x70), 2);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->setPen(pen);
+    p->drawPolyline(QPolygon({QPoint(c.x() - 3, c.y() - 6), QPoint(c.x() + 3, c.y()), QPoint(c.x() - 3, c.y() + 6)}));
+    p->restore();
+  }
+};
+
+QString LogPlace(const char* op) { return QStringLiteral("TJmaListForm.") + QString::fromLatin1(op); }
+
+QString BaseUrl(QString url) {
+  while (url.endsWith(u'/')) url.chop(1);
+  return url;
+}
+
+}  // namespace
+
+TJmaListForm::TJmaListForm(TSettingsSource settings, QWidget* parent, TDateTime today)
+    : QWidget(parent), FSettings(std::move(settings)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* header = new QWidget(this);
+  header->setObjectName(QStringLiteral("JmaListHeader"));
+  header->setStyleSheet(QStringLiteral("#JmaListHeader { background: #e8e8ec; }"));
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(6, 2, 2, 2);
+  row->setSpacing(4);
+  auto* title = new QLabel(QStringLiteral("地震履歴"), header);
+  QFont bold = title->font();
+  bold.setBold(true);
+  title->setFont(bold);
+  row->addWidget(title);
+  FLocationGlyph = new QLabel(header);
+  FLocationGlyph->setFixedSize(20, 20);
+  FLocationGlyph->setScaledContents(true);
+  row->addWidget(FLocationGlyph);
+  FLocation = new QLabel(header);
+  FLocation->setObjectName(QStringLiteral("JmaListLocation"));
+  row->addWidget(FLocation, 1);
+  FLocationButton = new QToolButton(header);
+  FLocationButton->setIcon(QIcon(ResourcePath(QStringLiteral("Location_16"))));
+  FLocationButton->setAutoRaise(true);
+  FLocationButton->hide();
+  row->addWidget(FLocationButton);
+  FRefresh = new QToolButton(header);
+  FRefresh->setIcon(QIcon(ResourcePath(QStringLiteral("Refresh_16"))));
+  FRefresh->setAutoRaise(true);
+  FRefresh->setToolTip(QStringLiteral("今すぐ更新"));
+  FRefresh->setAccessibleName(QStringLiteral("今すぐ更新"));
+  row->addWidget(FRefresh);
+  layout->addWidget(header);
+
+  FList = new QListWidget(this);
+  FList->setItemDelegate(new TJmaRowDelegate(FList));
+  FList->setUniformItemSizes(false);
+  FList->setFrameShape(QFrame::NoFrame);
+  FList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FList->viewport()->installEventFilter(this);
+  layout->addWidget(FList, 1);
+
+  connect(FRefresh, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+
+  // FormCreate: the window start is fixed once, from the settings read now.
+  const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
+  FInited = false;
+  FLastJson.clear();
+  FFetching = false;
+  FWindowStart = JmaEqList::ListWindowStart(s.GetCount, today > 0 ? today : ClockNow());
+  FTimer = new QTimer(this);
+  FTimer->setInterval(1000);
+  connect(FTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
+  if (s.AutoUpdate) {
+    FNextAcessTime = IncSecond(ClockNow(), s.Interval);
+    SetHint();
+    FNextCheckTime = 0;
+    FTimer->start();
+  }
+}
+
+TJmaListForm::~TJmaListForm() {
+  FWorker.request_stop();
+  FVersionWorker.request_stop();
+  if (FWorker.joinable()) FWorker.join();
+  if (FVersionWorker.joinable()) FVersionWorker.join();
+}
+
+QString TJmaListForm::LocationText() const { return FLocation->text(); }
+QString TJmaListForm::LocationHint() const { return FLocationGlyph->toolTip(); }
+QString TJmaListForm::RefreshHint() const { return FRefresh->toolTip(); }
+
+void TJmaListForm::SetHint() {
+  FRefresh->setToolTip(QStringLiteral("今すぐ更新 - 次の自動更新は") + FormatDateTime(QStringLiteral("hh:nn:ss"), FNextAcessTime));
+}
+
+void TJmaListForm::Timer1Timer() {
+  if (App.IsClosing || FFetching || ClockNow() <= FNextAcessTime) return;
+  FTimer->stop();
+  const auto restart = [this] {
+    const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
+    FNextAcessTime = IncSecond(ClockNow(), s.Interval);
+    SetHint();
+    if (!App.IsClosing && s.AutoUpdate) FTimer->start();
+  };
+  try {
+    SpeedButton1Click();
+  } catch (const std::exception& e) {
+    AddErrorLog(LogPlace("Timer1Timer"), QString::fromUtf8(e.what()));
+  }
+  restart();
+}
+
+void TJmaListForm::SpeedButton1Click() {
+  if (FFetching || App.IsClosing) return;
+  const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
+  FFetching = true;
+  const QString url = BaseUrl(s.JmaURL) + QStringLiteral("/bosai/quake/data/list.json");
+  const TNetSettings net = s.Net.For(QStringLiteral("JMA list"), TBodyCap::JmaPage);
+  const TDateTime windowStart = FWindowStart;
+  if (FWorker.joinable()) FWorker.join();  // the last one has already cleared the flag
+  FWorker = std::jthread([this, url, net, windowStart](std::stop_token stop) {
+    const auto stopping = [stop] { return stop.stop_requested() || App.IsClosing; };
+    std::vector<std::unique_ptr<TJmaRec>> records;
+    try {
+      THttpClient client(net);
+      client.SetAbortCheck(stopping);
+      const THttpResult answer = client.Get(url);
+      if (!answer.IsOk() && !answer.Error.isEmpty())
+        AddLog(ltNetError, QStringLiteral("TJmaEqInfoForm.GetEqList"), answer.Error);
+      // Any other status (a 404 while JMA rebuilds the list) ends the refresh quietly.
+      if (answer.IsOk()) records = JmaEqList::GetEqList(answer.Body, FLastJson, windowStart, stopping);
+    } catch (const std::exception& e) {
+      AddErrorLog(QStringLiteral("TJmaEqInfoForm.GetEqList"), QString::fromUtf8(e.what()));
+    }
+    if (records.empty() || stopping()) {
+      FFetching = false;
+      return;
+    }
+    auto handed = std::make_shared<std::vector<std::unique_ptr<TJmaRec>>>(std::move(records));
+    QMetaObject::invokeMethod(this, [this, handed] { ShowNewRecords(std::move(*handed)); }, Qt::QueuedConnection);
+  });
+
+  if (!s.InfoPageURL.isEmpty() && ClockNow() > FNextCheckTime && !(FNewVersionShown && FNewVersionShown())) {
+    FNextCheckTime = IncSecond(ClockNow(), 7200);
+    if (FVersionWorker.joinable()) FVersionWorker.join();
+    FVersionWorker = std::jthread([this, s](std::stop_token) {
+      if (!CheckVersion(s) || App.IsClosing) return;
+      QMetaObject::invokeMethod(this, [this] { if (FShowNewVersion) FShowNewVersion(); }, Qt::QueuedConnection);
+    });
+  }
+}
+
+void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records) {
+  const size_t count = records.size();
+  FList->setUpdatesEnabled(false);
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (App.IsClosing) {
+      FList->setUpdatesEnabled(true);
+      return;  // the fetch flag stays set: nothing starts again while closing
+    }
+    const TJmaListRows::TAdded added = FRows.Add(std::move(*it));
+    if (!added.Ok) continue;
+    if (added.HeaderAdded) {
+      auto* header = new QListWidgetItem(FRows.Rows()[0].Text);
+      header->setData(rrHeader, true);
+      header->setFlags(Qt::ItemIsEnabled);
+      FList->insertItem(0, header);
+    }
+    const TJmaListRow& row = FRows.Rows()[1];
+    auto* item = new QListWidgetItem(row.Text);
+    item->setData(rrDetail, row.Detail);
+    item->setData(rrImage, row.ImageIndex);
+    item->setData(rrHeader, false);
+    item->setData(rrRecord, QVariant::fromValue(reinterpret_cast<quintptr>(row.Rec.get())));
+    FList->insertItem(1, item);
+  }
+  if (FList->count() > 1) {
+    FList->setCurrentRow(1);
+    FList->scrollToTop();
+  }
+  FList->setUpdatesEnabled(true);
+  if (App.IsDebug) AddDebugLog(QStringLiteral("Jma GET count: ") + QString::number(count));
+  FFetching = false;
+}
+
+void TJmaListForm::SetCurrentLocation(const TSiteRec* site) {
+  if (!site) return;
+  const TCurrentLocation& here = App.CurrentLocation;
+  FLocation->setText(here.City + u'(' + here.AreaName + u')');
+  FLocationButton->setVisible(here.IsSensor);
+  const QImage& glyph = JmaImages::Glyph(ShindoToIconIndex(site->Shindo));
+  FLocationGlyph->setPixmap(QPixmap::fromImage(glyph));
+  FLocationGlyph->setToolTip(site->CityName + QStringLiteral("の震度: ") + QString::number(site->Shindo, 'f', 1));
+}
+
+bool TJmaListForm::IsAccessoryHit(const QRect& itemRect, const QPoint& pos) {
+  return itemRect.contains(pos) && pos.x() > itemRect.right() - AccessoryWidth;
+}
+
+void TJmaListForm::ListView1ItemClickEx(const QPoint& pos) {
+  if (FFetching) return;
+  QListWidgetItem* item = FList->itemAt(pos);
+  if (!item || item->data(rrHeader).toBool()) return;
+  auto* rec = reinterpret_cast<TJmaRec*>(item->data(rrRecord).value<quintptr>());
+  if (!rec || !IsAccessoryHit(FList->visualItemRect(item), pos)) return;
+  if (FOpenDetails) FOpenDetails(rec);
+}
+
+bool TJmaListForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FList->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) ListView1ItemClickEx(mouse->position().toPoint());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TJmaListForm::CheckVersion(const TJmaListSettings& settings) {
+  try {
+    AddDebugLog(QStringLiteral("TJmaListForm.CheckVersion"));
+    const QString page = GetText(settings.InfoPageURL, settings.Net.For(QStringLiteral("information page"), TBodyCap::JmaPage));
+    if (page.isEmpty()) return false;
+    const int site = JmaEqList::BuildNumberOf(JmaEqList::SiteVersionOf(page));
+    const int own = JmaEqList::BuildNumberOf(settings.ExeVersion);
+    AddDebugLog(QStringLiteral("SiteVersion=") + QString::number(site) + QStringLiteral("  ExeVersion=") + QString::number(own));
+    return own < site;
+  } catch (const std::exception& e) {
+    AddErrorLog(LogPlace("CheckVersion"), QString::fromUtf8(e.what()));
+    return false;
+  }
+}

@@ -1,0 +1,192 @@
+#include "AppState.h"
+#include "DateTimeUtils.h"
+#include "JmaTestSupport.h"
+#include "TJmaListForm.h"
+#include "TJmaLocalServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace {
+
+class JmaListFormTest : public ::testing::Test {
+ protected:
+  JmaListFormTest() { FServer.SetList(JmaTestFile(QStringLiteral("list_2023-12.json"))); }
+
+  std::unique_ptr<TJmaListForm> MakeForm(bool autoUpdate = false, int getCount = 0) {
+    TJmaListSettings s;
+    s.AutoUpdate = autoUpdate;
+    s.Interval = 30;
+    s.GetCount = getCount;
+    s.JmaURL = FServer.BaseUrl() + u'/';
+    s.Net.TimeOutMs = 5000;
+    FSettings = s;
+    auto form = std::make_unique<TJmaListForm>([this] { return FSettings; }, nullptr, SampleToday());
+    form->resize(320, 400);
+    form->show();
+    return form;
+  }
+
+  // Starts a refresh and waits until it has ended.
+  static void Refresh(TJmaListForm& form) {
+    form.SpeedButton1Click();
+    ASSERT_TRUE(form.Fetching());
+    ASSERT_TRUE(WaitUntil([&] { return !form.Fetching(); }));
+    QCoreApplication::processEvents();
+  }
+
+  static void Click(QWidget* viewport, QPoint pos) {
+    QMouseEvent press(QEvent::MouseButtonPress, pos, viewport->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, pos, viewport->mapToGlobal(pos), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QApplication::sendEvent(viewport, &release);
+  }
+
+  TTempAppFolder FFolder;
+  TJmaLocalServer FServer;
+  TJmaListSettings FSettings;
+};
+
+QStringList Texts(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(JmaListFormTest, ARefreshFillsTheListFromTheServerAndASecondAddsNothing) {
+  auto form = MakeForm();
+  Refresh(*form);
+  const QStringList texts = Texts(form->ListView());
+  ASSERT_EQ(texts.size(), 34 + 3);
+  EXPECT_EQ(texts[0], QStringLiteral("2023/12/27（水）"));
+  EXPECT_EQ(texts[1], QStringLiteral("22:47 石川県能登地方"));
+  EXPECT_EQ(form->ListView()->currentRow(), 1);
+  EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 1);
+
+  Refresh(*form);
+  EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 2);
+  EXPECT_EQ(Texts(form->ListView()), texts);
+}
+
+TEST_F(JmaListFormTest, BadAnswersLeaveTheListAsItWas) {
+  auto form = MakeForm();
+  Refresh(*form);
+  const QStringList shown = Texts(form->ListView());
+  ASSERT_EQ(shown.size(), 37);
+
+  struct Case {
+    const char* name;
+    THttpTestServer::TResponse response;
+    bool logged;
+  } cases[] = {
+      {"404", TJmaLocalServer::Answer(404, "text/html", "<html>not found</html>"), false},
+      {"not JSON", TJmaLocalServer::Answer(200, "application/json", "<html>maintenance</html>"), true},
+      {"truncated", TJmaLocalServer::Answer(200, "application/json", R"([{"json":"n.json","at":"2023-12-27T23:50:00+09:00")"), true},
+      {"wrong types", TJmaLocalServer::Answer(200, "application/json", R"({"json":"n.json"})"), true},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(FFolder.FilePath(QStringLiteral("KelvorError.log")));
+    FServer.SetResponse(QStringLiteral("list.json"), c.response);
+    Refresh(*form);
+    EXPECT_EQ(Texts(form->ListView()), shown) << c.name;
+    EXPECT_EQ(ErrorLogText().contains(QStringLiteral("TJmaEqInfoForm.GetEqList")), c.logged) << c.name;
+  }
+  // The same document with one newer report, padded beyond the JMA body cap
+  // (16 MB): refused whole, so the new report does not come in.
+  QByteArray list = JmaTestFile(QStringLiteral("list_2023-12.json"));
+  list.insert(1, R"({"json":"n.json","at":"2023-12-27T23:50:00+09:00","ttl":"震源・震度情報","anm":"千葉県東方沖",)"
+                 R"("cod":"+35.6+140.7-30000/","mag":"4.0","maxi":"3"},)");
+  FServer.SetList(list + QByteArray(17 << 20, ' '));
+  Refresh(*form);
+  EXPECT_EQ(Texts(form->ListView()), shown);
+
+  // Within the cap the new report, and only it, is added.
+  FServer.SetList(list);
+  Refresh(*form);
+  const QStringList now = Texts(form->ListView());
+  ASSERT_EQ(now.size(), shown.size() + 1);
+  EXPECT_EQ(now[1], QStringLiteral("23:50 千葉県東方沖"));
+}
+
+TEST_F(JmaListFormTest, OnlyTheArrowOfAReportOpensItsDetails) {
+  auto form = MakeForm();
+  std::vector<TJmaRec*> opened;
+  form->SetOpenDetails([&](TJmaRec* rec) { opened.push_back(rec); });
+  Refresh(*form);
+  QListWidget* list = form->ListView();
+  const QRect header = list->visualItemRect(list->item(0));
+  const QRect report = list->visualItemRect(list->item(1));
+  ASSERT_FALSE(report.isEmpty());
+
+  Click(list->viewport(), report.center() - QPoint(report.width() / 4, 0));  // the text
+  Click(list->viewport(), QPoint(header.right() - 8, header.center().y()));  // a header's right end
+  EXPECT_TRUE(opened.empty());
+  Click(list->viewport(), QPoint(report.right() - 8, report.center().y()));  // the arrow
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->Json, QStringLiteral("20231227225004_20231227224750_VXSE5k_1.json"));
+}
+
+TEST_F(JmaListFormTest, TheTimerRefreshesWhenTheIntervalHasPassed) {
+  auto form = MakeForm(true, 1);
+  EXPECT_TRUE(form->RefreshHint().startsWith(QStringLiteral("今すぐ更新 - 次の自動更新は")));
+  // The first automatic refresh is due one interval after creation.
+  EXPECT_NEAR(form->NextAccessTime(), ClockNow() + 30.0 / SecsPerDay, 2.0 / SecsPerDay);
+  EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 0);
+  // The clock moves 31 s on: the next tick refreshes.
+  App.ClockOffset = 31.0 / SecsPerDay;
+  ASSERT_TRUE(WaitUntil([&] { return form->ListView()->count() == 58 + 7; }));
+  EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 1);
+  EXPECT_GT(form->NextAccessTime(), ClockNow() + 25.0 / SecsPerDay);
+}
+
+TEST_F(JmaListFormTest, TheVersionCheckSwitchesTheLinkOnceANewerBuildIsAnnounced) {
+  struct Case {
+    const char* page;
+    const char* own;
+    bool newer;
+  } cases[] = {
+      {R"(<p>最新 <span id="lastversion">1.0.0.12</span></p>)", "1.0.0.9", true},
+      {R"(<p>最新 <span id="lastversion">1.0.0.12</span></p>)", "1.0.0.12", false},
+      {R"(<p>最新 <span id="lastversion">1.0.12</span></p>)", "1.0.0.9", false},
+      {R"(<p>no version here</p>)", "1.0.0.9", false},
+  };
+  for (const Case& c : cases) {
+    FServer.SetResponse(QStringLiteral("info.html"), TJmaLocalServer::Answer(200, "text/html", c.page));
+    auto form = MakeForm();
+    FSettings.InfoPageURL = FServer.BaseUrl() + QStringLiteral("/bosai/quake/data/info.html");
+    FSettings.ExeVersion = QString::fromLatin1(c.own);
+    bool shown = false;
+    form->SetVersionHooks([&] { return shown; }, [&] { shown = true; });
+    const int asked = FServer.RequestsOf(QStringLiteral("info.html"));
+    Refresh(*form);
+    ASSERT_TRUE(WaitUntil([&] { return FServer.RequestsOf(QStringLiteral("info.html")) == asked + 1; }));
+    WaitUntil([&] { return shown; }, std::chrono::milliseconds(c.newer ? 5000 : 300));
+    EXPECT_EQ(shown, c.newer) << c.page;
+    // Within two hours the page is not asked again.
+    Refresh(*form);
+    form.reset();
+    EXPECT_EQ(FServer.RequestsOf(QStringLiteral("info.html")), asked + 1) << c.page;
+  }
+}
+
+TEST_F(JmaListFormTest, TheHeaderShowsTheUsersAreaAndIntensity) {
+  auto form = MakeForm();
+  App.CurrentLocation.City = QStringLiteral("新宿区");
+  App.CurrentLocation.AreaName = QStringLiteral("東京都２３区");
+  form->SetCurrentLocation(nullptr);
+  EXPECT_EQ(form->LocationText(), QString());
+  TSiteRec site;
+  site.CityName = QStringLiteral("新宿区");
+  site.Shindo = 3.2f;
+  form->SetCurrentLocation(&site);
+  EXPECT_EQ(form->LocationText(), QStringLiteral("新宿区(東京都２３区)"));
+  EXPECT_EQ(form->LocationHint(), QStringLiteral("新宿区の震度: 3.2"));
+  App.CurrentLocation = TCurrentLocation{};
+}
