@@ -5,9 +5,16 @@
 #include "TLog.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
 #include <QImageReader>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -74,13 +81,10 @@ bool TVolCamFetcher::Start(std::function<void(std::stop_token)> job) {
 
 void TVolCamFetcher::Finished() { FBusy = false; }
 
-void TVolCamFetcher::DownloadImage(THttpClient& client, TImageRec& rec, const TConfig& config) {
-  client.Apply(config.Net.For(QStringLiteral("camera image"), TBodyCap::Image));
-  const THttpResult r = client.Get(rec.URL);
-  if (!r.IsOk()) return;  // a failed download leaves the image without bytes
-  const QByteArray& body = r.Body;
+bool TVolCamFetcher::AcceptImage(TImageRec& rec, const QByteArray& body, const TConfig& config) {
   const auto refuse = [&](const QString& why) {
     AddErrorLog(QStringLiteral("TVolCamFetcher.DownloadImage"), why + QStringLiteral(": ") + rec.URL);
+    return false;
   };
   if (body.size() < 4 || !body.startsWith("\xFF\xD8\xFF")) return refuse(QStringLiteral("not a JPEG image"));
   // A whole JPEG ends with its end marker (some writers pad after it).
@@ -98,6 +102,55 @@ void TVolCamFetcher::DownloadImage(THttpClient& client, TImageRec& rec, const TC
   if (!reader.read(&image)) return refuse(QStringLiteral("undecodable JPEG image (%1)").arg(reader.errorString()));
   rec.Stream = body;
   rec.Bitmap = image.convertToFormat(QImage::Format_RGB32);
+  return true;
+}
+
+void TVolCamFetcher::DownloadImage(THttpClient& client, TImageRec& rec, const TConfig& config) {
+  client.Apply(config.Net.For(QStringLiteral("camera image"), TBodyCap::Image));
+  const THttpResult r = client.Get(rec.URL);
+  if (!r.IsOk()) return;  // a failed download leaves the image without bytes
+  AcceptImage(rec, r.Body, config);
+}
+
+QString TVolCamFetcher::CachedFile(const QString& cameraFolder, const QString& imageUrl) {
+  if (cameraFolder.isEmpty()) return QString();
+  const QString name = QFileInfo(QUrl(imageUrl).path()).fileName();
+  static const QRegularExpression kept(QStringLiteral("^[0-9]{14}\\.jpg$"));
+  return kept.match(name).hasMatch() ? QDir(cameraFolder).filePath(name) : QString();
+}
+
+namespace {
+
+// The kept file names of a camera, newest first (the names are their times).
+QStringList KeptNames(const QString& cameraFolder) {
+  QStringList names = QDir(cameraFolder).entryList({QStringLiteral("??????????????.jpg")}, QDir::Files, QDir::Name);
+  std::reverse(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TImageRec>> TVolCamFetcher::LoadCached(const QString& cameraFolder, int maxImages,
+                                                                   const TConfig& config) {
+  std::vector<std::unique_ptr<TImageRec>> images;
+  if (cameraFolder.isEmpty()) return images;
+  for (const QString& name : KeptNames(cameraFolder)) {
+    if (int(images.size()) >= maxImages) break;
+    QFile file(QDir(cameraFolder).filePath(name));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    auto rec = std::make_unique<TImageRec>();
+    rec->URL = QUrl::fromLocalFile(file.fileName()).toString();
+    rec->DateTime = ImageDateTime(name);
+    rec->Index = int(images.size());
+    if (AcceptImage(*rec, file.readAll(), config)) images.push_back(std::move(rec));
+  }
+  return images;
+}
+
+void TVolCamFetcher::PruneCache(const QString& cameraFolder, int maxImages) {
+  if (cameraFolder.isEmpty()) return;
+  const QStringList names = KeptNames(cameraFolder);
+  for (qsizetype i = std::max(0, maxImages); i < names.size(); ++i) QFile::remove(QDir(cameraFolder).filePath(names[i]));
 }
 
 bool TVolCamFetcher::FetchCatalogue(const TConfig& config, TCatalogueDone done) {
@@ -128,8 +181,9 @@ bool TVolCamFetcher::FetchCatalogue(const TConfig& config, TCatalogueDone done) 
   });
 }
 
-bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl, TImagesDone done) {
-  return Start([this, config, cameraUrl, done = std::move(done)](std::stop_token stop) {
+bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl, const QString& cameraFolder,
+                                 TImagesDone done) {
+  return Start([this, config, cameraUrl, cameraFolder, done = std::move(done)](std::stop_token stop) {
     auto images = std::make_shared<std::vector<std::unique_ptr<TImageRec>>>();
     QString volInfo;
     try {
@@ -143,8 +197,23 @@ bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl
         rec->DateTime = ImageDateTime(rec->URL);
         images->push_back(std::move(rec));
       }
-      FanOut(int(images->size()), config, stop,
-             [&](THttpClient& c, int i) { DownloadImage(c, *(*images)[size_t(i)], config); });
+      if (!cameraFolder.isEmpty()) QDir().mkpath(cameraFolder);
+      // A kept image is read from disk; only new ones are downloaded, and kept.
+      FanOut(int(images->size()), config, stop, [&](THttpClient& c, int i) {
+        TImageRec& rec = *(*images)[size_t(i)];
+        const QString kept = CachedFile(cameraFolder, rec.URL);
+        if (!kept.isEmpty()) {
+          QFile file(kept);
+          if (file.open(QIODevice::ReadOnly) && AcceptImage(rec, file.readAll(), config)) return;
+        }
+        DownloadImage(c, rec, config);
+        if (!kept.isEmpty() && !rec.Stream.isEmpty() && i < config.MaxImages) {
+          QSaveFile out(kept);
+          if (!out.open(QIODevice::WriteOnly) || out.write(rec.Stream) != rec.Stream.size() || !out.commit())
+            AddErrorLog(QStringLiteral("TVolCamFetcher.Keep"), out.errorString() + QStringLiteral(": ") + kept);
+        }
+      });
+      PruneCache(cameraFolder, config.MaxImages);
     } catch (const std::exception& e) {
       AddErrorLog(QStringLiteral("TVolCamForm.UpdateDetailsImages_0"), QString::fromUtf8(e.what()));
     }

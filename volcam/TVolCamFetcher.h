@@ -31,6 +31,10 @@ class TVolCamFetcher : public QObject {
     int PauseMs = 10;
     // Pictures with more pixels than this are not decoded.
     int64_t MaxPixels = 40'000'000;
+    // Where a camera's images are kept between visits (one folder per camera);
+    // empty keeps nothing. At most MaxImages of the newest stay.
+    QString CacheFolder;
+    int MaxImages = 30;
   };
   using TCatalogueDone = std::function<void(std::vector<std::unique_ptr<TVolCam>> cameras)>;
   using TImagesDone = std::function<void(std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfoUrl)>;
@@ -41,11 +45,24 @@ class TVolCamFetcher : public QObject {
   bool Busy() const { return FBusy; }
   // False (nothing started) while a batch runs.
   bool FetchCatalogue(const TConfig& config, TCatalogueDone done);
-  bool FetchImages(const TConfig& config, const QString& cameraUrl, TImagesDone done);
+  // `cameraFolder` is where the camera's images are kept (see TConfig::CacheFolder); empty keeps none.
+  bool FetchImages(const TConfig& config, const QString& cameraUrl, const QString& cameraFolder, TImagesDone done);
 
   // Downloads one image into `rec` and decodes it; a body that is not a whole
   // JPEG, or too large a picture, is dropped with a log line.
   static void DownloadImage(THttpClient& client, TImageRec& rec, const TConfig& config);
+  // Takes `body` as the image's bytes when it is a whole JPEG of a sane size
+  // (decoding it); otherwise logs why and leaves the record empty.
+  static bool AcceptImage(TImageRec& rec, const QByteArray& body, const TConfig& config);
+
+  // The kept file of an image in `cameraFolder`: only names of 14 digits and
+  // ".jpg" are kept, so a name from the page never leaves the folder. Empty otherwise.
+  static QString CachedFile(const QString& cameraFolder, const QString& imageUrl);
+  // A camera's kept images, newest first, at most `maxImages`, decoded.
+  static std::vector<std::unique_ptr<TImageRec>> LoadCached(const QString& cameraFolder, int maxImages,
+                                                            const TConfig& config);
+  // Drops all but the `maxImages` newest kept images of a camera.
+  static void PruneCache(const QString& cameraFolder, int maxImages);
 
  private:
   bool Start(std::function<void(std::stop_token)> job);

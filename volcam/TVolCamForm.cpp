@@ -294,6 +294,8 @@ TVolCamFetcher::TConfig TVolCamForm::Config() const {
   c.MainURL = FOptions.VolCam().MainURL();
   c.ImageURL = FOptions.VolCam().ImageURL();
   c.Net = FOptions.NetAccess().Net();
+  c.CacheFolder = FOptions.VolCam().VolCamFolder();
+  c.MaxImages = std::max(1, FOptions.VolCam().MaxImages());
   return c;
 }
 
@@ -388,7 +390,17 @@ void TVolCamForm::OpenCamera(TVolCam* cam) {
   FUrlLabel->setText(cam->URL);
   FAutoLevel->setChecked(false);
   const QString url = cam->URL;
-  FFetcher.FetchImages(Config(), url,
+  const TVolCamFetcher::TConfig config = Config();
+  // Each camera keeps its images in a folder named by its number.
+  const QString folder =
+      config.CacheFolder.isEmpty() ? QString() : QDir(config.CacheFolder).filePath(QString::number(cam->VolNo));
+  // What was kept from an earlier visit shows at once; the fetch then brings the new images.
+  std::vector<std::unique_ptr<TImageRec>> kept = TVolCamFetcher::LoadCached(folder, config.MaxImages, config);
+  if (!kept.empty()) {
+    cam->ImageList = std::move(kept);
+    UpdateDetailsTab();
+  }
+  FFetcher.FetchImages(config, url, folder,
                        [this, url](std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfo) {
                          ImagesArrived(url, std::move(images), volInfo);
                        });
@@ -401,6 +413,8 @@ void TVolCamForm::ImagesArrived(const QString& cameraUrl, std::vector<std::uniqu
   for (const auto& c : FVolCamList)
     if (c.get() == FCurrentVolCamRec && c->URL == cameraUrl) cam = c.get();
   if (!cam) return;
+  // The boxes may show the kept images of this camera: they go before their records.
+  ClearImageBoxes();
   cam->ImageList = std::move(images);
   if (!volInfo.isEmpty()) cam->VolInfoURL = volInfo;
   UpdateDetailsTab();

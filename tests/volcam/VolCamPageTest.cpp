@@ -5,6 +5,7 @@
 #include "DateTimeUtils.h"
 #include "THttpTestServer.h"
 #include "TOptions.h"
+#include "TOptionsVolCam.h"
 #include "THttpClient.h"
 #include "TestSupport.h"
 
@@ -380,4 +381,53 @@ TEST(VolCamDownload, OnlyWholeJpegsOfSanePictureSizesAreKept) {
     else
       EXPECT_TRUE(errors.isEmpty()) << c.Name << ": " << errors.join(u'\n').toStdString();
   }
+}
+
+TEST_F(VolCamPageTest, ACamerasImagesAreKeptSoAReopenedCameraShowsThemAtOnceAndFetchesOnlyNewOnes) {
+  OpenFirstCamera();
+  const QString folder = FFolder.FilePath(QStringLiteral("VolCam/101"));
+  // The four whole pictures are kept under their own names; the refused ones are not.
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+            (QStringList{"20241214110000.jpg", "20241214113000.jpg", "20241214115000.jpg", "20241214120000.jpg"}));
+  const auto imageRequests = [&] {
+    int n = 0;
+    for (const auto& r : FServer->Requests()) n += r.Path.endsWith(".jpg");
+    return n;
+  };
+  const int before = imageRequests();
+  FForm->BackToList();
+  FForm->Accessory(0)->click();
+  // Shown from the folder before the page has even been read again.
+  ASSERT_TRUE(FForm->Busy());
+  EXPECT_EQ(FForm->Boxes().size(), 4u);
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(FForm->Boxes().size(), 4u);
+  EXPECT_EQ(FForm->CounterText(), QStringLiteral("1/4"));
+  // Only the four that were not kept are asked for again.
+  EXPECT_EQ(imageRequests() - before, 4);
+}
+
+TEST_F(VolCamPageTest, AtMostTheSetNumberOfNewestImagesIsKept) {
+  FOptions->VolCam().SetMaxImages(2);
+  OpenFirstCamera();
+  EXPECT_EQ(QDir(FFolder.FilePath(QStringLiteral("VolCam/101"))).entryList(QDir::Files),
+            (QStringList{"20241214115000.jpg", "20241214120000.jpg"}));
+}
+
+TEST(VolCamCache, OnlyTimeNamedJpegFilesAreKeptInsideTheCameraFolder) {
+  struct TCase {
+    const char* Url;
+    const char* File;
+  };
+  const TCase cases[] = {{"https://h/camera/101/20241214120000.jpg", "/c/20241214120000.jpg"},
+                         // Whatever the path says before it, only the last name counts.
+                         {"https://h/camera/101/..%2F..%2F20241214120000.jpg", "/c/20241214120000.jpg"},
+                         {"https://h/camera/101/../../../20241214120000.jpg", "/c/20241214120000.jpg"},
+                         {"https://h/camera/101/2024121412000.jpg", ""},
+                         {"https://h/camera/101/evil.jpg", ""},
+                         {"https://h/camera/101/20241214120000.jpg.exe", ""}};
+  for (const TCase& c : cases)
+    EXPECT_EQ(TVolCamFetcher::CachedFile(QStringLiteral("/c"), QString::fromLatin1(c.Url)), QString::fromLatin1(c.File))
+        << c.Url;
+  EXPECT_TRUE(TVolCamFetcher::CachedFile(QString(), QStringLiteral("https://h/20241214120000.jpg")).isEmpty());
 }
