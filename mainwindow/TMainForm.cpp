@@ -232,6 +232,14 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
   });
 
+  // The volcano cameras lend their page to its host; messages go to the notice band.
+  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
+  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
+  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
+  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
+  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
+  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
+
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
   FJmaList = new TJmaListForm([this] { return FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{}; }, FHome);
@@ -425,14 +433,6 @@ void TMainForm::FormActivate() {
 
 void TMainForm::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
-  // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
-  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
-  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
-  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
-  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
-  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
-
   if (FPaintDone) return;
   FPaintDone = true;
   // The rest of the start-up runs once the window is on the screen.

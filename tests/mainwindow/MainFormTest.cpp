@@ -27,6 +27,7 @@
 #include "TTitleBar.h"
 #include "TTrainingForm.h"
 #include "TTrayIcon.h"
+#include "TVolCamForm.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -646,4 +647,19 @@ TEST_F(MainFormTest, WithTheTraySettingOnClosingOnlyHidesTheWindow) {
   FForm->TitleBar()->CloseButton()->click();
   EXPECT_TRUE(App.IsClosing.load());
   ASSERT_TRUE(WaitUntil([&] { return !Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty(); }));
+}
+
+TEST_F(MainFormTest, TheVolcanoPageHostsOneCameraFormWhoseListLeavingClears) {
+  for (int i = 0; i < 3; ++i) {
+    FForm->update();
+    QCoreApplication::processEvents();
+  }
+  THostPage* host = FForm->HostPage(piVolCam);
+  EXPECT_EQ(host->findChildren<TVolCamForm*>().size(), 1);
+  ASSERT_TRUE(host->isAncestorOf(FForm->VolCamForm()));
+  FForm->GotoPageOf(piVolCam);
+  EXPECT_EQ(FForm->CurrentPage(), piVolCam);
+  EXPECT_TRUE(FForm->VolCamOnListPage());
+  Click(host->Header()->BackButton());
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
 }
