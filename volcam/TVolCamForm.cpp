@@ -106,6 +106,7 @@ TVolCamForm::TVolCamForm(TOptions& options, QWidget* parent) : QWidget(parent), 
   FPlayTimer->setSingleShot(true);
   connect(FPlayTimer, &QTimer::timeout, this, &TVolCamForm::PlayTick);
   FTabs->setCurrentIndex(0);
+  FGifBox->setChecked(false);
   OpenGifExpander(false);
 }
 
@@ -487,6 +488,17 @@ void TVolCamForm::ImageSelected(TImageRec* rec) {
     FTime->setText(rec ? QStringLiteral("[") + FormatDateTime(QStringLiteral("hh:nn:ss"), rec->DateTime) +
                              QStringLiteral("]")
                        : QString());
+    if (Usable(rec)) {
+      // The viewer takes the picture's proportions at its width; the zoom
+      // starts at, and cannot go below, the scale that fits that width.
+      const int width = std::max(100, FViewerArea->viewport()->width());
+      FViewerArea->setMinimumHeight(std::min(400, rec->Bitmap.height() * width / rec->Bitmap.width() + 4));
+      const int fit = std::clamp(int(100.0 * width / rec->Bitmap.width()), 10, 200);
+      const QSignalBlocker block(FZoom);
+      FZoom->setMinimum(fit);
+      FZoom->setValue(fit);
+      FZoomLabel->setText(QString::number(fit / 100.0, 'f', 2));
+    }
     ShowImage();
     // Keep the selected box in view.
     if (rec && rec->ImageBox) {
@@ -512,9 +524,7 @@ void TVolCamForm::ShowImage() {
   if (FAutoLevel->isChecked() && rec->Corrected.isNull())
     rec->Corrected = DoAutoLevels(rec->Bitmap, FOptions.VolCam().AutoLevelMinRange());
   FShown = FAutoLevel->isChecked() ? rec->Corrected : rec->Bitmap;
-  const int width = std::max(100, FViewerArea->viewport()->width());
-  const double fit = double(width) / FShown.width();
-  const double scale = std::max(fit, FZoom->value() / 100.0);
+  const double scale = FZoom->value() / 100.0;
   const QSize size(int(FShown.width() * scale), int(FShown.height() * scale));
   FViewer->setPixmap(QPixmap::fromImage(FShown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   FViewer->resize(size);
