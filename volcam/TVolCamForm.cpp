@@ -97,6 +97,8 @@ TVolCamForm::TVolCamForm(TOptions& options, QWidget* parent) : QWidget(parent), 
   FUrlLabel = new QLabel(this);
   FUrlLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   FUrlLabel->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt;"));
+  // A long address is cut, never widening the window.
+  FUrlLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   FTabs = new QStackedWidget(this);
   root->addWidget(FTabs, 1);
   BuildListTab();
@@ -126,7 +128,10 @@ void TVolCamForm::BuildListTab() {
   FRegionButtons = new QButtonGroup(this);
   FRegionButtons->setExclusive(true);
   for (int i = 0; i < VolCamRegionNames.size(); ++i) {
-    auto* b = new QPushButton(VolCamRegionNames[i], page);
+    // Tool buttons: the five names fit the narrow window side by side.
+    auto* b = new QToolButton(page);
+    b->setText(VolCamRegionNames[i]);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setCheckable(true);
     b->setChecked(i == 0);
     FRegionButtons->addButton(b, i);
@@ -152,6 +157,7 @@ void TVolCamForm::BuildDetailsTab() {
   auto* head = new QHBoxLayout;
   FDetailsHeader = new QLabel(QStringLiteral("詳細 - "), page);
   FDetailsHeader->setStyleSheet(QStringLiteral("font-weight: bold;"));
+  FDetailsHeader->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   FVolInfoButton = new QPushButton(QStringLiteral("火山情報へ"), page);
   connect(FVolInfoButton, &QPushButton::clicked, this, [this] {
     if (FCurrentVolCamRec && !FCurrentVolCamRec->VolInfoURL.isEmpty())

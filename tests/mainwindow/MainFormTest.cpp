@@ -663,3 +663,4 @@ TEST_F(MainFormTest, TheVolcanoPageHostsOneCameraFormWhoseListLeavingClears) {
   Click(host->Header()->BackButton());
   EXPECT_EQ(FForm->CurrentPage(), piHome);
 }
+
