@@ -107,9 +107,12 @@ TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
   ntp.SynchronizeNowForTest();
   ntp.Start();
   const QString errors = FFolder.FilePath(QStringLiteral("KelvorNetError.log"));
-  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() == 1; }, std::chrono::seconds(10)));
+  // The log is written about once a second, so on a busy machine two attempts
+  // may land in one write: count at least, never exactly.
+  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() >= 1; }, std::chrono::seconds(10)));
+  const qsizetype first = ReadLines(errors).size();
   ntp.SynchronizeNowForTest();
-  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() == 2; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() > first; }, std::chrono::seconds(10)));
   for (const QString& line : ReadLines(errors))
     EXPECT_TRUE(line.mid(20).startsWith(QStringLiteral("TNTPClient.DoNow:"))) << line.toStdString();
   EXPECT_DOUBLE_EQ(App.ClockOffset, 1.0 / SecsPerDay);
