@@ -105,8 +105,9 @@ QString SafeFileNamePart(const QString& name) {
     else
       safe += c;
   }
-  safe = safe.trimmed();
-  while (safe.startsWith(u'.')) safe.remove(0, 1);
-  safe = safe.left(80).trimmed();
+  // No leading dots or blanks (a hidden file, "..") in any order, and no blanks at the end.
+  qsizetype start = 0;
+  while (start < safe.size() && (safe[start] == u'.' || safe[start].isSpace())) ++start;
+  safe = safe.mid(start, 80).trimmed();
   return safe.isEmpty() ? QStringLiteral("camera") : safe;
 }

@@ -209,7 +209,8 @@ TEST(VolCamParse, CameraNamesBecomeSafeFileNames) {
     const char* Safe;
   };
   const TCase cases[] = {{"岩木山 鰺ヶ沢", "岩木山 鰺ヶ沢"}, {"../../etc/passwd", "_.._etc_passwd"}, {"a:b*c?\"<>|", "a_b_c_____"},
-                         {"", "camera"},                {"...", "camera"},                  {"x\ny", "x_y"}};
+                         {"", "camera"},                {"...", "camera"},                  {"x\ny", "x_y"},
+                         {".......... ......2;", "2;"}};
   for (const TCase& c : cases) EXPECT_EQ(SafeFileNamePart(QString::fromUtf8(c.Name)), QString::fromUtf8(c.Safe)) << c.Name;
 }
 
