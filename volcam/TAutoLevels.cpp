@@ -37,13 +37,22 @@ TLevels ComputeLevels(const QImage& source, int minRange) {
   const int w = image.width();
   const int h = image.height();
   if (w >= 2 * Margin && h >= 2 * Margin) {
-    // Columns and rows from 8 to size - 8, both ends counted.
+    // Columns and rows from 8 to size - 8, both ends counted. Neighbouring
+    // pixels mostly share a level, so four counters take turns and no count
+    // waits for the one before it.
+    std::array<std::array<uint32_t, 256>, 4> part{};
     for (int y = Margin; y <= h - Margin; ++y) {
       const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = Margin; x <= w - Margin; ++x) {
-        ++histogram[GreyLevel(line[x]) & 0xFF];
+      int x = Margin;
+      for (; x + 3 <= w - Margin; x += 4) {
+        ++part[0][GreyLevel(line[x]) & 0xFF];
+        ++part[1][GreyLevel(line[x + 1]) & 0xFF];
+        ++part[2][GreyLevel(line[x + 2]) & 0xFF];
+        ++part[3][GreyLevel(line[x + 3]) & 0xFF];
       }
+      for (; x <= w - Margin; ++x) ++part[0][GreyLevel(line[x]) & 0xFF];
     }
+    for (int i = 0; i < 256; ++i) histogram[i] = int64_t(part[0][i]) + part[1][i] + part[2][i] + part[3][i];
   }
   const int64_t peak = *std::max_element(histogram.begin(), histogram.end());
   int low = 0;
@@ -82,18 +91,22 @@ QImage DoAutoLevels(const QImage& image, int minRange) {
   QImage copy;
   try {
     const TLevels levels = ComputeLevels(image, minRange);
-    copy = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    // Byte by byte through the table, alpha left alone: in memory a 32-bit
-    // pixel is blue, green, red, alpha on this (little-endian) machine.
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    const QImage source = image.convertToFormat(format);
+    copy = QImage(source.size(), format);
+    // Byte by byte through the table into the copy, alpha carried over: in
+    // memory a 32-bit pixel is blue, green, red, alpha on this (little-endian) machine.
     static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
     const uint8_t* t = levels.Table.data();
     for (int y = 0; y < copy.height(); ++y) {
-      uint8_t* b = copy.scanLine(y);
-      uint8_t* const end = b + 4 * qsizetype(copy.width());
-      for (; b < end; b += 4) {
-        b[0] = t[b[0]];
-        b[1] = t[b[1]];
-        b[2] = t[b[2]];
+      const uint8_t* from = source.constScanLine(y);
+      uint8_t* to = copy.scanLine(y);
+      const qsizetype n = 4 * qsizetype(copy.width());
+      for (qsizetype i = 0; i < n; i += 4) {
+        to[i] = t[from[i]];
+        to[i + 1] = t[from[i + 1]];
+        to[i + 2] = t[from[i + 2]];
+        to[i + 3] = from[i + 3];
       }
     }
   } catch (const std::exception& e) {
