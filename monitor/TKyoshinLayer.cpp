@@ -50,7 +50,9 @@ void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
 }  // namespace
 
 TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed)
-    : FHost(host), FBaseMap(baseMap) {
+    : FHost(host),
+      FBaseMap(baseMap),
+      FRecorder(App.AppFolder.isEmpty() ? QString() : QDir(App.AppFolder).filePath(QStringLiteral("Records"))) {
   if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
@@ -283,6 +285,9 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
       RaiseAlarms(doc, now);
     }
     if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    // Only real warnings are worth keeping; replays and drills come without a text or as training.
+    FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
+    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body, App.IsEEWMode && !LeaderIsTraining());
 
     s = 5;
     UpdateMainForm(response, 0);

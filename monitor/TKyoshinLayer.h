@@ -2,6 +2,7 @@
 
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
+#include "TEpisodeRecorder.h"
 #include "TFeedConfig.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
@@ -83,6 +84,8 @@ class TKyoshinLayer {
   bool LeaderIsTraining() const { return FLastLeader && FLastLeader->IsTraining; }
   static constexpr double FeedStoppedAfterSeconds = 5.0;
   const TEEWEventTracker& Events() const { return FEvents; }
+  // Keeps real episodes in the Records folder of the application folder (none without one).
+  const TEpisodeRecorder& Recorder() const { return FRecorder; }
 
  private:
   void ResponseReceiver(TResponseRec& response);
@@ -141,4 +144,5 @@ class TKyoshinLayer {
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
   std::set<QString> FRejected;  // reports already logged as implausible
+  TEpisodeRecorder FRecorder;
 };
