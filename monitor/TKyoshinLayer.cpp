@@ -52,7 +52,7 @@ void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
 TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed)
     : FHost(host),
       FBaseMap(baseMap),
-      FRecorder(App.AppFolder.isEmpty() ? QString() : QDir(App.AppFolder).filePath(QStringLiteral("Records"))) {
+      FRecorder(EpisodeRecording::FolderOf(App.AppFolder)) {
   if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
@@ -160,7 +160,7 @@ void TKyoshinLayer::OnTimer() {
     } else {
       ReactToAppliedGroup();
       DisposeOlder(App.ResponseQueue);
-      response = QueuePop(App.ResponseQueue);
+      response = ReplayedOr(QueuePop(App.ResponseQueue));
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
         // The settings are read where they are used: once per drawn document, not every tick.
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
@@ -177,6 +177,45 @@ void TKyoshinLayer::OnTimer() {
   if (response) FreeResponseRec(*response);
   response.reset();
   if (!App.IsClosing) FTimer->start();
+}
+
+void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
+  FReplay.reset();
+  FReplayNext.clear();
+  FReplaySpeed = speed > 0 ? speed : 1.0;
+  if (!FReplayQueue.Exists()) FReplayQueue.Create();
+  for (TRecording& r : recordings)
+    if (!r.Documents.empty()) FReplayNext.push_back(std::move(r));
+  while (QueuePop(FReplayQueue)) {
+  }
+}
+
+void TKyoshinLayer::PauseReplay(bool paused) {
+  if (!FReplay) return;
+  if (paused)
+    FReplay->Pause(ClockNow());
+  else
+    FReplay->Resume(ClockNow());
+}
+
+void TKyoshinLayer::SeekReplay(double seconds) {
+  if (FReplay) FReplay->Seek(seconds, ClockNow());
+}
+
+std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TResponseRec> live) {
+  if (!FReplay && FReplayNext.empty()) return live;
+  if (live) FreeResponseRec(*live);
+  const TDateTime now = ClockNow();
+  if (!FReplay || FReplay->Finished()) {
+    FReplay.reset();
+    if (FReplayNext.empty()) return nullptr;  // the live feed takes over from the next tick
+    FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front()));
+    FReplayNext.pop_front();
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.Replay"), FReplay->Recording().FileName);
+    FReplay->Start(now, FReplaySpeed);
+  }
+  FReplay->Tick(now);
+  return QueuePop(FReplayQueue);
 }
 
 void TKyoshinLayer::ReactToAppliedGroup() {

@@ -406,3 +406,59 @@ TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAnd
 }
 
 }  // namespace
+
+namespace {
+
+// Documents [from, to] (seconds after its origin) of a quake, as a recording.
+TRecording RecordingOf(const TFeedScenario& scenario, TDateTime origin, int from, int to, const QString& name) {
+  TRecording r;
+  r.FileName = name;
+  for (int s = from; s <= to; ++s) r.Documents.push_back({IncSecond(origin, s), scenario.Document(IncSecond(origin, s))});
+  return r;
+}
+
+TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFeedWhichThenComesBack) {
+  const TScenarioQuake first = Quake();
+  const TScenarioQuake second = TFeedScenario::OverlappingQuake(first);  // 福島県沖
+  const TFeedScenario a(first, FSites, App.SiteConfigID), b(second, FSites, App.SiteConfigID);
+  TRecording nothing;  // a damaged file without one intact document is passed over
+  nothing.Damaged = true;
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  FLayer->PlayRecordings({RecordingOf(a, first.OriginTime, 10, 12, QStringLiteral("a")), nothing,
+                          RecordingOf(b, second.OriginTime, 10, 12, QStringLiteral("b"))});
+  QStringList shown;
+  for (int s = 0; s <= 7; ++s) {
+    SetClock(later + (s + 0.3) * OneSecond);
+    // The live feed keeps coming, without any report: were it shown, EEW mode would end.
+    QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+    FLayer->OnTimer();
+    shown << (App.IsEEWMode ? LastPanelReport().EpicenterName : QStringLiteral("live"));
+  }
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("石川県能登地方"), QStringLiteral("石川県能登地方"),
+                                QStringLiteral("石川県能登地方"), QStringLiteral("福島県沖"), QStringLiteral("福島県沖"),
+                                QStringLiteral("福島県沖"), QStringLiteral("福島県沖"), QStringLiteral("live")}));
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+}
+
+TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedAtOnce) {
+  const TFeedScenario a(Quake(), FSites, App.SiteConfigID);
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  FLayer->PlayRecordings({RecordingOf(a, FOrigin, 10, 60, QStringLiteral("a"))});
+  SetClock(later);
+  FLayer->OnTimer();
+  ASSERT_TRUE(App.IsEEWMode);
+  FLayer->PauseReplay(true);
+  SetClock(later + 20 * OneSecond);
+  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  FLayer->OnTimer();
+  EXPECT_TRUE(App.IsEEWMode);  // paused, the live document is still set aside
+  FLayer->PlayRecordings({});
+  SetClock(later + 21 * OneSecond);
+  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  FLayer->OnTimer();
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+}
+
+}  // namespace

@@ -36,6 +36,10 @@ QString FileNameFor(TDateTime firstSecond) {
   return FormatDateTime(QStringLiteral("yyyymmdd-hhnnss"), firstSecond) + QLatin1String(Extension);
 }
 
+QString FolderOf(const QString& appFolder) {
+  return appFolder.isEmpty() ? QString() : QDir(appFolder).filePath(QStringLiteral("Records"));
+}
+
 TRecording Parse(const QByteArray& data) {
   TRecording r;
   if (!data.startsWith(Magic)) {

@@ -42,6 +42,8 @@ inline constexpr qsizetype MaxBodyBytes = 16 * 1024 * 1024;
 QByteArray Header();
 QByteArray Record(TDateTime second, const QByteArray& body);
 QString FileNameFor(TDateTime firstSecond);
+// The Records folder of an application folder; empty without one.
+QString FolderOf(const QString& appFolder);
 // Every intact record; anything after the first bad one marks the recording damaged.
 TRecording Parse(const QByteArray& data);
 TRecording Load(const QString& path);
