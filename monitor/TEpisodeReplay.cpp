@@ -49,7 +49,9 @@ void TEpisodeReplay::Seek(double seconds, TDateTime now) {
 
 bool TEpisodeReplay::Tick(TDateTime now) {
   if (!Running()) return false;
-  const double position = Position(now) + 1e-3;
+  // A document due within half a monitor tick (100 ms) goes now rather than a
+  // whole tick late; so the timer's own jitter never shifts the schedule by a tick.
+  const double position = Position(now) + 0.05;
   size_t due = FNext;
   while (due < FRecording.Documents.size() && Offset(due) <= position) ++due;
   if (due == FNext) return false;

@@ -166,7 +166,8 @@ void TKyoshinLayer::OnTimer() {
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.isEmpty()) SaveEEWScreenshot();
-      } else {
+      } else if (!FReplay || !FReplay->Paused()) {
+        // A paused replay is no silent feed: its picture and EEW state stay as they are.
         CheckFeed();
       }
       PruneReportList();

@@ -62,7 +62,8 @@ TRecording Parse(const QByteArray& data) {
     bool ok = parts.size() == 2;
     const TDateTime second = ok ? ParseCompactDateTime(QString::fromLatin1(parts[0])) : 0;
     const qlonglong length = ok ? parts[1].toLongLong(&ok) : 0;
-    if (second == 0 || !ok || length < 4) {
+    // Days before 1899-12-30 count negative; no feed document is that old.
+    if (second <= 0 || !ok || length < 4) {
       fail(QStringLiteral("bad record line"));
       break;
     }

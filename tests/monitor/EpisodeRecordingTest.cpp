@@ -211,6 +211,7 @@ TEST(EpisodeRecordingFileTest, DamagedFilesKeepTheirIntactRecordsAndSayWhy) {
       {"absurd unpacked size", huge, 2},
       {"bad length", badLength, 2},
       {"bad second", sample.Bytes.left(third) + "20251399120002 5\nabcde", 2},
+      {"second before 1900", sample.Bytes.left(third) + "10240101161021" + sample.Bytes.mid(third + 14), 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -449,12 +450,18 @@ TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedA
   FLayer->OnTimer();
   ASSERT_TRUE(App.IsEEWMode);
   FLayer->PauseReplay(true);
-  SetClock(later + 20 * OneSecond);
+  for (int s = 1; s <= 90; ++s) {  // longer than any silence that ends EEW mode
+    SetClock(later + s * OneSecond);
+    FLayer->OnTimer();
+  }
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->FeedStopped());  // a pause is not a silent feed
+  SetClock(later + 100 * OneSecond);
   QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
   FLayer->OnTimer();
   EXPECT_TRUE(App.IsEEWMode);  // paused, the live document is still set aside
   FLayer->PlayRecordings({});
-  SetClock(later + 21 * OneSecond);
+  SetClock(later + 101 * OneSecond);
   QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
   FLayer->OnTimer();
   EXPECT_FALSE(App.IsEEWMode);
