@@ -2,6 +2,7 @@
 
 #include "KelvorTypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -79,6 +80,7 @@ struct TResponseRec {
   int32_t ResponseCode = 0;
   int64_t ResponseTime = 0;
   QString URL;
+  QByteArray Body;  // the document's text as fetched, for the episode recorder; empty for replays
 };
 
 enum TLogType { ltError, ltInfo, ltEEW, ltNetError, ltAlert, ltDebug, ltMessage };

@@ -2,6 +2,9 @@
 
 #include "MiscPlatform.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 TCommandLine Error(const QString& what) {
@@ -22,6 +25,9 @@ QString TCommandLine::HelpText() {
       "  -h, --help               この説明を表示して終了します。\n"
       "  -v, --version            バージョンを表示して終了します。\n"
       "      --settings ファイル  このファイルを設定ファイルとして使います。\n"
+      "      --replay ファイル|フォルダ\n"
+      "                           記録したEEWの受信データ（.kvrec、フォルダなら古い順にすべて）を\n"
+      "                           訓練として再生します。通知は送信しません。\n"
       "\n"
       "すでに起動しているときは、そのウィンドウを前面に出して終了します。\n");
 }
@@ -46,18 +52,28 @@ TCommandLine TCommandLine::Parse(const QStringList& arguments, bool beforeQt) {
       result.Message = VersionText();
       return result;
     }
-    if (arg == u"--settings" || arg.startsWith(QStringLiteral("--settings="))) {
-      QString file;
-      if (arg == u"--settings") {
-        if (i + 1 >= arguments.size()) return Error(QStringLiteral("--settings にファイル名がありません"));
-        file = arguments[++i];
+    // Options with a value: "--name VALUE" or "--name=VALUE".
+    const auto valueOf = [&](const QString& name, QString& target) -> std::optional<TCommandLine> {
+      QString value;
+      if (arg == name) {
+        if (i + 1 >= arguments.size()) return Error(QStringLiteral("%1 にファイル名がありません").arg(name));
+        value = arguments[++i];
       } else {
-        file = arg.mid(11);
+        value = arg.mid(name.size() + 1);
       }
-      if (file.trimmed().isEmpty()) return Error(QStringLiteral("--settings にファイル名がありません"));
-      result.SettingsFile = file;
-      continue;
+      if (value.trimmed().isEmpty()) return Error(QStringLiteral("%1 にファイル名がありません").arg(name));
+      target = value;
+      return std::nullopt;
+    };
+    bool taken = false;
+    for (const auto& [name, target] : {std::pair<QString, QString*>{QStringLiteral("--settings"), &result.SettingsFile},
+                                       std::pair<QString, QString*>{QStringLiteral("--replay"), &result.ReplayPath}}) {
+      if (arg != name && !arg.startsWith(name + u'=')) continue;
+      if (std::optional<TCommandLine> error = valueOf(name, *target)) return *error;
+      taken = true;
+      break;
     }
+    if (taken) continue;
     if (arg == u"--") continue;
     if (arg.startsWith(QStringLiteral("--"))) return Error(QStringLiteral("不明なオプション '%1'").arg(arg));
     if (beforeQt) continue;

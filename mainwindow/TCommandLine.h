@@ -9,6 +9,9 @@ struct TCommandLine {
   TAction Action = caRun;
   // --settings FILE: another settings file than the one beside the data.
   QString SettingsFile;
+  // --replay FILE_OR_DIR: plays a recorded episode (or a folder of them, oldest
+  // first) through the monitor as a drill, in place of the live feed.
+  QString ReplayPath;
   // The text to print for caHelp, caVersion and caError.
   QString Message;
 

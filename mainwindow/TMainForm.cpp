@@ -268,6 +268,14 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   // monitor's EEW injection queue.
   FTrainingForm = new TTrainingForm(HostPage(piTraining));
   HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
+  // Recorded episodes play through the monitor (made later, at the first timer tick).
+  FTrainingForm->Recordings()->SetControl(
+      {[this](std::vector<TRecording> list, double speed) {
+         if (FKyoshinLayer) FKyoshinLayer->PlayRecordings(std::move(list), speed);
+       },
+       [this] { if (FKyoshinLayer) FKyoshinLayer->PlayRecordings({}); },
+       [this](bool paused) { if (FKyoshinLayer) FKyoshinLayer->PauseReplay(paused); },
+       [this](double seconds) { if (FKyoshinLayer) FKyoshinLayer->SeekReplay(seconds); }});
 
   TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
 

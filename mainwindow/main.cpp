@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "MiscPlatform.h"
 #include "TCommandLine.h"
+#include "TEpisodeRecording.h"
+#include "TKyoshinLayer.h"
 #include "TKelvorApplication.h"
 #include "TLog.h"
 #include "TMainForm.h"
@@ -9,9 +11,11 @@
 #include "TTerminateWatcher.h"
 #include "TTrayIcon.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -88,6 +92,21 @@ int main(int argc, char* argv[]) {
       form.SetCanHideToTray([] { return true; });
     }
     form.show();
+    // --replay: the recordings play as soon as the monitor runs.
+    QTimer replayStart;
+    if (!line.ReplayPath.isEmpty()) {
+      std::vector<TRecording> recordings = QFileInfo(line.ReplayPath).isDir()
+                                               ? EpisodeRecording::List(line.ReplayPath)
+                                               : std::vector<TRecording>{EpisodeRecording::Load(line.ReplayPath)};
+      AddLogText(ltInfo, QStringLiteral("Replay of %1: %2 recording(s)").arg(line.ReplayPath).arg(recordings.size()));
+      replayStart.setInterval(200);
+      QObject::connect(&replayStart, &QTimer::timeout, &form, [&form, &replayStart, recordings]() mutable {
+        if (!form.KyoshinLayer()) return;
+        replayStart.stop();
+        form.KyoshinLayer()->PlayRecordings(std::move(recordings));
+      });
+      replayStart.start();
+    }
     rc = TKelvorApplication::exec();
   }
   return rc;

@@ -87,5 +87,6 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   response->ReportTime = request.ImageTimeStamp;
   response->ResponseTime = measure ? watch.elapsed() : 0;
   response->URL = url;
+  response->Body = result.Body;
   QueuePush(App.ResponseQueue, std::move(response));
 }

@@ -50,7 +50,9 @@ void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
 }  // namespace
 
 TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed)
-    : FHost(host), FBaseMap(baseMap) {
+    : FHost(host),
+      FBaseMap(baseMap),
+      FRecorder(EpisodeRecording::FolderOf(App.AppFolder)) {
   if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
@@ -158,13 +160,14 @@ void TKyoshinLayer::OnTimer() {
     } else {
       ReactToAppliedGroup();
       DisposeOlder(App.ResponseQueue);
-      response = QueuePop(App.ResponseQueue);
+      response = ReplayedOr(QueuePop(App.ResponseQueue));
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
         // The settings are read where they are used: once per drawn document, not every tick.
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.isEmpty()) SaveEEWScreenshot();
-      } else {
+      } else if (!FReplay || !FReplay->Paused()) {
+        // A paused replay is no silent feed: its picture and EEW state stay as they are.
         CheckFeed();
       }
       PruneReportList();
@@ -175,6 +178,45 @@ void TKyoshinLayer::OnTimer() {
   if (response) FreeResponseRec(*response);
   response.reset();
   if (!App.IsClosing) FTimer->start();
+}
+
+void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
+  FReplay.reset();
+  FReplayNext.clear();
+  FReplaySpeed = speed > 0 ? speed : 1.0;
+  if (!FReplayQueue.Exists()) FReplayQueue.Create();
+  for (TRecording& r : recordings)
+    if (!r.Documents.empty()) FReplayNext.push_back(std::move(r));
+  while (QueuePop(FReplayQueue)) {
+  }
+}
+
+void TKyoshinLayer::PauseReplay(bool paused) {
+  if (!FReplay) return;
+  if (paused)
+    FReplay->Pause(ClockNow());
+  else
+    FReplay->Resume(ClockNow());
+}
+
+void TKyoshinLayer::SeekReplay(double seconds) {
+  if (FReplay) FReplay->Seek(seconds, ClockNow());
+}
+
+std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TResponseRec> live) {
+  if (!FReplay && FReplayNext.empty()) return live;
+  if (live) FreeResponseRec(*live);
+  const TDateTime now = ClockNow();
+  if (!FReplay || FReplay->Finished()) {
+    FReplay.reset();
+    if (FReplayNext.empty()) return nullptr;  // the live feed takes over from the next tick
+    FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front()));
+    FReplayNext.pop_front();
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.Replay"), FReplay->Recording().FileName);
+    FReplay->Start(now, FReplaySpeed);
+  }
+  FReplay->Tick(now);
+  return QueuePop(FReplayQueue);
 }
 
 void TKyoshinLayer::ReactToAppliedGroup() {
@@ -283,6 +325,9 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
       RaiseAlarms(doc, now);
     }
     if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    // Only real warnings are worth keeping; replays and drills come without a text or as training.
+    FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
+    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body, App.IsEEWMode && !LeaderIsTraining());
 
     s = 5;
     UpdateMainForm(response, 0);

@@ -2,6 +2,8 @@
 
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
+#include "TEpisodeRecorder.h"
+#include "TEpisodeReplay.h"
 #include "TFeedConfig.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -83,6 +86,16 @@ class TKyoshinLayer {
   bool LeaderIsTraining() const { return FLastLeader && FLastLeader->IsTraining; }
   static constexpr double FeedStoppedAfterSeconds = 5.0;
   const TEEWEventTracker& Events() const { return FEvents; }
+  // Keeps real episodes in the Records folder of the application folder (none without one).
+  const TEpisodeRecorder& Recorder() const { return FRecorder; }
+  // Plays recorded episodes one after another in place of the live feed, as a
+  // drill (documents the feed threads fetch meanwhile are dropped); an empty list
+  // stops a running replay and the live feed shows again.
+  void PlayRecordings(std::vector<TRecording> recordings, double speed = 1.0);
+  // The replay running now, for pause and seek; nullptr when none.
+  TEpisodeReplay* Replay() const { return FReplay.get(); }
+  void PauseReplay(bool paused);
+  void SeekReplay(double seconds);
 
  private:
   void ResponseReceiver(TResponseRec& response);
@@ -141,4 +154,11 @@ class TKyoshinLayer {
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
   std::set<QString> FRejected;  // reports already logged as implausible
+  TEpisodeRecorder FRecorder;
+  // The next replayed document when a replay runs, else `live` as it is.
+  std::unique_ptr<TResponseRec> ReplayedOr(std::unique_ptr<TResponseRec> live);
+  TQueueSlot<TResponseRec> FReplayQueue;
+  std::unique_ptr<TEpisodeReplay> FReplay;
+  std::deque<TRecording> FReplayNext;
+  double FReplaySpeed = 1.0;
 };

@@ -56,6 +56,8 @@ TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
   s.StayOnTop = eew.StayOnTop();
   s.DesktopNotification = eew.DesktopNotification();
   s.TrainingAlarm = eew.TrainingAlarm();
+  s.RecordEpisodes = eew.RecordEpisodes();
+  s.RecordsMaxMB = eew.RecordsMaxMB();
 
   const TOptionsNotification& n = options.Notification();
   s.SendEnabled = n.SendEnabled();

@@ -63,6 +63,8 @@ struct TMonitorSnapshot {
   bool StayOnTop = true;
   bool DesktopNotification = true;
   bool TrainingAlarm = false;  // sounds, wake-up and notifications for training too
+  bool RecordEpisodes = true;  // keep each real episode's documents in the Records folder
+  int RecordsMaxMB = 200;      // that folder's size cap
 
   bool SendEnabled = false;
   bool ToTopic = true;

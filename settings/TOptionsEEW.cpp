@@ -33,6 +33,8 @@ const char* const Definitions[] = {
     "EEW,Screenshot,itBoolean,0,EEWスクリーンショット,緊急地震速報をスクリーンショットするか指定します,",
     "EEW,DesktopNotification,itBoolean,-1,デスクトップ通知,緊急地震速報と取消をデスクトップに通知するか指定します,",
     "EEW,TrainingAlarm,itBoolean,0,訓練でも音を鳴らす,訓練報でも音・スリープ解除・デスクトップ通知を行なうか指定します,",
+    "EEW,RecordEpisodes,itBoolean,-1,EEWの記録,緊急地震速報の前後の受信データをRecordsフォルダに記録するか指定します,",
+    "EEW,RecordsMaxMB,itInteger,200,記録の上限(MB),Recordsフォルダの上限サイズ（MB）を指定します。超えると古い記録から削除します,10\\n2000\\n10",
 };
 
 }  // namespace

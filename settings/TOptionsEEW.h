@@ -60,6 +60,11 @@ class TOptionsEEW : public TOptionsItemList {
   // Sounds, wake-up and desktop notifications for training reports too.
   bool TrainingAlarm() const { return ValueBool("TrainingAlarm"); }
   void SetTrainingAlarm(bool v) { SetValueBool("TrainingAlarm", v); }
+  // The feed documents of each real episode kept in the Records folder, capped in size.
+  bool RecordEpisodes() const { return ValueBool("RecordEpisodes"); }
+  void SetRecordEpisodes(bool v) { SetValueBool("RecordEpisodes", v); }
+  int RecordsMaxMB() const { return ValueInt("RecordsMaxMB"); }
+  void SetRecordsMaxMB(int v) { SetValueInt("RecordsMaxMB", v); }
 
   bool DefaultPWaveFill() const { return DefaultBool("PWaveFill"); }
   bool DefaultPWaveFillFocusOnOuter() const { return DefaultBool("PWaveFillFocusOnOuter"); }

@@ -239,6 +239,8 @@ QWidget* TTrainingForm::BuildEventsTab() {
     ListView1ItemClickEx(row, accessory, FListviewShift);
   });
   v->addWidget(FEventList, 1);
+  FRecordings = new TRecordingsPanel(EpisodeRecording::FolderOf(App.AppFolder), page);
+  v->addWidget(FRecordings);
   return page;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TEEWCatalogue.h"
+#include "TRecordingsPanel.h"
 #include "TTrainingReplay.h"
 
 #include <QImage>
@@ -84,6 +85,8 @@ class TTrainingForm : public QWidget {
   QTimer* ReleaseTimer() const { return FTimer2; }
   TDateTime FreeTime() const { return FFreeTime; }
   const PMainListRec& MainRec() const { return FMainRec; }
+  // The recorded episodes below the event list.
+  TRecordingsPanel* Recordings() const { return FRecordings; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,4 +136,5 @@ class TTrainingForm : public QWidget {
   QPlainTextEdit* FDetails = nullptr;
   QTimer* FTimer1 = nullptr;
   QTimer* FTimer2 = nullptr;
+  TRecordingsPanel* FRecordings = nullptr;
 };

@@ -12,6 +12,7 @@ struct TCase {
   const char* SettingsFile;
   const char* MessagePart;
   int ExitCode;
+  const char* ReplayPath = "";
 };
 
 class CommandLineTest : public ::testing::TestWithParam<TCase> {};
@@ -23,6 +24,7 @@ TEST_P(CommandLineTest, ReadsTheArguments) {
   EXPECT_EQ(line.SettingsFile, QString::fromUtf8(c.SettingsFile));
   EXPECT_TRUE(line.Message.contains(QString::fromUtf8(c.MessagePart))) << line.Message.toStdString();
   EXPECT_EQ(line.ExitCode(), c.ExitCode);
+  EXPECT_EQ(line.ReplayPath, QString::fromUtf8(c.ReplayPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,6 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"SettingsWithEquals", {"--settings=b.ini"}, false, TCommandLine::caRun, "b.ini", "", 0},
         TCase{"SettingsWithoutFile", {"--settings"}, true, TCommandLine::caError, "", "--settings にファイル名がありません", 2},
         TCase{"SettingsEmpty", {"--settings="}, true, TCommandLine::caError, "", "ファイル名がありません", 2},
+        TCase{"HelpNamesReplay", {"--help"}, true, TCommandLine::caHelp, "", "--replay ファイル|フォルダ", 0},
+        TCase{"Replay", {"--replay", "/tmp/Records"}, false, TCommandLine::caRun, "", "", 0, "/tmp/Records"},
+        TCase{"ReplayWithEquals", {"--replay=a.kvrec"}, false, TCommandLine::caRun, "", "", 0, "a.kvrec"},
+        TCase{"ReplayAndSettings", {"--replay", "a.kvrec", "--settings", "b.ini"}, false, TCommandLine::caRun, "b.ini", "",
+              0, "a.kvrec"},
+        TCase{"ReplayWithoutPath", {"--replay"}, true, TCommandLine::caError, "", "--replay にファイル名がありません", 2},
+        TCase{"ReplayEmpty", {"--replay="}, true, TCommandLine::caError, "", "--replay にファイル名がありません", 2},
+        TCase{"ReplayPrefixIsNotReplay", {"--replayx"}, true, TCommandLine::caError, "", "不明なオプション '--replayx'", 2},
         TCase{"UnknownLongOption", {"--bogus"}, true, TCommandLine::caError, "", "不明なオプション '--bogus'", 2},
         // Before the application object exists, Qt's own options and their values are not ours to judge.
         TCase{"QtOptionBeforeQt", {"-platform", "offscreen"}, true, TCommandLine::caRun, "", "", 0},

@@ -116,6 +116,9 @@ class FeedThreadsTest : public ::testing::Test {
       ASSERT_NE(resp->KyoshinRec, nullptr);
       EXPECT_EQ(resp->KyoshinRec->RealShindo.size(), 10u);
       EXPECT_DOUBLE_EQ(resp->KyoshinRec->DateTime, resp->ReportTime);
+      // The text comes along exactly as served, for the episode recorder.
+      EXPECT_EQ(resp->Body, FeedDocument(FormatDateTime(QStringLiteral("yyyy-mm-ddThh:nn:ss"), resp->ReportTime),
+                                         QStringLiteral("abcdefghij")));
       FSeconds.insert(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), resp->ReportTime));
       FOrder.push_back(resp->ReportTime);
       FUrls << resp->URL;

@@ -237,6 +237,8 @@ const TCatalogueRow Catalogue[] = {
     // The program's own additions.
     {"EEW", "DesktopNotification", itBoolean, "-1", {}, "デスクトップ通知", ACC_BOOL(EEW, DesktopNotification)},
     {"EEW", "TrainingAlarm", itBoolean, "0", {}, "訓練でも音を鳴らす", ACC_BOOL(EEW, TrainingAlarm)},
+    {"EEW", "RecordEpisodes", itBoolean, "-1", {}, "EEWの記録", ACC_BOOL(EEW, RecordEpisodes)},
+    {"EEW", "RecordsMaxMB", itInteger, "200", {10, 2000, 10, -1, ""}, "記録の上限(MB)", ACC_INT(EEW, RecordsMaxMB)},
     {"Yahoo", "SiteListAlign", itBoolean, "1", {}, "並び順で照合", ACC_BOOL(Yahoo, SiteListAlign)},
     {"Yahoo", "SiteListAutoMake", itBoolean, "1", {}, "サイトリストを自動で作成", ACC_BOOL(Yahoo, SiteListAutoMake)},
     {"KyoshinBasic", "CloseToTray", itBoolean, "0", {}, "閉じるとトレイへ", ACC_BOOL(KyoshinBasic, CloseToTray)},
@@ -307,7 +309,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
   for (const TCatalogueRow& row : Catalogue)
     EXPECT_TRUE(inTable.insert({row.Section, row.Key}).second) << row.Section << "." << row.Key;
   EXPECT_EQ(inProgram, inTable);
-  EXPECT_EQ(inTable.size(), 170u);
+  EXPECT_EQ(inTable.size(), 172u);
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {

@@ -39,7 +39,7 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
       {"UserLocation", "現在地", 14},
       {"Notification", "通知", 18},
       {"KyoshinBasic", "モニタ基本", 34},
-      {"EEW", "EEW", 29},
+      {"EEW", "EEW", 31},
       {"JmaEqInfo", "地震履歴", 5},
       {"VolCam", "火山カメラ", 12},
       {"NetAccess", "ネットワーク", 8},
@@ -85,7 +85,7 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
   int keys = 0;
   for (const QString& section : file.Sections()) keys += int(file.Keys(section).size());
   EXPECT_EQ(keys, expectedKeys);
-  EXPECT_EQ(expectedKeys, 285);  // 311 items less 26 header bands
+  EXPECT_EQ(expectedKeys, 287);  // 313 items less 26 header bands
 
   // The written text of a sample of keys, as the catalogue gives them.
   const QString appDirFolder = QStringLiteral("$(AppDir)/VolCam");

@@ -6,7 +6,9 @@
 //       the server and, with --repeat, again every M minutes (a new event each time). Point NetAccess.YahooURL at
 //       http://127.0.0.1:PORT/RealTimeData/(date)/(datetime).json to watch it.
 //   kelvor-scenario --out DIR --origin "yyyy-mm-dd hh:nn:ss" [--from -10] [--to 120] [quake options]
-//       writes the documents of those seconds to DIR/yyyymmdd/yyyymmddhhnnss.json.
+//       writes the documents of those seconds to DIR/yyyymmdd/yyyymmddhhnnss.json;
+//       with a FILE ending in .kvrec, to one episode recording as the monitor keeps
+//       them (replay it with kelvor --replay FILE or from the training page).
 //
 // Quake options: --lat 37.5 --lon 137.2 --depth 10 --mag 7.0 --name 石川県能登地方
 //                --code 390 --reports 8 --interval 3 --training
@@ -23,6 +25,7 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
+#include "TEpisodeRecording.h"
 #include "TFeedScenario.h"
 #include "TSiteListLoader.h"
 
@@ -176,7 +179,7 @@ int main(int argc, char* argv[]) {
   const QString out = value("--out");
   quake.OriginTime = ParseSlashDateTime(value("--origin").replace(u'-', u'/'));
   if (out.isEmpty() || quake.OriginTime == 0) {
-    std::fprintf(stderr, "usage: kelvor-scenario --serve PORT [--start-in S] | --out DIR --origin \"yyyy-mm-dd hh:nn:ss\" "
+    std::fprintf(stderr, "usage: kelvor-scenario --serve PORT [--start-in S] | --out DIR|FILE.kvrec --origin \"yyyy-mm-dd hh:nn:ss\" "
                          "[--from -10] [--to 120] [--lat --lon --depth --mag --name --code --reports --interval --training] "
                          "[--episode plain|two|cancel|drill|stop] [--site-list-id ID] [--site-order shuffled|extended]\n");
     return 1;
@@ -185,18 +188,30 @@ int main(int argc, char* argv[]) {
   if (episode == u"two") quakes.push_back(TFeedScenario::OverlappingQuake(quake));
   TQuakeSeries scenario(quakes, sites, siteConfigId, 0, stopAfter);
   const int from = value("--from", QStringLiteral("-10")).toInt(), to = value("--to", QStringLiteral("120")).toInt();
+  std::vector<TRecordedDocument> documents;
   for (int s = from; s <= to; ++s) {
     const TDateTime t = IncSecond(quake.OriginTime, s);
-    const QString dir = QDir(out).filePath(FormatDateTime(QStringLiteral("yyyymmdd"), t));
+    // While the feed is stopped there is no document for the second.
+    if (const std::optional<QByteArray> document = scenario.Document(t)) documents.push_back({t, *document});
+  }
+  if (out.endsWith(QLatin1String(EpisodeRecording::Extension))) {
+    if (!EpisodeRecording::Save(out, documents)) {
+      std::fprintf(stderr, "kelvor-scenario: cannot write %s\n", qPrintable(out));
+      return 1;
+    }
+    std::fprintf(stderr, "kelvor-scenario: wrote a recording of %d documents to %s\n", int(documents.size()),
+                 qPrintable(out));
+    return 0;
+  }
+  for (const TRecordedDocument& d : documents) {
+    const QString dir = QDir(out).filePath(FormatDateTime(QStringLiteral("yyyymmdd"), d.Second));
     QDir().mkpath(dir);
-    const std::optional<QByteArray> document = scenario.Document(t);
-    if (!document) continue;  // the feed is stopped: no file for that second
-    QFile f(QDir(dir).filePath(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), t) + QStringLiteral(".json")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(*document) < 0) {
+    QFile f(QDir(dir).filePath(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), d.Second) + QStringLiteral(".json")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(d.Body) < 0) {
       std::fprintf(stderr, "kelvor-scenario: cannot write %s\n", qPrintable(f.fileName()));
       return 1;
     }
   }
-  std::fprintf(stderr, "kelvor-scenario: wrote %d documents to %s\n", to - from + 1, qPrintable(out));
+  std::fprintf(stderr, "kelvor-scenario: wrote %d documents to %s\n", int(documents.size()), qPrintable(out));
   return 0;
 }

@@ -1,0 +1,95 @@
+#include "TEpisodeRecorder.h"
+
+#include "DateTimeUtils.h"
+#include "TLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+int64_t SecondsBetween(TDateTime later, TDateTime earlier) { return std::llround((later - earlier) * SecsPerDay); }
+
+}  // namespace
+
+TEpisodeRecorder::TEpisodeRecorder(const QString& folder) : FFolder(folder) {}
+
+TEpisodeRecorder::~TEpisodeRecorder() { Finish(); }
+
+void TEpisodeRecorder::SetOptions(bool enabled, qint64 capBytes) {
+  FEnabled = enabled;
+  FCapBytes = capBytes;
+  if (!enabled) {
+    Finish();
+    FBuffer.clear();
+  }
+}
+
+void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpisode) {
+  if (!FEnabled || FFolder.isEmpty() || second <= 0 || body.isEmpty()) return;
+  if (FFile) {
+    Write(second, body);
+    if (inEpisode)
+      FLastInEpisode = second;
+    else if (SecondsBetween(second, FLastInEpisode) >= SecondsAfter)
+      Finish();
+    return;
+  }
+  FBuffer.push_back({second, body});
+  while (!FBuffer.empty() && SecondsBetween(second, FBuffer.front().Second) > SecondsBefore) FBuffer.pop_front();
+  if (!inEpisode) return;
+  Begin(FBuffer.front().Second);
+  FLastInEpisode = second;
+  for (const TRecordedDocument& d : FBuffer)
+    if (FFile) Write(d.Second, d.Body);
+  FBuffer.clear();
+}
+
+void TEpisodeRecorder::Begin(TDateTime second) {
+  if (!QDir().mkpath(FFolder)) {
+    AddErrorLog(QStringLiteral("TEpisodeRecorder.Begin"), FFolder + QStringLiteral(": cannot create the folder"));
+    return;
+  }
+  auto file = std::make_unique<QFile>(QDir(FFolder).filePath(EpisodeRecording::FileNameFor(second)));
+  // A second episode starting in the same second as a kept one must not overwrite it.
+  if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly) || file->write(EpisodeRecording::Header()) < 0) {
+    AddErrorLog(QStringLiteral("TEpisodeRecorder.Begin"), file->fileName() + QStringLiteral(": ") + file->errorString());
+    return;
+  }
+  FFile = std::move(file);
+  AddLog(ltInfo, QStringLiteral("TEpisodeRecorder"), QStringLiteral("recording ") + FFile->fileName());
+}
+
+void TEpisodeRecorder::Write(TDateTime second, const QByteArray& body) {
+  // Each record reaches the disk at once, so a crash keeps what came before it.
+  if (FFile->write(EpisodeRecording::Record(second, body)) < 0 || !FFile->flush()) {
+    AddErrorLog(QStringLiteral("TEpisodeRecorder.Write"), FFile->fileName() + QStringLiteral(": ") + FFile->errorString());
+    FFile.reset();
+  }
+}
+
+void TEpisodeRecorder::Finish() {
+  if (!FFile) return;
+  FFile->close();
+  FFile.reset();
+  EnforceCap();
+}
+
+void TEpisodeRecorder::EnforceCap() {
+  const QDir dir(FFolder);
+  const QFileInfoList files = dir.entryInfoList({QStringLiteral("*") + QLatin1String(EpisodeRecording::Extension)},
+                                                QDir::Files, QDir::Name);
+  qint64 total = 0;
+  for (const QFileInfo& f : files) total += f.size();
+  const QString current = FFile ? QFileInfo(FFile->fileName()).fileName() : QString();
+  for (const QFileInfo& f : files) {
+    if (total <= FCapBytes) break;
+    if (f.fileName() == current) continue;
+    if (QFile::remove(f.filePath())) {
+      total -= f.size();
+      AddLog(ltInfo, QStringLiteral("TEpisodeRecorder"), QStringLiteral("dropped ") + f.fileName());
+    }
+  }
+}

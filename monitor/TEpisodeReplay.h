@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SharedRecords.h"
+#include "TEpisodeRecording.h"
+#include "TLockedQueue.h"
+
+// Plays a recorded episode through the monitor: each document, decoded by the
+// feed's own decoder, goes into the response queue when its time has come, so
+// sites, area icons and reports show as they did live. Every report is marked
+// as training (drill marking, nothing pushed, silent unless the user asked),
+// and each document is moved to the clock's present second so the monitor
+// treats it as fresh. Driven by Tick(now) from a timer; now is the program's clock.
+class TEpisodeReplay {
+ public:
+  TEpisodeReplay(const TQueueSlot<TResponseRec>& queue, TRecording recording);
+
+  void Start(TDateTime now, double speed = 1.0);
+  // Queues the newest document due at `now` (older due ones are skipped, as the
+  // monitor would take only the newest anyway); false when nothing was queued.
+  bool Tick(TDateTime now);
+  void Pause(TDateTime now);
+  void Resume(TDateTime now);
+  // Moves to `seconds` after the first document.
+  void Seek(double seconds, TDateTime now);
+
+  bool Running() const { return FStarted && !FPaused && !Finished(); }
+  bool Paused() const { return FPaused; }
+  bool Finished() const { return FNext >= FRecording.Documents.size(); }
+  // Seconds after the first document that the replay has reached.
+  double Position(TDateTime now) const;
+  const TRecording& Recording() const { return FRecording; }
+  // The document of a record as the monitor gets it; nullptr when it does not decode.
+  static std::unique_ptr<TResponseRec> ReplayedResponse(const TRecordedDocument& document, TDateTime now,
+                                                        const QString& source);
+
+ private:
+  double Offset(size_t i) const;
+
+  const TQueueSlot<TResponseRec>& FQueue;
+  TRecording FRecording;
+  size_t FNext = 0;
+  bool FStarted = false;
+  bool FPaused = false;
+  double FSpeed = 1.0;
+  double FBasePosition = 0;  // position at FBaseClock
+  TDateTime FBaseClock = 0;
+};

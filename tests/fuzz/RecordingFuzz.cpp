@@ -1,0 +1,41 @@
+// libFuzzer target for recorded episodes: any bytes read without a crash; the
+// intact records written again read back the same and sound; a replay of them
+// queues only decoded documents whose reports are all marked as training.
+#include "FuzzSupport.h"
+#include "TEpisodeRecording.h"
+#include "TEpisodeReplay.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzUseTempFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  TRecording r = EpisodeRecording::Parse(bytes);
+  FUZZ_CHECK(r.Damaged == !r.Problem.isEmpty());
+  QByteArray again = EpisodeRecording::Header();
+  for (const TRecordedDocument& d : r.Documents) {
+    FUZZ_CHECK(d.Second > 0 && !d.Body.isEmpty() && d.Body.size() <= EpisodeRecording::MaxBodyBytes);
+    again += EpisodeRecording::Record(d.Second, d.Body);
+  }
+  const TRecording back = EpisodeRecording::Parse(again);
+  FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size());
+  for (size_t i = 0; i < back.Documents.size(); ++i) FUZZ_CHECK(back.Documents[i].Body == r.Documents[i].Body);
+
+  TQueueSlot<TResponseRec> queue;
+  queue.Create();
+  TEpisodeReplay replay(queue, std::move(r));
+  const TDateTime start = 46000.5;  // a day in 2025
+  replay.Start(start, 8.0);
+  for (int tick = 0; tick < 40 && !replay.Finished(); ++tick) replay.Tick(start + tick / 86400.0);
+  while (std::unique_ptr<TResponseRec> response = QueuePop(queue)) {
+    FUZZ_CHECK(response->KyoshinRec != nullptr && response->Body.isEmpty());
+    for (const auto& report : response->KyoshinRec->EEWList) FUZZ_CHECK(report->IsTraining);
+  }
+  return 0;
+}

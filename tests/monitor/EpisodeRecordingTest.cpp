@@ -1,0 +1,471 @@
+// Recorded EEW episodes: what the monitor keeps on disk, the size cap, damaged
+// files, and playing a recording back through the monitor.
+
+#include "KyoshinLayerFixture.h"
+#include "TEpisodeRecorder.h"
+#include "TEpisodeRecording.h"
+#include "TEpisodeReplay.h"
+#include "TFeedScenario.h"
+#include "THttpTestServer.h"
+#include "ParseHelpers.h"
+#include "TRealTimeDecoder.h"
+#include "TSiteListLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <map>
+
+namespace {
+
+class EpisodeRecordingTest : public KyoshinLayerTest {
+ protected:
+  void SetUp() override {
+    KyoshinLayerTest::SetUp();
+    for (const auto& s : App.SiteList) FSites.push_back(s->LatLon);
+  }
+  QString RecordsFolder() const { return FFolder.FilePath(QStringLiteral("Records")); }
+  TScenarioQuake Quake() const {
+    TScenarioQuake q;
+    q.OriginTime = FOrigin;
+    return q;
+  }
+  // One feed second as the fetch thread hands it over: decoded, with its text.
+  void FeedSecond(const TFeedScenario& scenario, int second) {
+    const TDateTime t = IncSecond(FOrigin, second);
+    SetClock(t + 0.3 * OneSecond);
+    auto response = std::make_unique<TResponseRec>();
+    response->Body = scenario.Document(t);
+    InitResponseRec(*response, TRealTimeDecoder::DecodeRealTimeData(response->Body), ClockNow(), 200);
+    response->ReportTime = t;
+    QueuePush(App.ResponseQueue, std::move(response));
+    FLayer->OnTimer();
+  }
+  // Plays seconds [from, to] and returns the seconds the monitor was in EEW mode.
+  std::vector<int> Play(const TFeedScenario& scenario, int from, int to) {
+    std::vector<int> eew;
+    for (int s = from; s <= to; ++s) {
+      FeedSecond(scenario, s);
+      if (App.IsEEWMode) eew.push_back(s);
+    }
+    return eew;
+  }
+  std::vector<TPointF> FSites;
+};
+
+int SecondOf(TDateTime t, TDateTime origin) { return int(std::llround((t - origin) * SecsPerDay)); }
+
+TEST_F(EpisodeRecordingTest, AnEpisodeIsKeptWholeFromAMinuteBeforeToTwoMinutesAfter) {
+  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  const std::vector<int> eew = Play(scenario, -300, 500);
+  ASSERT_FALSE(eew.empty());
+  ASSERT_GT(eew.front(), 0);
+
+  const std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
+  ASSERT_EQ(list.size(), 1u);
+  const TRecording& r = list.front();
+  EXPECT_FALSE(r.Damaged) << r.Problem.toStdString();
+  EXPECT_EQ(r.FileName, EpisodeRecording::FileNameFor(IncSecond(FOrigin, eew.front() - 60)));
+  // Every second from a minute before the warning to two minutes after the episode, nothing else.
+  const int first = eew.front() - TEpisodeRecorder::SecondsBefore, last = eew.back() + TEpisodeRecorder::SecondsAfter;
+  ASSERT_EQ(int(r.Documents.size()), last - first + 1);
+  for (size_t i = 0; i < r.Documents.size(); ++i) {
+    const int second = first + int(i);
+    ASSERT_EQ(SecondOf(r.Documents[i].Second, FOrigin), second);
+    ASSERT_EQ(r.Documents[i].Body, scenario.Document(IncSecond(FOrigin, second))) << second;
+  }
+  EXPECT_EQ(r.DurationSeconds(), last - first);
+  EXPECT_FALSE(FLayer->Recorder().Recording());
+}
+
+TEST_F(EpisodeRecordingTest, NothingIsKeptOutsideARealEpisode) {
+  struct TCase {
+    const char* Name;
+    bool Training;
+    bool Enabled;
+  };
+  const TCase cases[] = {
+      {"a drill", true, true},
+      {"recording switched off", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TScenarioQuake q = Quake();
+    q.IsTraining = c.Training;
+    const TFeedScenario scenario(q, FSites, App.SiteConfigID);
+    Configure([&](TMonitorSnapshot& s) { s.RecordEpisodes = c.Enabled; });
+    const std::vector<int> eew = Play(scenario, -100, 300);
+    EXPECT_FALSE(eew.empty());  // the monitor did see the reports
+    EXPECT_TRUE(QDir(RecordsFolder()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(FLayer->Recorder().Recording());
+    App.IsEEWMode = false;
+    FOrigin = IncSecond(FOrigin, 1000);
+  }
+}
+
+TEST_F(EpisodeRecordingTest, SwitchedOffMidEpisodeTheFileEndsThereAndStaysReadable) {
+  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  Play(scenario, -70, 15);
+  ASSERT_TRUE(FLayer->Recorder().Recording());
+  Configure([](TMonitorSnapshot& s) { s.RecordEpisodes = false; });
+  Play(scenario, 16, 300);
+  const std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list.front().Damaged);
+  EXPECT_EQ(SecondOf(list.front().End(), FOrigin), 15);
+}
+
+// A recording of `count` documents of about `bodyBytes` each that hardly compress.
+std::vector<TRecordedDocument> Documents(TDateTime start, int count, int bodyBytes) {
+  std::vector<TRecordedDocument> docs;
+  for (int i = 0; i < count; ++i) {
+    QByteArray body(bodyBytes, Qt::Uninitialized);
+    for (char& c : body) c = char(QRandomGenerator::global()->bounded(256));
+    docs.push_back({IncSecond(start, i), body});
+  }
+  return docs;
+}
+
+TEST(EpisodeRecorderTest, TheSizeCapDropsTheOldestRecordingsFirst) {
+  const TTempAppFolder logs;
+  QTemporaryDir dir;
+  const TDateTime day = EncodeDateTime(2025, 3, 1, 0, 0, 0);
+  // Three kept episodes of about 80 KB, the newest written first so file times do not order them.
+  const QStringList kept = {EpisodeRecording::FileNameFor(IncSecond(day, 7200)),
+                            EpisodeRecording::FileNameFor(IncSecond(day, 3600)), EpisodeRecording::FileNameFor(day)};
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(EpisodeRecording::Save(QDir(dir.path()).filePath(kept[i]),
+                                       Documents(IncSecond(day, 3600 * (2 - i)), 8, 10000)));
+  TEpisodeRecorder recorder(dir.path());
+  recorder.SetOptions(true, 250 * 1000);  // room for two of them
+  const TDateTime start = IncSecond(day, 86400);
+  const std::vector<TRecordedDocument> live = Documents(start, 140, 500);
+  for (size_t i = 0; i < live.size(); ++i) recorder.Add(live[i].Second, live[i].Body, i >= 5 && i < 15);
+  EXPECT_FALSE(recorder.Recording());
+
+  // The new one (about 70 KB) and the two newest kept fit; the oldest went.
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(left, (QStringList{kept[2], kept[1], kept[0], EpisodeRecording::FileNameFor(start)}.mid(1)));
+  qint64 total = 0;
+  for (const QFileInfo& f : QDir(dir.path()).entryInfoList(QDir::Files)) total += f.size();
+  EXPECT_LE(total, 250 * 1000);
+}
+
+TEST(EpisodeRecorderTest, TheFileBeingWrittenIsNeverDropped) {
+  const TTempAppFolder logs;
+  QTemporaryDir dir;
+  const TDateTime day = EncodeDateTime(2025, 3, 1, 0, 0, 0);
+  ASSERT_TRUE(EpisodeRecording::Save(QDir(dir.path()).filePath(EpisodeRecording::FileNameFor(day)),
+                                     Documents(day, 5, 10000)));
+  TEpisodeRecorder recorder(dir.path());
+  recorder.SetOptions(true, 1000);  // smaller than any file
+  const std::vector<TRecordedDocument> live = Documents(IncSecond(day, 86400), 20, 500);
+  for (const auto& d : live) recorder.Add(d.Second, d.Body, true);
+  ASSERT_TRUE(recorder.Recording());
+  recorder.EnforceCap();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+            QStringList{EpisodeRecording::FileNameFor(IncSecond(day, 86400))});
+}
+
+// A sound three-document recording, its bytes and where each record starts.
+struct TSample {
+  QByteArray Bytes;
+  std::vector<qsizetype> RecordStarts;
+};
+TSample Sample() {
+  TSample s;
+  s.Bytes = EpisodeRecording::Header();
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    s.RecordStarts.push_back(s.Bytes.size());
+    s.Bytes += EpisodeRecording::Record(IncSecond(t, i), "{\"n\":" + QByteArray::number(i) + "}");
+  }
+  return s;
+}
+
+TEST(EpisodeRecordingFileTest, DamagedFilesKeepTheirIntactRecordsAndSayWhy) {
+  const TSample sample = Sample();
+  ASSERT_EQ(EpisodeRecording::Parse(sample.Bytes).Documents.size(), 3u);
+  ASSERT_FALSE(EpisodeRecording::Parse(sample.Bytes).Damaged);
+  const qsizetype third = sample.RecordStarts[2];
+  const qsizetype thirdData = sample.Bytes.indexOf('\n', third) + 1;
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    size_t Intact;
+  };
+  QByteArray flipped = sample.Bytes;
+  flipped[thirdData + 6] = char(flipped[thirdData + 6] ^ 0x5A);
+  QByteArray huge = sample.Bytes.left(thirdData);
+  huge += QByteArray::fromHex("7fffffff") + sample.Bytes.mid(thirdData + 4);
+  QByteArray badLength = sample.Bytes;
+  badLength.replace(third + 15, 1, "x");
+  const TCase cases[] = {
+      {"empty", {}, 0},
+      {"other header", "KELVOR-EPISODE 9\n" + sample.Bytes.mid(EpisodeRecording::Header().size()), 0},
+      {"cut in a record's data", sample.Bytes.left(sample.Bytes.size() - 3), 2},
+      {"cut in a record line", sample.Bytes.left(third + 8), 2},
+      {"record line without end", sample.Bytes.left(third) + QByteArray(100, '1'), 2},
+      {"corrupt compressed data", flipped, 2},
+      {"absurd unpacked size", huge, 2},
+      {"bad length", badLength, 2},
+      {"bad second", sample.Bytes.left(third) + "20251399120002 5\nabcde", 2},
+      {"second before 1900", sample.Bytes.left(third) + "10240101161021" + sample.Bytes.mid(third + 14), 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRecording r = EpisodeRecording::Parse(c.Bytes);
+    EXPECT_TRUE(r.Damaged);
+    EXPECT_FALSE(r.Problem.isEmpty());
+    ASSERT_EQ(r.Documents.size(), c.Intact);
+    for (size_t i = 0; i < c.Intact; ++i) EXPECT_EQ(r.Documents[i].Body, "{\"n\":" + QByteArray::number(int(i)) + "}");
+  }
+}
+
+TEST(EpisodeRecordingFileTest, TheListMarksDamagedFilesAndReadsTheOthers) {
+  const TTempAppFolder logs;
+  QTemporaryDir dir;
+  const TSample sample = Sample();
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(QDir(dir.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(QStringLiteral("20250301-120000.kvrec"), sample.Bytes);
+  write(QStringLiteral("20250302-120000.kvrec"), sample.Bytes.left(sample.Bytes.size() - 1));
+  write(QStringLiteral("20250303-120000.kvrec"), "garbage");
+  write(QStringLiteral("notes.txt"), "not a recording");
+  const std::vector<TRecording> list = EpisodeRecording::List(dir.path());
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].FileName, QStringLiteral("20250301-120000.kvrec"));
+  EXPECT_FALSE(list[0].Damaged);
+  EXPECT_EQ(list[0].DurationSeconds(), 2);
+  EXPECT_TRUE(list[1].Damaged);
+  EXPECT_EQ(list[1].Documents.size(), 2u);
+  EXPECT_TRUE(list[2].Damaged);
+  EXPECT_TRUE(list[2].Documents.empty());
+}
+
+// Replays push into their own queue here, so what they hand over can be looked at.
+class EpisodeReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FQueue.Create(); }
+  void TearDown() override { FQueue.Detach(); }
+  std::vector<std::unique_ptr<TResponseRec>> Taken() {
+    std::vector<std::unique_ptr<TResponseRec>> all;
+    while (auto r = QueuePop(FQueue)) all.push_back(std::move(r));
+    return all;
+  }
+  TQueueSlot<TResponseRec> FQueue;
+  TTempAppFolder FLogs;
+};
+
+TRecording ScenarioRecording(TDateTime origin, int from, int to) {
+  App.SiteList.clear();
+  TSiteListLoader::LoadAreaCodeList();
+  TSiteListLoader::LoadSiteList();
+  std::vector<TPointF> sites;
+  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  TScenarioQuake q;
+  q.OriginTime = origin;
+  const TFeedScenario scenario(q, sites, App.SiteConfigID);
+  TRecording r;
+  r.FileName = QStringLiteral("test.kvrec");
+  for (int s = from; s <= to; ++s) r.Documents.push_back({IncSecond(origin, s), scenario.Document(IncSecond(origin, s))});
+  return r;
+}
+
+TEST_F(EpisodeReplayTest, DocumentsComeAtTheirTimeMovedToThePresentAndMarkedAsTraining) {
+  const TDateTime origin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, -5, 30));
+  const TDateTime start = EncodeDateTime(2026, 6, 1, 9, 0, 0);
+  replay.Start(start);
+  struct TStep {
+    double At;     // seconds after the start
+    int Expected;  // the recorded second handed over (-99: nothing)
+  };
+  const TStep steps[] = {{0.0, -5}, {0.5, -99}, {1.0, -4}, {9.9, 4}, {10.0, 5}, {10.05, -99}, {12.0, 7}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.At);
+    const TDateTime now = start + step.At * OneSecond;
+    replay.Tick(now);
+    auto taken = Taken();
+    if (step.Expected == -99) {
+      EXPECT_TRUE(taken.empty());
+      continue;
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    const TKyoshinRec& doc = *taken[0]->KyoshinRec;
+    EXPECT_NEAR((doc.KyoshinDateTime - TruncToSecond(now)) * SecsPerDay, 0.0, 1e-3);
+    EXPECT_TRUE(taken[0]->Body.isEmpty());  // a replay is never recorded again
+    for (const auto& report : doc.EEWList) {
+      EXPECT_TRUE(report->IsTraining);
+      // The origin keeps its distance to the document's second.
+      EXPECT_NEAR((doc.KyoshinDateTime - report->OriginTime) * SecsPerDay, step.Expected, 1e-3);
+    }
+    EXPECT_EQ(!doc.EEWList.empty(), step.Expected >= 5);  // the first report comes 5 s after the origin
+  }
+}
+
+TEST_F(EpisodeReplayTest, PauseHoldsSeekJumpsAndFasterSpeedsUp) {
+  const TDateTime origin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, 0, 60));
+  const TDateTime t0 = EncodeDateTime(2026, 6, 1, 9, 0, 0);
+  const auto at = [&](double s) { return t0 + s * OneSecond; };
+  replay.Start(t0, 4.0);
+  replay.Tick(at(2.0));
+  EXPECT_NEAR(replay.Position(at(2.0)), 8.0, 1e-3);
+  replay.Pause(at(2.0));
+  Taken();
+  EXPECT_FALSE(replay.Tick(at(30.0)));
+  EXPECT_NEAR(replay.Position(at(30.0)), 8.0, 1e-3);
+  replay.Resume(at(30.0));
+  EXPECT_NEAR(replay.Position(at(31.0)), 12.0, 1e-3);
+  replay.Seek(50.0, at(31.0));
+  ASSERT_TRUE(replay.Tick(at(31.0)));
+  replay.Seek(3.0, at(31.0));  // back again
+  ASSERT_TRUE(replay.Tick(at(31.0)));
+  const auto taken = Taken();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_NEAR((taken[0]->KyoshinRec->KyoshinDateTime - at(31.0)) * SecsPerDay, 0.0, 1.0);
+  replay.Tick(at(50.0));
+  EXPECT_TRUE(replay.Finished());
+  EXPECT_FALSE(replay.Tick(at(60.0)));
+}
+
+TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreSkipped) {
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  QByteArray bytes = EpisodeRecording::Header() + EpisodeRecording::Record(t, "not json") +
+                     EpisodeRecording::Record(IncSecond(t, 1), MonitorDocument(IncSecond(t, 1), {}));
+  bytes += EpisodeRecording::Record(IncSecond(t, 2), "{}").left(10);
+  TRecording r = EpisodeRecording::Parse(bytes);
+  ASSERT_TRUE(r.Damaged);
+  TEpisodeReplay replay(FQueue, std::move(r));
+  const TDateTime start = EncodeDateTime(2026, 6, 1, 9, 0, 0);
+  replay.Start(start);
+  EXPECT_FALSE(replay.Tick(start));  // the first does not decode: nothing queued
+  EXPECT_TRUE(Taken().empty());
+  EXPECT_TRUE(replay.Tick(start + 5 * OneSecond));  // the intact second document
+  EXPECT_TRUE(replay.Finished());
+  const auto taken = Taken();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_NEAR((taken[0]->KyoshinRec->KyoshinDateTime - start) * SecsPerDay, 5.0, 1e-3);
+
+  TEpisodeReplay empty(FQueue, EpisodeRecording::Parse("garbage"));
+  empty.Start(start);
+  EXPECT_FALSE(empty.Tick(start + OneSecond));
+  EXPECT_TRUE(empty.Finished());
+}
+
+// A recorded episode played back through the monitor shows as a drill and is never pushed.
+class EpisodeReplayMonitorTest : public EpisodeRecordingTest {};
+
+TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAndSendsNothing) {
+  THttpTestServer push([](const THttpTestServer::TRequest&) {
+    THttpTestServer::TResponse r;
+    r.Body = "{\"message_id\":1}";
+    return r;
+  });
+  Configure([&](TMonitorSnapshot& s) {
+    s.SendEnabled = true;
+    s.Fcm.ServerKey = QStringLiteral("test-key");
+    s.Fcm.SendUrl = push.BaseUrl() + QStringLiteral("/fcm/send");
+  });
+  // Record a real episode first.
+  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  Play(scenario, -70, 400);
+  ASSERT_FALSE(App.IsEEWMode);
+  std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
+  ASSERT_EQ(list.size(), 1u);
+  WaitUntil([&] { return push.RequestCount() >= 1; }, std::chrono::milliseconds(3000));
+  const int pushedLive = push.RequestCount();
+  EXPECT_GE(pushedLive, 1);  // the live episode was pushed: the server works
+  FHost.EEWPanel.clear();
+
+  // Replay it a day later.
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  TEpisodeReplay replay(App.ResponseQueue, std::move(list.front()));
+  replay.Start(later);
+  bool sawReport = false;
+  for (int s = 0; s <= 140; ++s) {
+    SetClock(later + s * OneSecond);
+    replay.Tick(ClockNow());
+    FLayer->OnTimer();
+    sawReport = sawReport || !FHost.EEWPanel.empty();
+  }
+  ASSERT_TRUE(sawReport);
+  const TEEWRec shown = LastPanelReport();
+  EXPECT_TRUE(shown.IsTraining);
+  EXPECT_EQ(shown.EpicenterName, QStringLiteral("石川県能登地方"));
+  EXPECT_GT(shown.SWaveRadius, 0.0f);
+  WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(push.RequestCount(), pushedLive);
+  // The replay itself is not recorded again.
+  EXPECT_EQ(EpisodeRecording::List(RecordsFolder()).size(), 1u);
+  push.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Documents [from, to] (seconds after its origin) of a quake, as a recording.
+TRecording RecordingOf(const TFeedScenario& scenario, TDateTime origin, int from, int to, const QString& name) {
+  TRecording r;
+  r.FileName = name;
+  for (int s = from; s <= to; ++s) r.Documents.push_back({IncSecond(origin, s), scenario.Document(IncSecond(origin, s))});
+  return r;
+}
+
+TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFeedWhichThenComesBack) {
+  const TScenarioQuake first = Quake();
+  const TScenarioQuake second = TFeedScenario::OverlappingQuake(first);  // 福島県沖
+  const TFeedScenario a(first, FSites, App.SiteConfigID), b(second, FSites, App.SiteConfigID);
+  TRecording nothing;  // a damaged file without one intact document is passed over
+  nothing.Damaged = true;
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  FLayer->PlayRecordings({RecordingOf(a, first.OriginTime, 10, 12, QStringLiteral("a")), nothing,
+                          RecordingOf(b, second.OriginTime, 10, 12, QStringLiteral("b"))});
+  QStringList shown;
+  for (int s = 0; s <= 7; ++s) {
+    SetClock(later + (s + 0.3) * OneSecond);
+    // The live feed keeps coming, without any report: were it shown, EEW mode would end.
+    QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+    FLayer->OnTimer();
+    shown << (App.IsEEWMode ? LastPanelReport().EpicenterName : QStringLiteral("live"));
+  }
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("石川県能登地方"), QStringLiteral("石川県能登地方"),
+                                QStringLiteral("石川県能登地方"), QStringLiteral("福島県沖"), QStringLiteral("福島県沖"),
+                                QStringLiteral("福島県沖"), QStringLiteral("福島県沖"), QStringLiteral("live")}));
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+}
+
+TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedAtOnce) {
+  const TFeedScenario a(Quake(), FSites, App.SiteConfigID);
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  FLayer->PlayRecordings({RecordingOf(a, FOrigin, 10, 60, QStringLiteral("a"))});
+  SetClock(later);
+  FLayer->OnTimer();
+  ASSERT_TRUE(App.IsEEWMode);
+  FLayer->PauseReplay(true);
+  for (int s = 1; s <= 90; ++s) {  // longer than any silence that ends EEW mode
+    SetClock(later + s * OneSecond);
+    FLayer->OnTimer();
+  }
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->FeedStopped());  // a pause is not a silent feed
+  SetClock(later + 100 * OneSecond);
+  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  FLayer->OnTimer();
+  EXPECT_TRUE(App.IsEEWMode);  // paused, the live document is still set aside
+  FLayer->PlayRecordings({});
+  SetClock(later + 101 * OneSecond);
+  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  FLayer->OnTimer();
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+}
+
+}  // namespace
