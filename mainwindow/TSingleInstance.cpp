@@ -20,9 +20,8 @@ constexpr char RaiseMessage[] = "raise\n";
 }  // namespace
 
 QString TSingleInstance::KeyFor(const QString& dataFolder) {
-  const QString canonical = QFileInfo(dataFolder).canonicalFilePath().isEmpty()
-                                ? QDir::cleanPath(QDir(dataFolder).absolutePath())
-                                : QFileInfo(dataFolder).canonicalFilePath();
+  QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+  if (canonical.isEmpty()) canonical = QDir::cleanPath(QDir(dataFolder).absolutePath());
   const QByteArray hash = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
   return QStringLiteral("kelvor-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
 }

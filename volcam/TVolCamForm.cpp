@@ -336,6 +336,9 @@ void TVolCamForm::UpdateData() {
 }
 
 void TVolCamForm::CatalogueArrived(std::vector<std::unique_ptr<TVolCam>> cameras) {
+  // A new catalogue replaces every camera; none of the old ones stays current.
+  ClearImageBoxes();
+  FCurrentVolCamRec = nullptr;
   FVolCamList = std::move(cameras);
   if (FVolCamList.empty()) return;
   FRegionButtons->button(0)->setChecked(true);
@@ -415,11 +418,10 @@ void TVolCamForm::OpenCamera(TVolCam* cam) {
 
 void TVolCamForm::ImagesArrived(const QString& cameraUrl, std::vector<std::unique_ptr<TImageRec>> images,
                                 const QString& volInfo) {
-  // The camera may have gone with a cleared list meanwhile: find it again by its address.
-  TVolCam* cam = nullptr;
-  for (const auto& c : FVolCamList)
-    if (c.get() == FCurrentVolCamRec && c->URL == cameraUrl) cam = c.get();
-  if (!cam) return;
+  // A cleared list (ClearAll) forgets the current camera, and another camera may
+  // have been opened since: the images belong only to the camera still current.
+  TVolCam* cam = FCurrentVolCamRec;
+  if (!cam || cam->URL != cameraUrl) return;
   // The boxes may show the kept images of this camera: they go before their records.
   ClearImageBoxes();
   cam->ImageList = std::move(images);

@@ -362,24 +362,15 @@ TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreS
 class EpisodeReplayMonitorTest : public EpisodeRecordingTest {};
 
 TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAndSendsNothing) {
-  THttpTestServer push([](const THttpTestServer::TRequest&) {
-    THttpTestServer::TResponse r;
-    r.Body = "{\"message_id\":1}";
-    return r;
-  });
-  Configure([&](TMonitorSnapshot& s) {
-    s.SendEnabled = true;
-    s.Fcm.ServerKey = QStringLiteral("test-key");
-    s.Fcm.SendUrl = push.BaseUrl() + QStringLiteral("/fcm/send");
-  });
+  const std::unique_ptr<THttpTestServer> push = StartPushServer();
   // Record a real episode first.
   const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
   Play(scenario, -70, 400);
   ASSERT_FALSE(App.IsEEWMode);
   std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
   ASSERT_EQ(list.size(), 1u);
-  WaitUntil([&] { return push.RequestCount() >= 1; }, std::chrono::milliseconds(3000));
-  const int pushedLive = push.RequestCount();
+  WaitUntil([&] { return push->RequestCount() >= 1; }, std::chrono::milliseconds(3000));
+  const int pushedLive = push->RequestCount();
   EXPECT_GE(pushedLive, 1);  // the live episode was pushed: the server works
   FHost.EEWPanel.clear();
 
@@ -400,10 +391,10 @@ TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAnd
   EXPECT_EQ(shown.EpicenterName, QStringLiteral("石川県能登地方"));
   EXPECT_GT(shown.SWaveRadius, 0.0f);
   WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-  EXPECT_EQ(push.RequestCount(), pushedLive);
+  EXPECT_EQ(push->RequestCount(), pushedLive);
   // The replay itself is not recorded again.
   EXPECT_EQ(EpisodeRecording::List(RecordsFolder()).size(), 1u);
-  push.Stop();
+  push->Stop();
 }
 
 }  // namespace

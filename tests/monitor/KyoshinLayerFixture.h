@@ -7,6 +7,7 @@
 #include "MonitorTestSupport.h"
 #include "SeismicCalc.h"
 #include "TKyoshinLayer.h"
+#include "THttpTestServer.h"
 #include "TLog.h"
 #include "TestSupport.h"
 
@@ -75,6 +76,21 @@ class KyoshinLayerTest : public ::testing::Test {
     TMonitorSnapshot s = FLayer->Settings();
     change(s);
     FLayer->SetSettings(s);
+  }
+  // A push service on 127.0.0.1 that takes every message, and the monitor set to send to it.
+  std::unique_ptr<THttpTestServer> StartPushServer() {
+    auto server = std::make_unique<THttpTestServer>([](const THttpTestServer::TRequest&) {
+      THttpTestServer::TResponse r;
+      r.Body = "{\"message_id\":1}";
+      return r;
+    });
+    const QString url = server->BaseUrl() + QStringLiteral("/fcm/send");
+    Configure([&](TMonitorSnapshot& s) {
+      s.SendEnabled = true;
+      s.Fcm.ServerKey = QStringLiteral("test-key");
+      s.Fcm.SendUrl = url;
+    });
+    return server;
   }
   // The report the EEW panel was given last.
   TEEWRec LastPanelReport() const {

@@ -819,15 +819,8 @@ class NotificationTest : public KyoshinLayerTest {
  protected:
   void SetUp() override {
     KyoshinLayerTest::SetUp();
-    FServer = std::make_unique<THttpTestServer>([](const THttpTestServer::TRequest&) {
-      THttpTestServer::TResponse r;
-      r.Body = "{\"message_id\":1}";
-      return r;
-    });
+    FServer = StartPushServer();
     Configure([&](TMonitorSnapshot& s) {
-      s.SendEnabled = true;
-      s.Fcm.ServerKey = QStringLiteral("test-key");
-      s.Fcm.SendUrl = FServer->BaseUrl() + QStringLiteral("/fcm/send");
       s.Title = QStringLiteral("EEW %TIME%");
       s.Body = QStringLiteral("M%magnitude% %Epicenter% %Depth% %Depth%");
     });

@@ -12,16 +12,7 @@ class TrainingReplayMonitorTest : public KyoshinLayerTest {
  protected:
   void SetUp() override {
     KyoshinLayerTest::SetUp();
-    FServer = std::make_unique<THttpTestServer>([](const THttpTestServer::TRequest&) {
-      THttpTestServer::TResponse r;
-      r.Body = "{\"message_id\":1}";
-      return r;
-    });
-    Configure([&](TMonitorSnapshot& s) {
-      s.SendEnabled = true;
-      s.Fcm.ServerKey = QStringLiteral("test-key");
-      s.Fcm.SendUrl = FServer->BaseUrl() + QStringLiteral("/fcm/send");
-    });
+    FServer = StartPushServer();
     ASSERT_TRUE(FCatalogue.LoadBuiltIn());
   }
   void TearDown() override {
