@@ -72,6 +72,12 @@ void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
   if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(site);
 }
 
+void TMainMonitorHost::ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) {
+  TEEWRec shown = report;
+  shown.IsNewReport = false;  // its history row is already there
+  FForm.EEWPanel()->SetInfoPanel(site, &shown);
+}
+
 void TMainMonitorHost::AddEEWHistory(const TEEWRec& report) { FForm.EEWPanel()->AddHistory(report); }
 
 void TMainMonitorHost::SetFeedStopped(bool stopped, const QString& lastSecond) {

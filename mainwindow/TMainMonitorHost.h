@@ -33,6 +33,7 @@ class TMainMonitorHost : public TMonitorHost {
   void SetShindoPanelVisible(bool visible) override;
   void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
   void SetJmaListCurrentLocation(const TSiteRec* site) override;
+  void ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) override;
   void AddEEWHistory(const TEEWRec& report) override;
   void SetFeedStopped(bool stopped, const QString& lastSecond) override;
   void PlaySound(TEEWSound sound) override;

@@ -20,39 +20,76 @@ double SecondsBetween(TDateTime later, TDateTime earlier) {
 
 }  // namespace
 
-bool TEEWEventTracker::IsOver(const TEvent& e, TDateTime now, const TEEWTimings& t) const {
-  if (SecondsBetween(now, e.LastNewAt) > t.AfterEachReport) return true;
-  if (e.FinalAt > 0 && SecondsBetween(now, e.FinalAt) > t.AfterLastReport) return true;
-  return e.ArrivalTime > 0 && SecondsBetween(now, e.ArrivalTime) > t.AfterSWaveReached;
+bool TEEWEventTracker::HeldBySWave(const TEvent& e, TDateTime now, const TEEWTimings& t) const {
+  return !e.Over && !e.Cancelled && e.ArrivalTime > 0 && SecondsBetween(now, e.ArrivalTime) <= t.AfterSWaveReached;
 }
 
-void TEEWEventTracker::Update(std::vector<std::unique_ptr<TEEWRec>>& reports, TDateTime now, const TEEWTimings& t) {
+bool TEEWEventTracker::IsOver(const TEvent& e, TDateTime now, const TEEWTimings& t) const {
+  // A cancel takes back the warning: nothing is on its way.
+  if (e.Cancelled) return SecondsBetween(now, e.FinalAt) > t.AfterLastReport;
+  // The timings may lengthen a warning, never cut it short: first the S wave
+  // must have passed the user, and new numbers must have stopped coming.
+  if (HeldBySWave(e, now, t)) return false;
+  if (SecondsBetween(now, e.LastNewAt) > t.AfterEachReport) return true;
+  return e.FinalAt > 0 && SecondsBetween(now, e.FinalAt) > t.AfterLastReport;
+}
+
+std::set<QString> TEEWEventTracker::Update(std::vector<std::unique_ptr<TEEWRec>>& reports, TDateTime now,
+                                           const TEEWTimings& t, const TArrivalAt& arrivalAt) {
+  std::set<QString> carried;
   for (const auto& r : reports) {
     TEvent& e = FEvents[r->ReportID];
     e.LastSeen = now;
+    carried.insert(r->ReportID);
     if (e.Over) {
       if (r->ReportNo <= e.OverNo) continue;
-      e.Over = false;  // a later number is news again
+      // A later number is news again, and its end is counted afresh.
+      e.Over = false;
+      e.FinalAt = 0;
+      e.Cancelled = false;
     }
     if (r->ReportNo > e.LastNo || e.LastNewAt == 0) {
       e.LastNo = r->ReportNo;
       e.LastNewAt = now;
     }
     if ((r->IsFinal || r->IsCancel) && e.FinalAt == 0) e.FinalAt = now;
+    if (r->IsCancel) e.Cancelled = true;
+    e.Last = *r;
+    if (arrivalAt) SetArrival(r->ReportID, arrivalAt(*r), now);
   }
   for (auto& [id, e] : FEvents) {
-    if (!e.Over && e.LastSeen == now && IsOver(e, now, t)) {
+    if (!e.Over && carried.count(id) && IsOver(e, now, t)) {
       e.Over = true;
       e.OverNo = e.LastNo;
     }
   }
   std::erase_if(reports, [&](const auto& r) { return FEvents[r->ReportID].Over; });
-  std::erase_if(FEvents, [&](const auto& item) { return SecondsBetween(now, item.second.LastSeen) > ForgetAfterSeconds; });
+  // Events the feed has let go of stay while their S wave is still to pass the user.
+  std::set<QString> held;
+  for (const auto& [id, e] : FEvents) {
+    if (carried.count(id) || !HeldBySWave(e, now, t) || e.Last.ReportID.isEmpty()) continue;
+    auto copy = std::make_unique<TEEWRec>(e.Last);
+    copy->IsNewReport = false;
+    reports.push_back(std::move(copy));
+    held.insert(id);
+  }
+  std::erase_if(FEvents, [&](const auto& item) {
+    return SecondsBetween(now, item.second.LastSeen) > ForgetAfterSeconds && !HeldBySWave(item.second, now, t);
+  });
+  return held;
 }
 
-void TEEWEventTracker::SetArrival(const QString& id, TDateTime arrival) {
+void TEEWEventTracker::SetArrival(const QString& id, TDateTime arrival, TDateTime now) {
+  if (arrival < 0) return;
   auto it = FEvents.find(id);
-  if (it != FEvents.end()) it->second.ArrivalTime = arrival;
+  if (it == FEvents.end()) return;
+  TDateTime& known = it->second.ArrivalTime;
+  // Passed without a known time: it passed now, or earlier if known.
+  known = arrival > 0 ? arrival : known > 0 && known < now ? known : now;
+}
+
+bool TEEWEventTracker::AnyHeldBySWave(TDateTime now, const TEEWTimings& t) const {
+  return std::any_of(FEvents.begin(), FEvents.end(), [&](const auto& item) { return HeldBySWave(item.second, now, t); });
 }
 
 std::vector<TEEWSound> TEEWEventTracker::Sounds(const TEEWRec& report, float estimate, TDateTime now,

@@ -165,7 +165,7 @@ void TKyoshinLayer::OnTimer() {
         // The settings are read where they are used: once per drawn document, not every tick.
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
-        if (!FScreenshotEEW.isEmpty()) SaveEEWScreenshot();
+        if (!FScreenshotEEW.empty()) SaveEEWScreenshot(response->KyoshinRec->UserSiteRec);
       } else if (!FReplay || !FReplay->Paused()) {
         // A paused replay is no silent feed: its picture and EEW state stay as they are.
         CheckFeed();
@@ -189,6 +189,12 @@ void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double sp
     if (!r.Documents.empty()) FReplayNext.push_back(std::move(r));
   while (QueuePop(FReplayQueue)) {
   }
+  // A replay is an episode of its own: the live event memory waits meanwhile,
+  // so an event just warned live shows again when its recording plays.
+  if (FReplayNext.empty())
+    GiveLiveMemoryBack();
+  else
+    SetLiveMemoryAside(true);
 }
 
 void TKyoshinLayer::PauseReplay(bool paused) {
@@ -209,7 +215,9 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
   const TDateTime now = ClockNow();
   if (!FReplay || FReplay->Finished()) {
     FReplay.reset();
-    if (FReplayNext.empty()) return nullptr;  // the live feed takes over from the next tick
+    // The live feed takes over from the next tick, with the live event memory.
+    if (FReplayNext.empty()) return nullptr;
+    SetLiveMemoryAside(true);  // each recording starts afresh
     FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front()));
     FReplayNext.pop_front();
     AddLog(ltInfo, QStringLiteral("TKyoshinLayer.Replay"), FReplay->Recording().FileName);
@@ -294,34 +302,73 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
       trainingReport = true;
     }
     const TDateTime now = ClockNow();
+    // A drill runs on an event memory of its own; a real warning, or the end
+    // of the drill, gives the live one back.
+    const bool fromReplay = FReplay != nullptr;
+    if (!fromReplay && FMemoryOfRecording) GiveLiveMemoryBack();  // the first live document after a replay
+    if (trainingReport && !fromReplay && !FLiveMemory) {
+      if (App.IsEEWMode) {
+        // A live warning still in force is never hidden by a drill.
+        doc.EEWList.clear();
+        trainingReport = false;
+      } else {
+        SetLiveMemoryAside(false);
+      }
+    }
+    if (FLiveMemory && !fromReplay && !trainingReport && !doc.EEWList.empty()) GiveLiveMemoryBack();
     // The feed's wave fronts are those of the document's second, which lags the
     // clock by the access delay; a training report's are computed for the clock.
     const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? now : doc.KyoshinDateTime;
     DropImplausible(doc, radiusTime);
-    // Events that are over no longer count, even while the feed still carries them.
-    FEvents.Update(doc.EEWList, now, FSettings.Timings);
+    // Events that are over no longer count, even while the feed still carries
+    // them; those in force that the feed has let go of come from memory, with
+    // fronts computed from the travel-time table.
+    FHeld = FEvents.Update(doc.EEWList, now, FSettings.Timings,
+                           [&](const TEEWRec& r) { return ArrivalAtUser(r, radiusTime); });
+    for (auto& report : doc.EEWList)
+      if (FHeld.count(report->ReportID)) ComputeFronts(*report, radiusTime);
 
     s = 3;
     bool firstOfEpisode = false;
     EnterOrLeaveEEWMode(doc, firstOfEpisode);
+    if (FLiveMemory && !fromReplay && !App.IsEEWMode) GiveLiveMemoryBack();
 
     s = 4;
+    FShown.clear();
     if (App.IsEEWMode) {
-      TMonitorRenderer::DrawREEWInfo(FBitmap, doc.EEWList, FIcons, render);
+      // What lies under the fronts, to draw them again while the feed is silent.
+      FSiteLayer = FBitmap.copy();
+      TMonitorRenderer::DrawREEWInfo(FBitmap, doc.EEWList, FIcons, render, &FHeld);
       if (doc.EEWList.size() >= 2)
         std::stable_sort(doc.EEWList.begin(), doc.EEWList.end(), [](const auto& a, const auto& b) {
+          if (a->IsCancel != b->IsCancel) return b->IsCancel;  // a warning in force before a cancelled one
           if (a->MaxShindoSingle != b->MaxShindoSingle) return a->MaxShindoSingle > b->MaxShindoSingle;
+          if (a->OriginTime != b->OriginTime) return a->OriginTime > b->OriginTime;  // the newest
           return a->Magnitude > b->Magnitude;
         });
       const double acceptable = FSettings.Timings.AcceptableReportDelay;
-      for (auto& report : doc.EEWList) {
-        // A report that reaches us long after it was issued is shown but raises nothing.
-        const bool late = report->ReportTime > 0 && (radiusTime - report->ReportTime) * SecsPerDay > acceptable;
-        report->IsNewReport = CheckIsNewReport(*report) && !late;
-        if (report->IsNewReport && FSettings.Screenshot)
-          FScreenshotEEW << TEEWLogWriter::FileID(*report) + u'_' + QString::number(report->ReportNo);
+      for (size_t i = 0; i < doc.EEWList.size(); ++i) {
+        TEEWRec& report = *doc.EEWList[i];
+        // A report that reaches us long after it was issued is shown but raises nothing;
+        // one held from memory was new when the feed carried it.
+        const bool late = report.ReportTime > 0 && (radiusTime - report.ReportTime) * SecsPerDay > acceptable;
+        report.IsNewReport = !FHeld.count(report.ReportID) && CheckIsNewReport(report) && !late;
+        if (i == 0) continue;
+        // Every event carries its own estimate and countdown, for its log entry and its picture.
+        if (FSettings.EstShindoEnabled && !report.IsCancel)
+          report.EstShindo = GetShindo(report.Epicenter, report.DepthInt, App.CurrentLocation.PointF,
+                                       App.CurrentLocation.AmpFactor, report.Magnitude);
+        if (FSettings.CountDownEnabled) report.ArrivalTime = std::max(ArrivalAtUser(report, radiusTime), -1.0);
       }
       LeadingReport(*doc.EEWList.front(), firstOfEpisode, radiusTime);
+      for (size_t i = 0; i < doc.EEWList.size(); ++i) {
+        const TEEWRec& report = *doc.EEWList[i];
+        FShown.push_back(report);
+        // The picture of a report shows its own event in the panel.
+        if (report.IsNewReport && FSettings.Screenshot)
+          FScreenshotEEW.push_back({TEEWLogWriter::FileID(report) + u'_' + QString::number(report.ReportNo),
+                                    i == 0 ? std::nullopt : std::optional<TEEWRec>(report)});
+      }
       RaiseAlarms(doc, now);
     }
     if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
@@ -415,6 +462,7 @@ void TKyoshinLayer::LeaveEEWMode() {
   App.ViewRect = TMonitorRenderer::DefaultWindow();
   MapPositionChanged = true;
   FLastLeader.reset();
+  FShown.clear();
   FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
   if (FOnTop) {
     FOnTop = false;
@@ -431,6 +479,48 @@ TDateTime TKyoshinLayer::SArrivalTime(const TEEWRec& report, double distanceKm, 
   if (!(report.SWaveRadius > 0.0f) || elapsed < 1.0) return -1.0;
   const double speed = double(report.SWaveRadius) / elapsed;
   return IncSecond(report.OriginTime, int64_t(std::nearbyint(distanceKm / speed)));
+}
+
+TDateTime TKyoshinLayer::ArrivalAtUser(const TEEWRec& report, TDateTime radiusTime) const {
+  if (report.IsCancel) return -1.0;
+  const double km = GetHubenyDistance(report.Epicenter, App.CurrentLocation.PointF);
+  // The S wave has passed the user once the front is beyond them.
+  return report.SWaveRadius > km ? 0 : SArrivalTime(report, km, radiusTime);
+}
+
+void TKyoshinLayer::ComputeFronts(TEEWRec& report, TDateTime at) const {
+  float p = 0.0f, s = 0.0f;
+  const double seconds = (at - report.OriginTime) * SecsPerDay;
+  if (seconds <= 0 || !TSojihyoTable::EEWSecToDistance(FSojihyo.get(), report.DepthInt, p, s, float(seconds)))
+    p = s = 0.0f;
+  report.PWaveRadius = p;
+  report.SWaveRadius = s;
+  report.PWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, p));
+  report.SWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, s));
+}
+
+void TKyoshinLayer::SetLiveMemoryAside(bool forRecording) {
+  if (!FLiveMemory) FLiveMemory.emplace(TEventMemory{std::move(FEvents), std::move(FReportList)});
+  FMemoryOfRecording = forRecording;
+  StartFreshMemory();
+}
+
+void TKyoshinLayer::StartFreshMemory() {
+  FEvents.Clear();
+  FReportList.clear();
+  FShown.clear();
+  FHeld.clear();
+  // Whatever was in force belongs to the other world.
+  if (App.IsEEWMode) LeaveEEWMode();
+}
+
+void TKyoshinLayer::GiveLiveMemoryBack() {
+  if (!FLiveMemory) return;
+  StartFreshMemory();
+  FEvents = std::move(FLiveMemory->Events);
+  FReportList = std::move(FLiveMemory->ReportList);
+  FLiveMemory.reset();
+  FMemoryOfRecording = false;
 }
 
 void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime) {
@@ -460,13 +550,8 @@ void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTim
   TDateTime arrival = report.SWaveRadius > FDistanceBetween ? 0 : SArrivalTime(report, FDistanceBetween, radiusTime);
   if (report.IsCancel) {
     arrival = -1.0;
-  } else if (arrival >= 0) {
-    const TEEWEventTracker::TEvent* event = FEvents.Event(report.ReportID);
-    // Passed without a known time: it passed now, or earlier if known.
-    const TDateTime at = arrival > 0 ? arrival
-                         : event && event->ArrivalTime > 0 && event->ArrivalTime < ClockNow() ? event->ArrivalTime
-                                                                                                 : ClockNow();
-    FEvents.SetArrival(report.ReportID, at);
+  } else {
+    FEvents.SetArrival(report.ReportID, arrival, ClockNow());
   }
   report.ArrivalTime = FSettings.CountDownEnabled ? arrival : -1.0;
   FLastLeader = report;
@@ -567,7 +652,8 @@ void TKyoshinLayer::CheckFeed() {
     FHost.SetFeedStopped(true, last);
   }
   if (!App.IsEEWMode) return;
-  if (silent > FSettings.Timings.AfterLastUpdate) {
+  // Silence ends a warning only once no S wave is still on its way to the user.
+  if (silent > FSettings.Timings.AfterLastUpdate && !FEvents.AnyHeldBySWave(now, FSettings.Timings)) {
     // Without documents nothing says the warning still holds: end it rather
     // than freeze a countdown, and take its circles off the picture.
     LeaveEEWMode();
@@ -580,14 +666,33 @@ void TKyoshinLayer::CheckFeed() {
     FHost.SetJmaListCurrentLocation(nullptr);
     return;
   }
-  // The S wave does not wait for the feed: the countdown runs on once a second.
+  // The S wave does not wait for the feed: the countdown runs on once a second,
+  // and so do the fronts, computed from the travel-time table.
   const auto second = int64_t(std::floor(now * SecsPerDay));
-  if (FLastLeader && second != FStoppedSecond) {
+  if (second != FStoppedSecond) {
     FStoppedSecond = second;
-    TEEWRec shown = *FLastLeader;
-    shown.IsNewReport = false;
-    FHost.SetEEWInfoPanel(nullptr, &shown);
+    DrawComputedFronts(now);
+    if (FLastLeader) {
+      TEEWRec shown = *FLastLeader;
+      shown.IsNewReport = false;
+      FHost.SetEEWInfoPanel(nullptr, &shown);
+    }
   }
+}
+
+void TKyoshinLayer::DrawComputedFronts(TDateTime now) {
+  if (FSiteLayer.isNull() || FShown.empty()) return;
+  std::vector<std::unique_ptr<TEEWRec>> reports;
+  std::set<QString> computed;
+  for (const TEEWRec& shown : FShown) {
+    auto report = std::make_unique<TEEWRec>(shown);
+    ComputeFronts(*report, now);
+    computed.insert(report->ReportID);
+    reports.push_back(std::move(report));
+  }
+  FBitmap = FSiteLayer.copy();
+  TMonitorRenderer::DrawREEWInfo(FBitmap, reports, FIcons, FSettings.Render, &computed);
+  PaintPicture();
 }
 
 void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth) {
@@ -608,7 +713,7 @@ void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& 
   }
 }
 
-void TKyoshinLayer::SaveEEWScreenshot() {
+void TKyoshinLayer::SaveEEWScreenshot(const TSiteRec* site) {
   try {
     const QString folder =
         App.PicturesFolder.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Pictures")) : App.PicturesFolder;
@@ -616,17 +721,29 @@ void TKyoshinLayer::SaveEEWScreenshot() {
       AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot create ") + folder);
       return;
     }
-    const std::optional<QImage> picture = FHost.ScreenShotForm();
-    if (!picture || picture->isNull()) return;
-    // One picture for every report that was new in this document; the names
-    // were built from the sanitised ids when they were set.
-    for (const QString& name : FScreenshotEEW) {
-      const QString path = QDir(folder).filePath(QStringLiteral("EEW_") + name + QStringLiteral(".png"));
+    // One picture for every report that was new in this document, each with
+    // its own event in the panel; the names were built from the sanitised ids
+    // when they were set.
+    std::optional<QImage> leaderPicture;
+    bool otherShown = false;
+    for (const TShot& shot : FScreenshotEEW) {
+      std::optional<QImage> picture;
+      if (shot.Report) {
+        FHost.ShowEEWReportForShot(site, *shot.Report);
+        otherShown = true;
+        picture = FHost.ScreenShotForm();
+      } else {
+        if (!leaderPicture) leaderPicture = FHost.ScreenShotForm();
+        picture = leaderPicture;
+      }
+      if (!picture || picture->isNull()) continue;
+      const QString path = QDir(folder).filePath(QStringLiteral("EEW_") + shot.Name + QStringLiteral(".png"));
       QString error;
       if (!SaveImageFile(*picture, path, "PNG", &error))
         AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"),
                     QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
     }
+    if (otherShown && FLastLeader) FHost.ShowEEWReportForShot(site, *FLastLeader);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), Message(e));
   }

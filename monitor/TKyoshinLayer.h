@@ -96,6 +96,9 @@ class TKyoshinLayer {
   TEpisodeReplay* Replay() const { return FReplay.get(); }
   void PauseReplay(bool paused);
   void SeekReplay(double seconds);
+  // A replay or a drill runs on an event memory of its own; the live one waits
+  // here meanwhile and comes back when it ends.
+  bool LiveMemoryAside() const { return FLiveMemory.has_value(); }
 
  private:
   void ResponseReceiver(TResponseRec& response);
@@ -109,11 +112,23 @@ class TKyoshinLayer {
   // Ticks without a document: the stale-feed indicator, the countdown running
   // on, and the end of EEW mode after the configured silence.
   void CheckFeed();
+  // The fronts of the events shown last, grown to `now` by the travel-time
+  // table and drawn dashed: computed, not received.
+  void DrawComputedFronts(TDateTime now);
+  // When the report's S wave reaches the user: a time, 0 passed, negative unknown.
+  TDateTime ArrivalAtUser(const TEEWRec& report, TDateTime radiusTime) const;
+  // The report's P and S fronts at `at` from the travel-time table.
+  void ComputeFronts(TEEWRec& report, TDateTime at) const;
+  // `forRecording`: until the first live document after the replay, else until
+  // the drill's EEW mode ends or a real warning comes.
+  void SetLiveMemoryAside(bool forRecording);
+  void StartFreshMemory();
+  void GiveLiveMemoryBack();
   void PaintPicture();
   bool CheckIsNewReport(TEEWRec& report);
   void UpdateMainForm(TResponseRec& response, int i);
   void DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth);
-  void SaveEEWScreenshot();
+  void SaveEEWScreenshot(const TSiteRec* site);
   void PruneReportList();
   void StartFeedThreads();
 
@@ -138,11 +153,27 @@ class TKyoshinLayer {
   std::unique_ptr<TRequestThread> FRequestThread;
   float FDistanceBetween = 0.0f;
   float FEstShindo = 0.0f;
-  // Name parts of the screenshot still to be taken, one per new report.
-  QStringList FScreenshotEEW;
+  // The screenshots still to be taken, one per new report: its name part, and
+  // the report itself when it is not the leading one (the panel shows it for the picture).
+  struct TShot {
+    QString Name;
+    std::optional<TEEWRec> Report;
+  };
+  std::vector<TShot> FScreenshotEEW;
 
   std::unique_ptr<TSojihyoList> FSojihyo;
   TEEWEventTracker FEvents;
+  struct TEventMemory {
+    TEEWEventTracker Events;
+    std::vector<TIDRec> ReportList;
+  };
+  std::optional<TEventMemory> FLiveMemory;
+  bool FMemoryOfRecording = false;
+  // Events in force that the last document did not carry: shown from memory.
+  std::set<QString> FHeld;
+  // The reports drawn with the last document, and the picture under their fronts.
+  std::vector<TEEWRec> FShown;
+  QImage FSiteLayer;
   // What the leader's distance, estimate and window were computed for.
   std::optional<TEEWRec> FLastLeader;
   TPointF FLeaderLocation;

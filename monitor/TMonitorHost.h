@@ -70,6 +70,10 @@ class TMonitorHost {
   // The JMA list's line about the user's site.
   virtual void SetJmaListCurrentLocation(const TSiteRec* site) = 0;
 
+  // Shows `report` in the EEW panel without adding it to the history: for the
+  // picture of a report of an event other than the leading one, and then to
+  // give the panel back to the leading report.
+  virtual void ShowEEWReportForShot(const TSiteRec* /*site*/, const TEEWRec& /*report*/) {}
   // A new report of an event other than the leading one, for the EEW history.
   virtual void AddEEWHistory(const TEEWRec&) {}
   // No feed document for a while: the information panel says so and names the

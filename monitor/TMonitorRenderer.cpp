@@ -268,7 +268,8 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
 }
 
 void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::unique_ptr<TEEWRec>>& reports,
-                                    const TMonitorIcons& icons, const TRenderSettings& settings) {
+                                    const TMonitorIcons& icons, const TRenderSettings& settings,
+                                    const std::set<QString>* computed) {
   try {
     if (App.IsClosing) return;
     {
@@ -287,14 +288,16 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
     for (const auto& r : reports) {
       if (App.IsClosing) return;
       // Deep earthquakes get no circles: the fronts of the table do not describe them.
-      if (r->DepthInt < 150 && !r->IsCancel) DrawPSWave(target, *r, settings);
+      if (r->DepthInt < 150 && !r->IsCancel)
+        DrawPSWave(target, *r, settings, computed && computed->count(r->ReportID) > 0);
     }
   } catch (const std::exception& e) {
     LogError("TKyoshinLayer.DrawREEWInfo", e);
   }
 }
 
-void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings) {
+void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings,
+                                  bool computed) {
   try {
     // Beyond 1500 km the fronts no longer mean anything for Japan.
     if (!(report.PWaveRadius <= 1500.0f)) return;
@@ -307,11 +310,14 @@ void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const T
       const QRectF square(report.EpicenterXY.X - r, report.EpicenterXY.Y - r, 2 * r, 2 * r);
       if (wave.Fill) {
         p.drawImage(square, GetGradientBitmap(wave.Color, wave.FillStart, wave.FillEnd, square.height(), square.width()));
-      } else {
-        p.setPen(QPen(QColor::fromRgba(wave.Color), 1.0));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(square);
+        if (!computed) return;
       }
+      QPen pen(QColor::fromRgba(wave.Color), computed ? 2.0 : 1.0);
+      // A computed front is dashed, so nobody takes it for one the feed sent.
+      if (computed) pen.setDashPattern({4.0, 3.0});
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(square);
     };
     circle(settings.PWave, report.PWaveRadiusInMap);
     circle(settings.SWave, report.SWaveRadiusInMap);

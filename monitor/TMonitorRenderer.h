@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The built-in images the monitor draws with.
@@ -66,9 +67,13 @@ class TMonitorRenderer {
                                                          std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
                                                          const TSpotBitmaps& spots, const TMonitorIcons& icons,
                                                          const TRenderSettings& settings);
+  // The fronts of the reports whose ids are in `computed` (worked out here, not
+  // received) are drawn dashed.
   static void DrawREEWInfo(QImage& target, const std::vector<std::unique_ptr<TEEWRec>>& reports,
-                           const TMonitorIcons& icons, const TRenderSettings& settings);
-  static void DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings);
+                           const TMonitorIcons& icons, const TRenderSettings& settings,
+                           const std::set<QString>* computed = nullptr);
+  static void DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings,
+                         bool computed = false);
   // A disc of Round(width) x Round(height) graded from opacity `start` at its
   // edge to `end` at its centre, then cut so that only the outer ring remains.
   static QImage GetGradientBitmap(uint32_t color, int start, int end, double height, double width);

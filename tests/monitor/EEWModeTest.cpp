@@ -64,8 +64,10 @@ TEST_F(EEWModeTest, TheLeaderGoingBackToASeenReportBringsBackItsDistanceEstimate
   EXPECT_FLOAT_EQ(FLayer->DistanceBetween(), GetHubenyDistance(sanriku, tokyo));
   EXPECT_EQ(App.ViewIndex, 5);
 
-  // Its reports stop: Noto leads again with a report seen before (not new).
-  Process(7, {Noto(1)});
+  // It is cancelled: Noto leads again with a report seen before (not new).
+  TTestReport cancel = Sanriku(2);
+  cancel.Cancel = true;
+  Process(7, {Noto(1), cancel});
   const TEEWRec back = LastPanelReport();
   EXPECT_EQ(back.ReportID, Noto(1).Id);
   EXPECT_FALSE(back.IsNewReport);
@@ -247,35 +249,41 @@ TEST(ImplausibleReportTest, ASoundReportAndACancelPass) {
 
 // ---- the settings of EEW mode ----
 
-TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSays) {
+TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) {
   struct TCase {
     const char* Name;
+    TPointF User;
     std::function<void(TEEWTimings&)> Set;
     std::vector<TTestReport> Reports;
-    int LastOn;  // the last second in EEW mode
+    int LastOn;  // the last second in EEW mode; 0: when the S wave has passed Tokyo by 30 s
   };
   TTestReport plain = Noto(1), last = Noto(1);
   last.Final = true;
-  // Far enough that the S wave is still on its way for minutes.
-  TTestReport far = Noto(1);
-  far.Lon = QStringLiteral("E128.0");
-  far.Lat = QStringLiteral("N26.0");
+  // Next to the epicentre the S wave has passed at once, and 10 s later the timings may end the warning.
+  const TPointF near{137.2f, 37.45f}, tokyo = App.CurrentLocation.PointF;
+  const auto sTen = [](TEEWTimings& t) { t.AfterSWaveReached = 10; };
   const TCase cases[] = {
-      {"AfterEachReport60", [](TEEWTimings&) {}, {plain}, 64},
-      {"AfterEachReport90", [](TEEWTimings& t) { t.AfterEachReport = 90; }, {plain}, 94},
-      {"AfterLastReport30", [](TEEWTimings&) {}, {last}, 34},
-      {"AfterLastReport10", [](TEEWTimings& t) { t.AfterLastReport = 10; }, {last}, 14},
+      {"AfterEachReport60", near, sTen, {plain}, 64},
+      {"AfterEachReport90", near, [&](TEEWTimings& t) { sTen(t); t.AfterEachReport = 90; }, {plain}, 94},
+      {"AfterLastReport30", near, sTen, {last}, 34},
+      {"AfterLastReport10", near, [&](TEEWTimings& t) { sTen(t); t.AfterLastReport = 10; }, {last}, 14},
+      // In Tokyo the S wave is still on its way when they run out: they cannot cut the warning short.
+      {"AfterEachReport60InTokyo", tokyo, [](TEEWTimings&) {}, {plain}, 0},
+      {"AfterLastReport10InTokyo", tokyo, [](TEEWTimings& t) { t.AfterLastReport = 10; }, {last}, 0},
   };
   for (const TCase& c : cases) {
     FLayer.reset();
     FHost = TRecordingHost();
     App.IsEEWMode = false;
+    App.CurrentLocation.PointF = c.User;
     FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
     Configure([&](TMonitorSnapshot& s) { c.Set(s.Timings); });
-    const QList<int> on = Run(4, 130, c.Reports);
+    const QList<int> on = Run(4, 200, c.Reports);
     ASSERT_FALSE(on.isEmpty()) << c.Name;
     EXPECT_EQ(on.first(), 4) << c.Name;
-    EXPECT_EQ(on.last(), c.LastOn) << c.Name;
+    const double arrival = (TableArrival(10, GetHubenyDistance({137.2f, 37.5f}, tokyo)) - FOrigin) / OneSecond;
+    EXPECT_EQ(on.last(), c.LastOn ? c.LastOn : int(std::floor(arrival + 30 - 0.5))) << c.Name;
+    EXPECT_EQ(on.size(), on.last() - 3) << c.Name;
   }
 }
 
@@ -293,14 +301,17 @@ TEST_F(EEWModeTest, EEWModeEndsAfterTheSWaveReachedTheUser) {
     QList<int> on;
     for (int t = 4; t < 100; ++t) {
       TTestReport now = r;
-      now.No = 1 + t / 3;  // a new number every 3 s keeps the event going
-      now.ReportTime = FOrigin + t * OneSecond;
+      // A new number every 3 s up to the final one at 19 s, which the feed then carries on.
+      now.No = 1 + std::min(t, 19) / 3;
+      now.Final = t >= 19;
+      now.ReportTime = FOrigin + std::min(t, 19) * OneSecond;
       Process(t + 0.2, {now});
       if (App.IsEEWMode) on << t;
     }
     const double arrival = (TableArrival(10, FLayer->DistanceBetween()) - FOrigin) / OneSecond;
     ASSERT_FALSE(on.isEmpty());
-    // Processed at t + 0.5: the last second within `after` of the arrival.
+    // Processed at t + 0.5: the last second within `after` of the arrival
+    // (later than 30 s after the final report).
     EXPECT_EQ(on.last(), int(std::floor(arrival + after - 0.5))) << after;
   }
 }
@@ -346,14 +357,17 @@ TEST_F(EEWModeTest, StayOnTopLastsAsLongAsEEWMode) {
   Process(5, {Noto(1)});
   Process(6, {Noto(1)});
   EXPECT_EQ(FHost.OnTop, (std::vector<bool>{true}));
+  // The feed has let go of it; it ends once its S wave has passed Tokyo by 30 s.
   Process(7, {});
+  EXPECT_EQ(FHost.OnTop, (std::vector<bool>{true}));
+  Process(130, {});
   EXPECT_EQ(FHost.OnTop, (std::vector<bool>{true, false}));
   Configure([](TMonitorSnapshot& s) { s.StayOnTop = false; });
   TTestReport next = Noto(1);
   next.Id = QStringLiteral("20240101161030");
-  next.ReportTime = FOrigin + 30 * OneSecond;
-  Process(30, {next});
-  Process(31, {});
+  next.ReportTime = FOrigin + 140 * OneSecond;
+  Process(140, {next});
+  Process(141, {});
   EXPECT_EQ(FHost.OnTop.size(), 2u);
 }
 

@@ -460,3 +460,41 @@ TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTheWarning) {
+  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  ASSERT_FALSE(Play(scenario, -70, 400).empty());
+  ASSERT_FALSE(App.IsEEWMode);
+  std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
+  ASSERT_EQ(list.size(), 1u);
+  FHost.EEWPanel.clear();
+  // At once, while the monitor still remembers the live event.
+  FLayer->PlayRecordings(std::move(list));
+  EXPECT_TRUE(FLayer->LiveMemoryAside());
+  const TDateTime start = IncSecond(FOrigin, 401);
+  int warnedAt = -1;
+  for (int s = 0; s <= 120 && warnedAt < 0; ++s) {
+    SetClock(start + (s + 0.3) * OneSecond);
+    QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));  // the live feed goes on meanwhile
+    FLayer->OnTimer();
+    if (App.IsEEWMode && !FHost.EEWPanel.empty() && FHost.EEWPanel.back()) warnedAt = s;
+  }
+  ASSERT_GE(warnedAt, 0);
+  const TEEWRec shown = LastPanelReport();
+  EXPECT_TRUE(shown.IsTraining);
+  EXPECT_EQ(shown.EpicenterName, QStringLiteral("石川県能登地方"));
+  EXPECT_TRUE(shown.IsNewReport);
+  // Stopped, the live memory comes back with the next live document.
+  FLayer->PlayRecordings({});
+  EXPECT_FALSE(FLayer->LiveMemoryAside());
+  SetClock(start + 130.3 * OneSecond);
+  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  FLayer->OnTimer();
+  EXPECT_FALSE(App.IsEEWMode);
+  ASSERT_NE(FLayer->Events().Event(shown.ReportID), nullptr);
+  EXPECT_EQ(FLayer->Events().Event(shown.ReportID)->LastNo, Quake().ReportCount);  // the live event, as it was
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
   EXPECT_EQ(FLayer->Bitmap().size(), QSize(960, 970));
 }
 
-TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocumentWithout) {
+TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocumentWithoutOnceTheSWavePassed) {
   Process(0, {});
   EXPECT_FALSE(App.IsEEWMode);
   EXPECT_TRUE(FHost.SubPanels.empty());
@@ -59,7 +59,13 @@ TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocum
   EXPECT_EQ(FHost.SubPanels.size(), 1u);  // no second switch within the episode
   EXPECT_EQ(FHost.EEWPanel.size(), 2u);
 
+  // The feed lets go of it while its S wave is still on the way to Tokyo: it holds.
   Process(7, {});
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(FHost.EEWPanel.size(), 3u);
+  EXPECT_EQ(LastPanelReport().ReportNo, 2);
+  // The S wave passed Tokyo (about 130 s after the origin) 30 s ago: the first document without ends it.
+  Process(170, {});
   EXPECT_FALSE(App.IsEEWMode);
   EXPECT_EQ(App.ViewIndex, 4);
   EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
@@ -67,13 +73,13 @@ TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocum
   EXPECT_EQ(FHost.PanelPosCount, 2);
   EXPECT_EQ(FHost.SubPanels.back(), spJmaList);
   EXPECT_EQ(FHost.JmaLocationCalls, 2);
-  EXPECT_EQ(FHost.EEWPanel.size(), 2u);
+  EXPECT_EQ(FHost.EEWPanel.size(), 3u);
 
   // Without the JMA list under the monitor no sub-page is shown after the episode.
   FHost.JmaList = false;
   r.Id = QStringLiteral("20240101161100");
-  Process(70, {r});
-  Process(71, {});
+  Process(200, {r});
+  Process(201, {});
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList, spEEW, spNone}));
 }
 
@@ -121,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TLeadCase{"TieOtherWay", "3", "4.8", "3", "4.1", "A"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeAndNeverComesBackAsNew) {
+TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeOnceItsSWavePassedAndIsNotNewAgain) {
   Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
   const TTestReport r = Report(QStringLiteral("20240101161000"), 3);
   // The feed carries the same report for 250 seconds. It is first seen at 5.3 s;
@@ -132,14 +138,20 @@ TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeAndNeverComesBackAsNew)
     Process(t + 0.5, {r});
     if (App.IsEEWMode) modeOn << t;
   }
-  // No new number for 60 s ends EEW mode (after the document of 65.8 s); the
-  // report list forgets the report after 200 s, but the event stays over: it
-  // neither counts as new again nor brings EEW mode back.
+  // No new number for 60 s may end EEW mode, but only once the S wave has
+  // passed Tokyo (by the table) by 30 s; the report list forgets the report
+  // after 200 s, but the event stays over: it neither counts as new again nor
+  // brings EEW mode back.
+  std::unique_ptr<TSojihyoList> table;
+  TSojihyoTable::LoadSojihyo(table);
+  const double arrival =
+      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, App.CurrentLocation.PointF));
+  ASSERT_GT(arrival + 30, 65.8);
   EXPECT_EQ(modeOn.first(), 6);
-  EXPECT_EQ(modeOn.last(), 64);
-  EXPECT_EQ(modeOn.size(), 59);
+  EXPECT_EQ(modeOn.last(), int(std::floor(arrival + 30 - 0.8)));
+  EXPECT_EQ(modeOn.size(), modeOn.last() - 5);
   const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
-  EXPECT_EQ(debug.size(), 60);
+  EXPECT_EQ(debug.size(), modeOn.size() + 1);
   EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 1);
   const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
   EXPECT_EQ(log.count(QStringLiteral("----")), 1);
@@ -147,13 +159,14 @@ TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeAndNeverComesBackAsNew)
   EXPECT_TRUE(log.contains(QStringLiteral("EpicenterName=石川県能登地方")));
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
 
-  // Its S wave reached Tokyo (at about 72 s) long ago: even a later number of
-  // the same event no longer brings EEW mode back.
+  // A later number of the same event is news: it brings EEW mode back and is logged.
   TTestReport later = r;
   later.No = 4;
   later.ReportTime = FOrigin + 255 * OneSecond;
   Process(255, {later});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(LastPanelReport().IsNewReport);
+  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(r.Id)).count(QStringLiteral("ReportNo=4")), 1);
 }
 
 TEST(EEWEventTrackerTest, AnEventThatTimedOutComesBackWithAHigherNumberOnly) {
@@ -303,11 +316,23 @@ TEST_F(KyoshinLayerTest, OnlyTheNewestTrainingReportIsUsedAndOnlyWhenTheFeedHasN
   EXPECT_FALSE(LastPanelReport().IsTraining);
   EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T4"))));
 
-  // A report is used once: without a fresh push the episode ends.
+  // The feed lets go of its report while the S wave is still on its way to
+  // Tokyo: that warning holds, and no drill hides it.
   push(QStringLiteral("T5"));
   Process(7, {});
   EXPECT_TRUE(App.IsEEWMode);
-  Process(8, {});
+  EXPECT_EQ(LastPanelReport().ReportID, real.Id);
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T5"))));
+
+  // Long after: a report is used once; without a fresh push the drill ends
+  // (its S wave passed Tokyo long ago).
+  Process(200, {});
+  ASSERT_FALSE(App.IsEEWMode);
+  push(QStringLiteral("T6"));
+  Process(201, {});
+  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_EQ(LastPanelReport().ReportID, QStringLiteral("T6"));
+  Process(202, {});
   EXPECT_FALSE(App.IsEEWMode);
 }
 
@@ -366,8 +391,8 @@ TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
   const QStringList errors = LogLines(ltError);
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("-TKyoshinLayer.ResponseReceiver(7):"))) << errors[0].toStdString();
-  // The next document is processed normally.
-  Process(6, {});
+  // The next document is processed normally (the S wave passed Tokyo long ago).
+  Process(200, {});
   EXPECT_FALSE(App.IsEEWMode);
   EXPECT_EQ(LogLines(ltError).size(), 1);
 }
@@ -390,7 +415,7 @@ TEST_F(KyoshinLayerTest, TheInsetIsShownOnlyInTheDefaultWindowOutsideEEWMode) {
   Process(5, {r});
   EXPECT_EQ(App.ViewIndex, 4);
   EXPECT_FALSE(insetEdgeShown());
-  Process(6, {});
+  Process(80, {});  // the S wave passed Tokyo more than 30 s ago: the episode is over
   EXPECT_TRUE(insetEdgeShown());
   EXPECT_EQ(FHost.RepaintCount, repaints + 2);
 }
@@ -464,7 +489,7 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
   const TFeedScenario scenario(quake, sites, App.SiteConfigID);
   QList<int> modeOn, carried;
   QImage at20;
-  for (int t = -5; t <= 80; ++t) {
+  for (int t = -5; t <= 130; ++t) {
     if (scenario.ReportNoAt(FOrigin + t * OneSecond) > 0) carried << t;
     SetClock(FOrigin + (t + 0.4) * OneSecond);
     QueueDocument(scenario.Document(FOrigin + t * OneSecond));
@@ -472,14 +497,21 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
     if (App.IsEEWMode) modeOn << t;
     if (t == 20) at20 = FLayer->Bitmap();
   }
-  // EEW mode begins with the first report and ends 30 s after the final one
-  // (26 s), although the feed carries the final report 40 s.
+  // EEW mode begins with the first report and ends 30 s after the S wave
+  // passed Tokyo: later than 30 s after the final report (26 s), and than the
+  // 40 s the feed carries it.
   // The clock keeps running while a cycle is processed, so on a busy machine the
   // end can fall a second earlier.
+  std::unique_ptr<TSojihyoList> table;
+  TSojihyoTable::LoadSojihyo(table);
+  const int end = int(std::floor(
+      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, App.CurrentLocation.PointF)) +
+      30 - 0.4));
+  ASSERT_GT(end, 66);
   ASSERT_FALSE(modeOn.isEmpty());
   EXPECT_EQ(modeOn.first(), 5);
-  EXPECT_GE(modeOn.last(), 55);
-  EXPECT_LE(modeOn.last(), 56);
+  EXPECT_GE(modeOn.last(), end - 1);
+  EXPECT_LE(modeOn.last(), end);
   EXPECT_EQ(modeOn.size(), modeOn.last() - modeOn.first() + 1);  // without a gap
   EXPECT_EQ(carried.last(), 65);
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
@@ -512,7 +544,7 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
   const TFeedScenario a(noto, sites, App.SiteConfigID), b(fukushima, sites, App.SiteConfigID);
   QList<int> modeOn;
   QStringList leaders;
-  for (int t = 0; t <= 100; ++t) {
+  for (int t = 0; t <= 150; ++t) {
     SetClock(FOrigin + (t + 0.4) * OneSecond);
     QueueDocument(TFeedScenario::Compose({&a, &b}, FOrigin + t * OneSecond));
     FLayer->OnTimer();
@@ -527,7 +559,18 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
   EXPECT_EQ(leaders.first(), QStringLiteral("石川県能登地方"));
   EXPECT_EQ(leaders.last(), QStringLiteral("福島県沖"));
   EXPECT_EQ(modeOn.first(), 5);
-  EXPECT_EQ(modeOn.last(), 80);  // the last second the feed carries the Fukushima report
+  // Not the last second the feed carries the Fukushima report (80 s): 30 s
+  // after its S wave passed Tokyo, which is after Noto's.
+  std::unique_ptr<TSojihyoList> table;
+  TSojihyoTable::LoadSojihyo(table);
+  const TPointF tokyo = App.CurrentLocation.PointF;
+  const double notoArrival = TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, tokyo));
+  const double fukushimaArrival =
+      12 + TSojihyoTable::STravelTime(table.get(), 50, GetHubenyDistance(fukushima.Epicenter, tokyo));
+  ASSERT_GT(fukushimaArrival, notoArrival);
+  EXPECT_GE(modeOn.last(), int(std::floor(fukushimaArrival + 30 - 0.4)) - 1);
+  EXPECT_LE(modeOn.last(), int(std::floor(fukushimaArrival + 30 - 0.4)));
+  EXPECT_EQ(modeOn.size(), modeOn.last() - 4);
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
   // Both events' reports are in the history: the leader's through the panel, the rest beside it.
   EXPECT_FALSE(FHost.History.empty());
@@ -779,20 +822,21 @@ TEST_F(KyoshinLayerTest, BeyondTheTableTheCountdownMeasuresTheFrontAtTheTimeOfIt
   EXPECT_NEAR(LastPanelReport().ArrivalTime, FOrigin + 50 * OneSecond, 1e-3 * OneSecond);
 
   // A training report computed for the clock (120 km at 20 s) keeps the clock's time.
-  Process(30, {});  // the episode ends
+  Process(90, {});  // the episode ends 30 s after the S wave passed the user
+  ASSERT_FALSE(App.IsEEWMode);
   auto rec = std::make_unique<TEEWRec>();
   InitEEWRec(*rec, QStringLiteral("T1"));
   rec->ReportNo = 1;
-  rec->OriginTime = FOrigin + 30 * OneSecond;
+  rec->OriginTime = FOrigin + 90 * OneSecond;
   rec->Epicenter = epicentre;
   rec->EpicenterXY = LatLonToMapXY(epicentre);
   rec->DepthInt = 200;
   rec->SWaveRadius = 120.0f;
   QueuePush(App.EEWInjectionQueue, std::move(rec));
-  SetClock(FOrigin + 50.3 * OneSecond);
-  QueueDocument(MonitorDocument(FOrigin + 48 * OneSecond, {}));
+  SetClock(FOrigin + 110.3 * OneSecond);
+  QueueDocument(MonitorDocument(FOrigin + 108 * OneSecond, {}));
   FLayer->OnTimer();
-  EXPECT_NEAR(LastPanelReport().ArrivalTime, FOrigin + 80 * OneSecond, 1e-3 * OneSecond);
+  EXPECT_NEAR(LastPanelReport().ArrivalTime, FOrigin + 140 * OneSecond, 1e-3 * OneSecond);
 }
 
 TEST_F(KyoshinLayerTest, TheEstimateIsMadeWhenTheLeadingReportIsNewAndKeptForItsUpdates) {
@@ -860,22 +904,30 @@ TEST_F(NotificationTest, OnlyTheFirstReportOfAnEpisodeIsSent) {
   Settle(2);
   EXPECT_EQ(FServer->RequestCount(), 1);
 
-  // A new episode sends again.
-  Process(30, {});
+  // A new episode sends again (the first ends 30 s after its S wave passed Tokyo).
+  Process(130, {});
+  ASSERT_FALSE(App.IsEEWMode);
   TTestReport next = Report(QStringLiteral("20240101161040"), 1);
-  next.ReportTime = FOrigin + 40 * OneSecond;
-  Process(40, {next});
+  next.ReportTime = FOrigin + 140 * OneSecond;
+  Process(140, {next});
   Settle(2);
   EXPECT_EQ(FServer->RequestCount(), 2);
 }
 
 TEST_F(NotificationTest, AnEpisodeThatStartsWithAReportAlreadySeenSendsNothing) {
-  const TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  Configure([](TMonitorSnapshot& s) { s.Timings.AcceptableReportDelay = 60; });
+  // Next to the epicentre: the S wave has passed at once, and the episode ends
+  // with the first document without a report 30 s later.
+  App.CurrentLocation.PointF = {137.2f, 37.45f};
+  TTestReport r = Report(QStringLiteral("20240101161000"), 1);
+  r.ReportTime = FOrigin + 5 * OneSecond;
   Process(5, {r});
   Settle(1);
   ASSERT_EQ(FServer->RequestCount(), 1);
-  Process(6, {});
-  Process(7, {r});  // the same number again within 200 s: not new
+  Process(40, {});
+  ASSERT_FALSE(App.IsEEWMode);
+  Process(41, {r});  // the same number again within 200 s: not new
+  ASSERT_TRUE(App.IsEEWMode);
   Settle(2);
   EXPECT_EQ(FServer->RequestCount(), 1);
 }
@@ -898,8 +950,9 @@ TEST_F(NotificationTest, NothingIsSentWhenSwitchedOffOrWithoutAKey) {
       s.SendEnabled = variant != 0;
       s.Fcm.ServerKey = variant == 0 ? QStringLiteral("test-key") : QString();
     });
-    Process(5 + 20 * variant, {Report(QStringLiteral("2024010116100%1").arg(variant), 1)});
-    Process(6 + 20 * variant, {});
+    Process(5 + 200 * variant, {Report(QStringLiteral("2024010116100%1").arg(variant), 1)});
+    Process(150 + 200 * variant, {});  // after the S wave passed Tokyo: the episode is over
+    ASSERT_FALSE(App.IsEEWMode);
   }
   Settle(1);
   EXPECT_EQ(FServer->RequestCount(), 0);

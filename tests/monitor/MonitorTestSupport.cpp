@@ -9,6 +9,7 @@ TRecordingHost::TRecordingHost() : Paint(570, 690, QImage::Format_ARGB32_Premult
 
 void TRecordingHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) {
   EEWPanel.push_back(report ? std::optional<TEEWRec>(*report) : std::nullopt);
+  PanelShows = report ? report->ReportID : QString();
   EEWPanelSites.push_back(site ? site->Index : -1);
 }
 

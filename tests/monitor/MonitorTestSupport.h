@@ -24,7 +24,12 @@ class TRecordingHost : public TMonitorHost {
   void GotoPageOf(TPageItems page) override { Pages.push_back(page); }
   void RedrawMap() override { ++RedrawCount; }
   void SetPanelPos() override { ++PanelPosCount; }
-  std::optional<QImage> ScreenShotForm() override { return ScreenShot; }
+  // The picture is the test's, with the id of the report the panel shows then.
+  std::optional<QImage> ScreenShotForm() override {
+    if (ScreenShot) ShotReports.push_back(PanelShows);
+    return ScreenShot;
+  }
+  void ShowEEWReportForShot(const TSiteRec*, const TEEWRec& report) override { PanelShows = report.ReportID; }
   QImage* MainPaintBitmap() override { return &Paint; }
   QRectF KyoshinInfoPanelRect() const override { return InfoPanel; }
   void RepaintMap() override { ++RepaintCount; }
@@ -70,6 +75,8 @@ class TRecordingHost : public TMonitorHost {
   std::vector<int> EEWPanelSites;  // the user site's index, -1 for none
   int JmaLocationCalls = 0;
   std::vector<TEEWRec> History;  // reports other than the leader's, for the history grid
+  QString PanelShows;              // the id of the report the EEW panel shows
+  std::vector<QString> ShotReports;  // PanelShows at each screenshot
   bool Stopped = false;
   QString StoppedAt;
   int StoppedCalls = 0;

@@ -70,3 +70,34 @@ TEST_F(TrainingReplayMonitorTest, TheNotoReplayIsShownAsADrillAndNeverPushed) {
   Settle(1);
   EXPECT_EQ(FServer->RequestCount(), 1);
 }
+
+TEST_F(TrainingReplayMonitorTest, ADrillRightAfterALiveWarningOfTheSameEventShowsItAfresh) {
+  // A live warning with the id the catalogue gives the Noto event, final at number 46.
+  TTestReport live = Report(QStringLiteral("20240101161022"), 46);
+  live.Final = true;
+  live.ReportTime = FOrigin + 5 * OneSecond;
+  int t = 5;
+  for (; t < 300; ++t) {
+    Process(t, {live});
+    if (!App.IsEEWMode) break;
+  }
+  ASSERT_LT(t, 300);
+  FHost.EEWPanel.clear();
+  // The drill starts at once: its reports are not the live event's, whatever their numbers.
+  SetClock(FOrigin + (t + 1) * OneSecond);
+  ASSERT_TRUE(FReplay.Start(FCatalogue.EEWList().front(), false));
+  Second(t + 1);
+  ASSERT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->LiveMemoryAside());
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+  EXPECT_TRUE(LastPanelReport().IsNewReport);
+  EXPECT_EQ(LastPanelReport().ReportID, live.Id);
+  // Cancelled, the drill ends and the live memory is given back.
+  ASSERT_TRUE(FReplay.PostCancelReport());
+  Process(t + 2, {});
+  Process(t + 3, {});
+  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->LiveMemoryAside());
+  ASSERT_NE(FLayer->Events().Event(live.Id), nullptr);
+  EXPECT_EQ(FLayer->Events().Event(live.Id)->LastNo, 46);
+}
