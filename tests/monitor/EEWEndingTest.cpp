@@ -143,13 +143,14 @@ TEST_F(EEWEndingTest, NewNumbersKeepAWarningLongAfterItsSWavePassedAndEachOneIsL
   for (int t = 4; t <= 440; ++t) {
     // A new number every 20 s, as Noto's last reports came, up to 364 s.
     if (t <= 364 && (t - 4) % 20 == 0) ++no;
-    Feed(t, {Noto(no, 4 + (no - 1) * 20)});
+    // After the last number the documents come at .8, clear of the 60 s boundary.
+    Feed(t + (t > 364 ? 0.5 : 0.0), {Noto(no, 4 + (no - 1) * 20)});
     if (!App.IsEEWMode) off << t;
   }
   ASSERT_EQ(no, 19);
   // Ended only 60 s (AfterEachReport) after the last new number.
   ASSERT_FALSE(off.isEmpty());
-  EXPECT_EQ(off.first(), 425);
+  EXPECT_EQ(off.first(), 424);
   QStringList all;
   for (int i = 1; i <= no; ++i) all << QString::number(i);
   EXPECT_EQ(LoggedNumbers(Noto(1, 4).Id), all);
