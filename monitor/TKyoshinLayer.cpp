@@ -191,10 +191,10 @@ void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double sp
   }
   // A replay is an episode of its own: the live event memory waits meanwhile,
   // so an event just warned live shows again when its recording plays.
-  if (FReplayNext.empty())
-    GiveLiveMemoryBack();
-  else
+  if (!FReplayNext.empty())
     SetLiveMemoryAside(true);
+  else if (FMemoryOfRecording)  // a catalogue drill keeps its own
+    GiveLiveMemoryBack();
 }
 
 void TKyoshinLayer::PauseReplay(bool paused) {
