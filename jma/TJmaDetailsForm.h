@@ -76,6 +76,8 @@ class TJmaDetailsForm : public QWidget {
   const QImage& Picture() const;
   QWidget* PictureBox() const { return FPicture; }
   bool InfoBoxShown() const;
+  // The box over the picture's corner.
+  QWidget* InfoBox() const { return FInfoBox; }
   QStringList InfoBoxLines() const;
   // The picture area's size (full width, half the client width high).
   QSizeF PictureSize() const;

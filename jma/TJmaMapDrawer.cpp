@@ -175,7 +175,10 @@ QImage DrawWorldMap(const TJmaRec& rec, const QImage& worldMap, QSizeF picture, 
 QImage Placeholder(QSize picture) {
   QImage image(picture.isEmpty() ? QSize(320, 160) : picture, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
-  const QImage& mark = JmaImages::NoImage();
+  QImage mark = JmaImages::NoImage();
+  // A picture lower than the mark shows it whole, made smaller.
+  if (!mark.isNull() && (mark.width() > image.width() || mark.height() > image.height()))
+    mark = mark.scaled(image.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
   QPainter painter(&image);
   painter.drawImage((image.width() - mark.width()) / 2, (image.height() - mark.height()) / 2, mark);
   return image;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 TDrawer::TDrawer(QWidget* parent) : QFrame(parent) {
@@ -90,6 +92,17 @@ QPushButton* TDrawer::Entry(const QString& caption) const {
 }
 
 QStringList TDrawer::InfoLines() const { return {FName->text(), FCopyright->text(), FVersion->text(), FOS->text()}; }
+
+void TDrawer::FitIndexNames(const QStringList& names) {
+  const QFontMetrics metrics = FIndex->fontMetrics();
+  int widest = 0;
+  for (const QString& name : names) widest = std::max(widest, metrics.horizontalAdvance(name));
+  QStyleOptionComboBox option;
+  option.initFrom(FIndex);
+  const QSize needed =
+      FIndex->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, metrics.height()), FIndex);
+  FIndex->setMinimumWidth(needed.width());
+}
 
 bool TDrawer::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FFile && event->type() == QEvent::MouseButtonPress)

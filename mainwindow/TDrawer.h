@@ -25,6 +25,9 @@ class TDrawer : public QFrame {
   QComboBox* CategoryBox() const { return FCategory; }
   QComboBox* IndexBox() const { return FIndex; }
   QStringList InfoLines() const;
+  // Makes the index list wide enough for the longest of these names, so none
+  // is cut whichever category is chosen.
+  void FitIndexNames(const QStringList& names);
 
  Q_SIGNALS:
   void entryClicked(int tag);

@@ -401,6 +401,8 @@ void TMainForm::InitForm() {
     SetShindoPanel();
     SetPanelPos();
     InitIndexSelection();
+    // The drawer takes its share of the page, or more where its lists need it.
+    FDrawer->setFixedWidth(std::max(int(std::round(pageWidth * 0.4)), FDrawer->minimumSizeHint().width()));
 
     if (App.IsDebug) {
       QSizeF screen;
@@ -431,9 +433,13 @@ void TMainForm::FormActivate() {
       AddDebugLog(QStringLiteral("SubPanelHeight: ") + QString::number(FHome->SubPanelWidget()->height()));
     }
     resize(ClientWidth, ClientHeight);
-    // Lay the drawer out once, so its first opening does not jump.
-    OpenDrawer();
-    CloseDrawer();
+    // Lay the drawer out once, so its first opening does not jump. Under X the
+    // window is often activated only by the user's first click, after that
+    // click has opened the drawer: it stays open then.
+    if (!DrawerOpen()) {
+      OpenDrawer();
+      CloseDrawer();
+    }
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.FormActivate"), ErrorText(e));
   }
@@ -709,6 +715,9 @@ void TMainForm::MapPositionChosen(int tag) {
 
 void TMainForm::InitIndexSelection() {
   if (!FOptions) return;
+  QStringList allNames;
+  for (int category = 0; category < 3; ++category) allNames << TIndexSelection::IndexNames(category);
+  FDrawer->FitIndexNames(allNames);
   const TIndexSelection::TChoice c =
       TIndexSelection::StartUp(FOptions->KyoshinBasic().DataSource(), FOptions->NonUI());
   FillIndexBox(c.Category, c.Item);

@@ -57,6 +57,18 @@ TColorComboEx::TColorComboEx(QWidget* parent) : QFrame(parent) {
   layout->addSpacing(2);
   layout->addWidget(FGlyph);
   layout->addSpacing(1);
+  // The code must show whole: the frame grows past its 100 pixels when the
+  // font's digits need it.
+  QString widest(QStringLiteral("#"));
+  for (int i = 0; i < 8; ++i) {
+    QChar digit = u'0';
+    for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+      if (FLabel->fontMetrics().horizontalAdvance(c) > FLabel->fontMetrics().horizontalAdvance(digit)) digit = c;
+    widest += digit;
+  }
+  const int codeWidth = FLabel->fontMetrics().horizontalAdvance(widest) + 2;
+  FLabel->setMinimumWidth(codeWidth);
+  setFixedWidth(std::max(100, 4 + 14 + 2 + codeWidth + 2 + 18 + 1 + 2));
   connect(FGlyph, &QToolButton::clicked, this, [this] {
     try {
       if (FPicker) FPicker(this);

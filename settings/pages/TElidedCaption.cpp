@@ -17,3 +17,9 @@ void TElidedCaption::paintEvent(QPaintEvent*) {
   p.setPen(palette().color(QPalette::WindowText));
   p.drawText(contentsRect(), int(alignment() | Qt::TextSingleLine), ShownText());
 }
+
+QSize TElidedCaption::minimumSizeHint() const {
+  const QMargins m = contentsMargins();
+  const QString shortest = FFull.isEmpty() ? QString() : FFull.left(1) + QChar(0x2026);
+  return {fontMetrics().horizontalAdvance(shortest) + m.left() + m.right(), QLabel::minimumSizeHint().height()};
+}

@@ -11,6 +11,8 @@ class TElidedCaption : public QLabel {
   const QString& FullText() const { return FFull; }
   // The text as it is drawn at the present width.
   QString ShownText() const;
+  // It gives way down to its first character and the ellipsis.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -64,6 +64,20 @@ QIcon BarIcon(TGlyph glyph, bool active) {
   return QIcon(pm);
 }
 
+// One press of a strip arrow moves the strip this far.
+constexpr int StripScrollStep = 150;
+
+QToolButton* StripArrow(QWidget* parent, Qt::ArrowType arrow, const QString& tip) {
+  auto* b = new QToolButton(parent);
+  b->setArrowType(arrow);
+  b->setToolTip(tip);
+  b->setAccessibleName(tip);
+  b->setAutoRaise(true);
+  b->setFixedSize(20, 30);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
 QToolButton* BarButton(QWidget* parent, const QString& tip) {
   auto* b = new QToolButton(parent);
   b->setToolTip(tip);
@@ -80,7 +94,13 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  FStripArea = new QScrollArea(this);
+  auto* stripRow = new QWidget(this);
+  auto* stripLayout = new QHBoxLayout(stripRow);
+  stripLayout->setContentsMargins(0, 0, 0, 0);
+  stripLayout->setSpacing(0);
+  FScrollLeft = StripArrow(stripRow, Qt::LeftArrow, QStringLiteral("左へスクロール"));
+  FScrollRight = StripArrow(stripRow, Qt::RightArrow, QStringLiteral("右へスクロール"));
+  FStripArea = new QScrollArea(stripRow);
   FStripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FStripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FStripArea->setFrameShape(QFrame::NoFrame);
@@ -96,7 +116,15 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   FButtonGroup = new QButtonGroup(this);
   FButtonGroup->setExclusive(true);
   connect(FButtonGroup, &QButtonGroup::idClicked, this, &TOptionsPage::PageClicked);
-  layout->addWidget(FStripArea);
+  stripLayout->addWidget(FScrollLeft);
+  stripLayout->addWidget(FStripArea, 1);
+  stripLayout->addWidget(FScrollRight);
+  layout->addWidget(stripRow);
+  connect(FScrollLeft, &QToolButton::clicked, this, [this] { ScrollStrip(-StripScrollStep); });
+  connect(FScrollRight, &QToolButton::clicked, this, [this] { ScrollStrip(StripScrollStep); });
+  connect(FStripArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TOptionsPage::ShowScrollButtonState);
+  connect(FStripArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &TOptionsPage::ShowScrollButtonState);
+  ShowScrollButtonState();
 
   FControlParent = new QScrollArea(this);
   FControlParent->setWidgetResizable(true);
@@ -182,6 +210,17 @@ void TOptionsPage::ShowCheckedPage() {
     for (QAbstractButton* b : FButtonGroup->buttons()) b->setChecked(false);
     FButtonGroup->setExclusive(true);
   }
+}
+
+void TOptionsPage::ScrollStrip(int pixels) {
+  QScrollBar* bar = FStripArea->horizontalScrollBar();
+  bar->setValue(bar->value() + pixels);
+}
+
+void TOptionsPage::ShowScrollButtonState() {
+  const QScrollBar* bar = FStripArea->horizontalScrollBar();
+  FScrollLeft->setEnabled(bar->value() > bar->minimum());
+  FScrollRight->setEnabled(bar->value() < bar->maximum());
 }
 
 void TOptionsPage::ShowButtonState(bool applyEnabled, bool cancelEnabled, bool stripEnabled) {

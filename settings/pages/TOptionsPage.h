@@ -57,6 +57,9 @@ class TOptionsPage : public QWidget, public TOptionsPageView, public TOptionsEdi
 
   QWidget* Strip() const { return FMenuBase; }
   QScrollArea* StripArea() const { return FStripArea; }
+  // "左へスクロール" and "右へスクロール" beside the strip.
+  QToolButton* ScrollLeftButton() const { return FScrollLeft; }
+  QToolButton* ScrollRightButton() const { return FScrollRight; }
   QToolButton* PageButton(int tag) const;
   QToolButton* ApplyButton() const { return FApplyButton; }
   QToolButton* CancelButton() const { return FCancelButton; }
@@ -72,9 +75,13 @@ class TOptionsPage : public QWidget, public TOptionsPageView, public TOptionsEdi
  private:
   void PageClicked(int tag);
   void ShowCheckedPage();
+  void ScrollStrip(int pixels);
+  void ShowScrollButtonState();
 
   TOptions* FOptions = nullptr;
   QScrollArea* FStripArea = nullptr;
+  QToolButton* FScrollLeft = nullptr;
+  QToolButton* FScrollRight = nullptr;
   QWidget* FMenuBase = nullptr;
   QHBoxLayout* FStripLayout = nullptr;
   QButtonGroup* FButtonGroup = nullptr;

@@ -66,7 +66,13 @@ class TRowPanel : public QWidget {
  public:
   void Arrange() {
     const int w = width();
-    const int captionWidth = int(std::lround(w / 2.0));
+    // Half the row for the caption; on a narrow row the value comes first and
+    // the caption, which elides, gives way down to a third.
+    int captionWidth = int(std::lround(w / 2.0));
+    if (Editor) {
+      const int editorNeeds = std::max(Editor->minimumSizeHint().width(), Editor->minimumWidth());
+      captionWidth = std::max(w / 3, std::min(captionWidth, w - 3 * RowMargin - editorNeeds));
+    }
     if (Caption) Caption->setGeometry(RowMargin, 0, captionWidth, CaptionLineHeight);
     if (Editor) {
       const int eh = Editor->sizeHint().height();
@@ -124,6 +130,8 @@ QToolButton* AddInnerButton(QLineEdit* field, int width, const QIcon& icon, cons
     bool eventFilter(QObject* o, QEvent* e) override {
       if (e->type() == QEvent::Resize || e->type() == QEvent::Show) {
         auto* f = static_cast<QWidget*>(o);
+        // As high as the field inside its frame, which is lower than a free button.
+        B->setFixedHeight(std::max(0, f->height() - 2));
         B->setGeometry(f->width() - B->width() - 1, 1, B->width(), f->height() - 2);
       }
       return false;
@@ -275,6 +283,8 @@ QWidget* TOptionsRow::CreateEditor(const TRowContext& context) {
     case itFile: {
       auto* field = new QLineEdit(parent);
       field->setText(value.AsText());
+      // A long address reads from its start.
+      field->setCursorPosition(0);
       QObject::connect(field, &QLineEdit::textChanged, field, [this] { Report(); });
       // The push server key is a secret like a password: shown masked on the page,
       // stored as it always was.
@@ -322,6 +332,7 @@ void TOptionsRow::ShowValue(const TOptionsValue& value) {
   } else if (auto* line = qobject_cast<QLineEdit*>(FControl)) {
     const QSignalBlocker block(line);
     line->setText(value.AsText());
+    line->setCursorPosition(0);
   }
 }
 

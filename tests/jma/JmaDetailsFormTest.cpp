@@ -2,6 +2,7 @@
 #include "JmaTestSupport.h"
 #include "TJmaDetailsForm.h"
 #include "TJmaEqList.h"
+#include "TJmaImages.h"
 #include "TJmaLocalServer.h"
 #include "TJmaMapDrawer.h"
 #include "TMapLayer.h"
@@ -90,6 +91,34 @@ TEST_F(JmaDetailsFormTest, AnIntensityReportShowsItsSummaryTreeAndFittedMap) {
   EXPECT_EQ(FForm->Picture().size(), QSize(r.Width(), r.Height()));
   EXPECT_TRUE(FForm->InfoBoxShown());
   EXPECT_EQ(FForm->InfoBoxLines().at(1), QStringLiteral("福島県沖"));
+}
+
+// The bounding box of what is not white.
+QRect InkBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (const QRgb p = image.pixel(x, y); qAlpha(p) > 0 && (p & 0xFFFFFFu) != 0xFFFFFFu) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST_F(JmaDetailsFormTest, ThePlaceholderShowsTheWholeNoImageMarkInALowPicture) {
+  const QImage mark = JmaImages::NoImage();
+  const QRect markInk = InkBox(mark);
+  ASSERT_FALSE(markInk.isEmpty());
+  // The page's picture (half as high as wide) and one larger than the mark.
+  for (const QSize picture : {FForm->PictureSize().toSize(), QSize(640, 480)}) {
+    SCOPED_TRACE(picture.width());
+    const QImage placeholder = JmaMapDrawer::Placeholder(picture);
+    ASSERT_EQ(placeholder.size(), picture);
+    const QRect ink = InkBox(placeholder);
+    // All of the mark is there, in its own proportions and clear of the edges.
+    EXPECT_NEAR(double(ink.width()) / ink.height(), double(markInk.width()) / markInk.height(), 0.03);
+    EXPECT_GE(ink.top(), 0);
+    EXPECT_LT(ink.bottom(), picture.height() - 1);
+    EXPECT_NEAR(ink.center().x(), picture.width() / 2.0, 2);
+    EXPECT_NEAR(ink.center().y(), picture.height() / 2.0, 2);
+  }
 }
 
 TEST_F(JmaDetailsFormTest, OtherReportsShowThePlaceholderAndTheNextMapIsFittedAgain) {

@@ -10,6 +10,7 @@
 #include "TOptions.h"
 #include "TOptionsPage.h"
 #include "TOptionsRow.h"
+#include "TPersonDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,25 @@ TEST_F(AdvancedSettingsTest, TheTabShowsThePageStripAndTheColourPickerOverTheWin
   EXPECT_FALSE(FPage->Strip()->isEnabled());
   FPage->ApplyButton()->click();
   EXPECT_EQ(options.EEW().PWaveColor(), 0xFF8000FFu);
+}
+
+TEST_F(AdvancedSettingsTest, AColourPickedWithTheMouseAndKeyboardTurnsApplyOn) {
+  Start("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json");
+  ASSERT_TRUE(TPersonDriver::Click(FPage->PageButton(4)));
+  const TOptions& options = *Options();
+  auto* field = qobject_cast<TColorComboEx*>(Control(options.EEW(), "SWaveColor"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(TPersonDriver::Click(field->Glyph()));
+  TColorDialogForm* picker = FForm->ColorDialog();
+  ASSERT_TRUE(TPersonDriver::WaitShown(picker));
+  // Green to 128, typed into its box; then the picker's Apply.
+  ASSERT_TRUE(TPersonDriver::TypeInto(picker->ColorBox(1), QStringLiteral("128"), true));
+  ASSERT_TRUE(TPersonDriver::Click(picker->ApplyButton()));
+  EXPECT_TRUE(TPersonDriver::WaitHidden(picker));
+  EXPECT_EQ(field->CodeText(), "#FFFF8000");
+  EXPECT_TRUE(FPage->ApplyButton()->isEnabled());
+  ASSERT_TRUE(TPersonDriver::Click(FPage->ApplyButton()));
+  EXPECT_EQ(options.EEW().SWaveColor(), 0xFFFF8000u);
 }
 
 TEST_F(AdvancedSettingsTest, ANewSeaColourReachesTheMonitorPictureWithTheNextCycle) {

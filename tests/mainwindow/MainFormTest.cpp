@@ -36,6 +36,8 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMenu>
 #include <QWindow>
 #include <QTableWidget>
@@ -514,8 +516,18 @@ TEST_F(MainFormTest, AnExceptionThatEscapesIsLoggedAsApplicationOnError) {
 TEST_F(MainFormTest, AClickOnThePageAreaClosesTheDrawer) {
   FForm->OpenDrawer();
   EXPECT_TRUE(FForm->DrawerOpen());
-  EXPECT_EQ(FForm->Drawer()->width(), 128);
+  // Its share of the page, or more where the index names need it.
+  EXPECT_GE(FForm->Drawer()->width(), 128);
+  EXPECT_LT(FForm->Drawer()->width(), 300);
   EXPECT_TRUE(FForm->Drawer()->Monitoring());
+  // Every index name of every category fits the index list whole.
+  QComboBox* box = FForm->Drawer()->IndexBox();
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+  for (int category = 0; category < 3; ++category)
+    for (const QString& name : TIndexSelection::IndexNames(category))
+      EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(name)) << name.toStdString();
   QTest::mouseClick(FForm->HomePage()->MapBox(), Qt::LeftButton, {}, QPoint(300, 200));
   EXPECT_FALSE(FForm->DrawerOpen());
 }

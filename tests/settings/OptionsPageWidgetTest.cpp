@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -204,7 +205,12 @@ TEST_F(OptionsPageWidgetTest, TheColourFieldShowsTheCodeAlphaFirst) {
   auto* field = qobject_cast<TColorComboEx*>(Row(FOptions->KyoshinBasic(), "TitleBackColor").Control());
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->CodeText(), "#40FFFFFF");
-  EXPECT_EQ(field->size(), QSize(100, 22));
+  // At least 100 × 22, and wide enough that the code shows whole.
+  EXPECT_EQ(field->height(), 22);
+  EXPECT_GE(field->width(), 100);
+  const QLabel* code = field->findChild<QLabel*>();
+  ASSERT_NE(code, nullptr);
+  EXPECT_GE(code->contentsRect().width(), code->fontMetrics().horizontalAdvance(QStringLiteral("#40FFFFFF")));
   // Building the page reported no change.
   EXPECT_FALSE(FPage.ApplyButton()->isEnabled());
   // A colour from the picker is a change of the page.
@@ -341,6 +347,8 @@ TEST_F(OptionsPageWidgetTest, AClickedListReportsANewPickAndTheBarShowsActiveIco
   ASSERT_TRUE(list->FocusedByClick());
   list->setCurrentIndex(2);
   list->hidePopup();
+  // Qt reports a pick in the pop-up after closing it: the guard drops a moment later.
+  QApplication::processEvents();
   EXPECT_EQ(list->Value(), 2);
   EXPECT_FALSE(list->FocusedByClick());
   EXPECT_TRUE(FPage.ApplyButton()->isEnabled());
