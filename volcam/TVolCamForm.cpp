@@ -96,11 +96,12 @@ TVolCamForm::TVolCamForm(TOptions& options, QWidget* parent) : QWidget(parent), 
   FNoImage = QImage(QStringLiteral(":/kelvor/NoImage2"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  FUrlLabel = new QLabel(this);
-  FUrlLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  FUrlLabel->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt;"));
-  // A long address is cut, never widening the window.
-  FUrlLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // A read-only line: a long address shows its beginning and scrolls, never
+  // widening the window.
+  FUrlLabel = new QLineEdit(this);
+  FUrlLabel->setReadOnly(true);
+  FUrlLabel->setFrame(false);
+  FUrlLabel->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt; background: transparent;"));
   FTabs = new QStackedWidget(this);
   root->addWidget(FTabs, 1);
   BuildListTab();
@@ -337,6 +338,7 @@ void TVolCamForm::UpdateData() {
   if (OnListPage()) {
     if (!FVolCamList.empty()) return;
     FUrlLabel->setText(FOptions.VolCam().MainURL());
+    FUrlLabel->setCursorPosition(0);
     FFetcher.FetchCatalogue(Config(), [this](std::vector<std::unique_ptr<TVolCam>> cameras) {
       CatalogueArrived(std::move(cameras));
     });
@@ -408,6 +410,7 @@ void TVolCamForm::OpenCamera(TVolCam* cam) {
   cam->ImageList.clear();
   FCurrentVolCamRec = cam;
   FUrlLabel->setText(cam->URL);
+  FUrlLabel->setCursorPosition(0);
   FAutoLevel->setChecked(false);
   const QString url = cam->URL;
   const TVolCamFetcher::TConfig config = Config();

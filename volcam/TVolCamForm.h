@@ -161,7 +161,7 @@ class TVolCamForm : public QWidget {
   QStackedWidget* FTabs = nullptr;
   QButtonGroup* FRegionButtons = nullptr;
   QListWidget* FList = nullptr;
-  QLabel* FUrlLabel = nullptr;
+  QLineEdit* FUrlLabel = nullptr;
   QLabel* FDetailsHeader = nullptr;
   QPushButton* FVolInfoButton = nullptr;
   QLabel* FViewer = nullptr;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -272,8 +273,14 @@ TEST_F(TrainingFormTest, TheSearchIsRunByTypingAndClicking) {
 // nothing is cut, squashed or lying over another, the status reads whole.
 TEST_F(TrainingFormTest, TheNarrowPageLayoutHoldsWithEverySectionOpen) {
   SetClock(EncodeDateTime(2026, 3, 1, 12, 0, 0));
-  FForm->resize(320, 600);
-  FForm->show();
+  // Held in a window of that size as the main window holds its pages: it cannot grow.
+  QWidget window;
+  window.setFixedSize(320, 600);
+  auto* hold = new QVBoxLayout(&window);
+  hold->setContentsMargins(0, 0, 0, 0);
+  hold->addWidget(FForm.get());
+  window.show();
+  const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(FForm.get(), [](QWidget* w) { w->setParent(nullptr); });
   ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
   const TLayoutCheck check;
   const auto expectClean = [&](const QString& when) {

@@ -7,6 +7,8 @@
 #include "TOptions.h"
 #include "TOptionsVolCam.h"
 #include "THttpClient.h"
+#include "TLayoutCheck.h"
+#include "TPersonDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +23,11 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -450,7 +455,7 @@ TEST_F(VolCamPageTest, TheWholeFrameIsSeenInEveryWindowAndTheZoomGoesBelowTheFit
     ASSERT_TRUE(WaitUntil([&] { return FForm->size() == window; }));
     QToolButton* accessory = FForm->Accessory(0);
     ASSERT_NE(accessory, nullptr);
-    accessory->click();
+    ASSERT_TRUE(TPersonDriver::Click(accessory));
     ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(20)));
     ASSERT_EQ(FForm->ViewerHint(), QStringLiteral("(640x480)"));
     QCoreApplication::processEvents();
@@ -465,11 +470,48 @@ TEST_F(VolCamPageTest, TheWholeFrameIsSeenInEveryWindowAndTheZoomGoesBelowTheFit
     QSlider* zoom = FForm->ZoomSlider();
     const int fit = zoom->value();
     EXPECT_EQ(FForm->ZoomText(), QString::number(fit / 100.0, 'f', 2));
-    // The slider's lower end lies below the fit: the frame can be made smaller still.
-    zoom->setFocus();
-    QTest::keyClick(zoom, Qt::Key_Home);
+    // The slider's lower end lies below the fit: the wheel makes the frame smaller still.
+    TPersonDriver::Wheel(zoom, -3);
     EXPECT_LT(zoom->value(), fit);
     EXPECT_LT(FForm->ShownSize().width(), shown.width());
     EXPECT_EQ(FForm->ZoomText(), QString::number(zoom->value() / 100.0, 'f', 2));
   }
+}
+
+// The narrow window with the GIF fields open: the rows keep their sizes and lie
+// one below the other (the page scrolls), none over the picture.
+TEST_F(VolCamPageTest, TheGifPanelLayoutHoldsInTheNarrowWindow) {
+  FImages["/vois/data/tokyo/camera/201/20241214120000.jpg"] = Jpeg(640, 480, QColor(90, 120, 150));
+  // Held in a window of that size as the main window holds its pages: it cannot grow.
+  QWidget window;
+  window.setFixedSize(320, 600);
+  auto* hold = new QVBoxLayout(&window);
+  hold->setContentsMargins(0, 0, 0, 0);
+  hold->addWidget(FForm.get());
+  window.show();
+  const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(FForm.get(), [](QWidget* w) { w->setParent(nullptr); });
+  LoadCatalogue();
+  FForm->ShowRegion(1);
+  ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
+  ASSERT_TRUE(TPersonDriver::Click(FForm->Accessory(0)));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(20)));
+  // A click on the expander's check box opens it.
+  QGroupBox* gif = FForm->GifExpander();
+  QStyleOptionGroupBox option;
+  option.initFrom(gif);
+  option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+  option.text = gif->title();
+  option.features = QStyleOptionFrame::None;
+  option.state |= QStyle::State_On;
+  const QRect box = gif->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, gif);
+  ASSERT_TRUE(TPersonDriver::Click(gif, box.center()));
+  ASSERT_TRUE(gif->isChecked());
+  ASSERT_TRUE(TPersonDriver::WaitShown(FForm->GifFileName()));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+  // The GIF fields are fields to type in, not slivers.
+  EXPECT_GE(FForm->GifStart()->height(), FForm->GifStart()->minimumSizeHint().height());
+  EXPECT_EQ(FForm->ZoomText(), QString::number(FForm->ZoomSlider()->value() / 100.0, 'f', 2));
 }
