@@ -3,6 +3,8 @@
 #include "JmaTestSupport.h"
 #include "TJmaListForm.h"
 #include "TJmaLocalServer.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +207,7 @@ TEST_F(JmaListFormTest, AListThatCannotBeFetchedIsToldInTheHeaderUntilItComes) {
     gone.Stop();
   }
   auto form = MakeForm(true);
+  const TPageWindow window(form.get(), QSize(320, 600));
   FSettings.JmaURL = closed;
   EXPECT_TRUE(form->StateText().isEmpty());
   EXPECT_FALSE(form->BusyShown());
@@ -225,6 +228,9 @@ TEST_F(JmaListFormTest, AListThatCannotBeFetchedIsToldInTheHeaderUntilItComes) {
     EXPECT_TRUE(failed.match(form->StateText()).hasMatch()) << form->StateText().toStdString();
     EXPECT_EQ(form->ListView()->count(), 0);
   }
+  // The words fit the narrow window.
+  const QStringList findings = TLayoutCheck().Findings(form.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
   // Without the timer's retry the words say how to try again.
   FSettings.AutoUpdate = false;
   Refresh(*form);

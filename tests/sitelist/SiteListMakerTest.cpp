@@ -9,6 +9,8 @@
 #include "SeismicCalc.h"
 #include "THttpTestServer.h"
 #include "TOptions.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TSiteListLoader.h"
 #include "TestSupport.h"
 
@@ -357,8 +359,14 @@ TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
   ASSERT_EQ(App.SiteList.size(), 1550u);
   Answer(Json(SiteListDocument(BuiltInSites(), 20260123000000)));
   TMakeSpotListForm page(FOptions);
-  page.resize(320, 600);
-  page.show();
+  const TPageWindow window(&page, QSize(320, 600));
+  const auto expectClean = [&](const char* when) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QStringList findings = TLayoutCheck().Findings(&page);
+    EXPECT_TRUE(findings.isEmpty()) << when << ":\n" << findings.join(u'\n').toStdString();
+  };
+  expectClean("before Start");
   EXPECT_TRUE(page.BannerText().contains("［スタート］"));
   EXPECT_LT(page.ProgressBar()->minimum(), page.ProgressBar()->maximum()) << "busy stripes before Start";
   EXPECT_EQ(page.ProgressBar()->value(), page.ProgressBar()->minimum());
@@ -374,6 +382,7 @@ TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
   ASSERT_EQ(lines.size(), 2 + 1550);
   EXPECT_EQ(lines[2 + 377], "377,135.0,34.6,460,532,淡路市付近,535,119,兵庫県");
   EXPECT_TRUE(page.LogText().contains("377: kept from the list in use as 淡路市付近"));
+  expectClean("saved");
 
   // The log's longest line (the saved path) wraps within the page.
   auto* log = page.findChild<QPlainTextEdit*>();

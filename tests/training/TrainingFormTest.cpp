@@ -2,6 +2,7 @@
 #include "DateTimeUtils.h"
 #include "TLog.h"
 #include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TPersonDriver.h"
 #include "TTrainingForm.h"
 #include "TestSupport.h"
@@ -17,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -274,13 +274,7 @@ TEST_F(TrainingFormTest, TheSearchIsRunByTypingAndClicking) {
 TEST_F(TrainingFormTest, TheNarrowPageLayoutHoldsWithEverySectionOpen) {
   SetClock(EncodeDateTime(2026, 3, 1, 12, 0, 0));
   // Held in a window of that size as the main window holds its pages: it cannot grow.
-  QWidget window;
-  window.setFixedSize(320, 600);
-  auto* hold = new QVBoxLayout(&window);
-  hold->setContentsMargins(0, 0, 0, 0);
-  hold->addWidget(FForm.get());
-  window.show();
-  const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(FForm.get(), [](QWidget* w) { w->setParent(nullptr); });
+  const TPageWindow window(FForm.get(), QSize(320, 600));
   ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
   const TLayoutCheck check;
   const auto expectClean = [&](const QString& when) {

@@ -8,6 +8,7 @@
 #include "TOptionsVolCam.h"
 #include "THttpClient.h"
 #include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TPersonDriver.h"
 #include "TestSupport.h"
 
@@ -27,7 +28,6 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -483,13 +483,7 @@ TEST_F(VolCamPageTest, TheWholeFrameIsSeenInEveryWindowAndTheZoomGoesBelowTheFit
 TEST_F(VolCamPageTest, TheGifPanelLayoutHoldsInTheNarrowWindow) {
   FImages["/vois/data/tokyo/camera/201/20241214120000.jpg"] = Jpeg(640, 480, QColor(90, 120, 150));
   // Held in a window of that size as the main window holds its pages: it cannot grow.
-  QWidget window;
-  window.setFixedSize(320, 600);
-  auto* hold = new QVBoxLayout(&window);
-  hold->setContentsMargins(0, 0, 0, 0);
-  hold->addWidget(FForm.get());
-  window.show();
-  const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(FForm.get(), [](QWidget* w) { w->setParent(nullptr); });
+  const TPageWindow window(FForm.get(), QSize(320, 600));
   LoadCatalogue();
   FForm->ShowRegion(1);
   ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
