@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -101,9 +102,12 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, QWidget* parent, TDateTime 
   auto* header = new QWidget(this);
   header->setObjectName(QStringLiteral("JmaListHeader"));
   header->setStyleSheet(QStringLiteral("#JmaListHeader { background: #e8e8ec; }"));
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(6, 2, 2, 2);
+  auto* lines = new QVBoxLayout(header);
+  lines->setContentsMargins(6, 2, 2, 2);
+  lines->setSpacing(0);
+  auto* row = new QHBoxLayout;
   row->setSpacing(4);
+  lines->addLayout(row);
   auto* title = new QLabel(QStringLiteral("地震履歴"), header);
   QFont bold = title->font();
   bold.setBold(true);
@@ -121,12 +125,28 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, QWidget* parent, TDateTime 
   FLocationButton->setAutoRaise(true);
   FLocationButton->hide();
   row->addWidget(FLocationButton);
+  // The busy mark: runs while a refresh is on its way.
+  FBusy = new QProgressBar(header);
+  FBusy->setObjectName(QStringLiteral("JmaListBusy"));
+  FBusy->setRange(0, 0);
+  FBusy->setTextVisible(false);
+  FBusy->setFixedSize(32, 8);
+  FBusy->setToolTip(QStringLiteral("取得中"));
+  FBusy->hide();
+  row->addWidget(FBusy);
   FRefresh = new QToolButton(header);
   FRefresh->setIcon(QIcon(ResourcePath(QStringLiteral("Refresh_16"))));
   FRefresh->setAutoRaise(true);
   FRefresh->setToolTip(QStringLiteral("今すぐ更新"));
   FRefresh->setAccessibleName(QStringLiteral("今すぐ更新"));
   row->addWidget(FRefresh);
+  // A list that cannot be fetched says so here instead of staying silently empty.
+  FState = new QLabel(header);
+  FState->setObjectName(QStringLiteral("JmaListState"));
+  FState->setWordWrap(true);
+  FState->setStyleSheet(QStringLiteral("color: #B00020;"));
+  FState->hide();
+  lines->addWidget(FState);
   layout->addWidget(header);
 
   FList = new QListWidget(this);
@@ -196,26 +216,31 @@ void TJmaListForm::SpeedButton1Click() {
   const TNetSettings net = s.Net.For(QStringLiteral("JMA list"), TBodyCap::JmaPage);
   const TDateTime windowStart = FWindowStart;
   if (FWorker.joinable()) FWorker.join();  // the last one has already cleared the flag
+  FBusy->show();
   FWorker = std::jthread([this, url, net, windowStart](std::stop_token stop) {
     const auto stopping = [stop] { return stop.stop_requested() || App.IsClosing; };
     std::vector<std::unique_ptr<TJmaRec>> records;
+    bool fetched = false;
     try {
       THttpClient client(net);
       client.SetAbortCheck(stopping);
       const THttpResult answer = client.Get(url);
       if (!answer.IsOk() && !answer.Error.isEmpty())
         AddLog(ltNetError, QStringLiteral("TJmaEqInfoForm.GetEqList"), answer.Error);
-      // Any other status (a 404 while JMA rebuilds the list) ends the refresh quietly.
-      if (answer.IsOk()) records = JmaEqList::GetEqList(answer.Body, FLastJson, windowStart, stopping);
+      // Any other status (a 404 while JMA rebuilds the list) adds nothing; the header tells.
+      fetched = answer.IsOk();
+      if (fetched) records = JmaEqList::GetEqList(answer.Body, FLastJson, windowStart, stopping);
     } catch (const std::exception& e) {
       AddErrorLog(QStringLiteral("TJmaEqInfoForm.GetEqList"), QString::fromUtf8(e.what()));
     }
-    if (records.empty() || stopping()) {
+    if (stopping()) {
       FFetching = false;
       return;
     }
+    const TDateTime when = ClockNow();
     auto handed = std::make_shared<std::vector<std::unique_ptr<TJmaRec>>>(std::move(records));
-    QMetaObject::invokeMethod(this, [this, handed] { ShowNewRecords(std::move(*handed)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, handed, fetched, when] { FetchEnded(std::move(*handed), fetched, when); }, Qt::QueuedConnection);
   });
 
   if (!s.InfoPageURL.isEmpty() && ClockNow() > FNextCheckTime && !(FNewVersionShown && FNewVersionShown())) {
@@ -227,6 +252,27 @@ void TJmaListForm::SpeedButton1Click() {
     });
   }
 }
+
+void TJmaListForm::FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, bool fetched, TDateTime when) {
+  FBusy->hide();
+  if (fetched) {
+    FState->clear();
+    FState->hide();
+  } else {
+    const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
+    FState->setText(QStringLiteral("取得できません ") + FormatDateTime(QStringLiteral("hh:nn:ss"), when) +
+                    (s.AutoUpdate ? QStringLiteral(" — 再試行します") : QStringLiteral(" — ↻ で再試行できます")));
+    FState->show();
+  }
+  if (records.empty()) {
+    FFetching = false;
+    return;
+  }
+  ShowNewRecords(std::move(records));
+}
+
+QString TJmaListForm::StateText() const { return FState->isHidden() ? QString() : FState->text(); }
+bool TJmaListForm::BusyShown() const { return !FBusy->isHidden(); }
 
 void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records) {
   const size_t count = records.size();

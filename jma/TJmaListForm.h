@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QTimer;
 class QToolButton;
 
@@ -59,6 +60,10 @@ class TJmaListForm : public QWidget {
   QString LocationText() const;
   QString LocationHint() const;
   QString RefreshHint() const;
+  // The header's line about the last refresh ("取得できません hh:nn:ss …"); empty after a good one.
+  QString StateText() const;
+  // The busy mark of a refresh on its way.
+  bool BusyShown() const;
   // The arrow of a report item: the rightmost part of its rectangle.
   static bool IsAccessoryHit(const QRect& itemRect, const QPoint& pos);
   // A click in the list view at a viewport position.
@@ -72,6 +77,7 @@ class TJmaListForm : public QWidget {
  private:
   void Timer1Timer();
   void SetHint();
+  void FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, bool fetched, TDateTime when);
   void ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records);
   static bool CheckVersion(const TJmaListSettings& settings);
 
@@ -91,6 +97,8 @@ class TJmaListForm : public QWidget {
   QLabel* FLocationGlyph = nullptr;
   QToolButton* FLocationButton = nullptr;
   QToolButton* FRefresh = nullptr;
+  QProgressBar* FBusy = nullptr;
+  QLabel* FState = nullptr;
   QListWidget* FList = nullptr;
   QTimer* FTimer = nullptr;
   std::jthread FWorker;

@@ -140,4 +140,15 @@ nlohmann::ordered_json ListItem(const nlohmann::ordered_json& bosai, const QStri
   return item;
 }
 
+bool IsListedReport(const nlohmann::ordered_json& bosai, const QString& name) {
+  static const QRegularExpression notListedType(QStringLiteral("(^|_)(VT[A-Z]{2}[0-9]{2}|VXSE4[0-9])(_|\\.|$)"));
+  if (notListedType.match(name).hasMatch()) return false;
+  for (const std::string& text : {Str(bosai, {"Control", "Title"}), Str(bosai, {"Head", "Title"}),
+                                  Str(bosai, {"Head", "InfoKind"})}) {
+    const QString t = QString::fromStdString(text);
+    if (t.contains(QStringLiteral("津波")) || t.contains(QStringLiteral("緊急地震速報"))) return false;
+  }
+  return true;
+}
+
 }  // namespace JmaTelegram

@@ -22,4 +22,10 @@ QString DetailName(const nlohmann::ordered_json& bosai, const QString& telegramT
 // The entry of JMA's list document for a detail document named `name`.
 nlohmann::ordered_json ListItem(const nlohmann::ordered_json& bosai, const QString& name);
 
+// Whether JMA's earthquake list holds such a document. Tsunami telegrams (VTSE..)
+// and Earthquake Early Warnings (VXSE4.) are not earthquake reports and never stand
+// in it; they are known by the telegram type in the document's name, by the
+// control title or by the kind of information in the head.
+bool IsListedReport(const nlohmann::ordered_json& bosai, const QString& name);
+
 }  // namespace JmaTelegram

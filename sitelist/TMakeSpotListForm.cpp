@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,14 +23,11 @@
 TMakeSpotListForm::TMakeSpotListForm(TOptions& options, QWidget* parent) : QWidget(parent), FOptions(options) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  auto* banner = new QLabel(QStringLiteral("サイトリストの更新が必要です。\n"
-                                           "［スタート］ボタンをクリックし、保存終了のメッセージが表示されたら、"
-                                           "Kelvorを再起動してください。"),
-                            this);
-  banner->setWordWrap(true);
-  banner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  banner->setStyleSheet(QStringLiteral("background: #FF4500; color: white; padding: 6px; font-weight: bold;"));
-  layout->addWidget(banner);
+  FBanner = new QLabel(this);
+  FBanner->setWordWrap(true);
+  FBanner->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  SetBanner(TBanner::Needed);
+  layout->addWidget(FBanner);
   FReason = new QLabel(this);
   FReason->setWordWrap(true);
   FReason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -44,8 +42,9 @@ TMakeSpotListForm::TMakeSpotListForm(TOptions& options, QWidget* parent) : QWidg
   buttons->addWidget(FStopButton);
   buttons->addWidget(FError, 1);
   layout->addLayout(buttons);
+  // Idle until Start: an empty bar, not the busy stripes of a range 0..0.
   FProgress = new QProgressBar(this);
-  FProgress->setRange(0, 0);
+  FProgress->setRange(0, 1);
   FProgress->setValue(0);
   layout->addWidget(FProgress);
   FResult = new QLabel(this);
@@ -55,12 +54,35 @@ TMakeSpotListForm::TMakeSpotListForm(TOptions& options, QWidget* parent) : QWidg
   layout->addWidget(FResult);
   FLog = new QPlainTextEdit(this);
   FLog->setReadOnly(true);
-  FLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long lines (paths, addresses) wrap at the narrow window's edge.
+  FLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  FLog->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout->addWidget(FLog, 1);
 
   connect(FStart, &QPushButton::clicked, this, [this] { Button5Click(); });
   connect(FStopButton, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
+
+void TMakeSpotListForm::SetBanner(TBanner banner) {
+  switch (banner) {
+    case TBanner::Needed:
+      FBanner->setText(QStringLiteral("サイトリストの更新が必要です。\n"
+                                      "［スタート］ボタンをクリックし、保存終了のメッセージが表示されたら、"
+                                      "Kelvorを再起動してください。"));
+      FBanner->setStyleSheet(QStringLiteral("background: #FF4500; color: white; padding: 6px; font-weight: bold;"));
+      break;
+    case TBanner::SavedRestart:
+      FBanner->setText(QStringLiteral("新しいサイトリストを保存しました。Kelvorを再起動してください。"));
+      FBanner->setStyleSheet(QStringLiteral("background: #D98200; color: white; padding: 6px; font-weight: bold;"));
+      break;
+    case TBanner::InUse:
+      FBanner->setText(QStringLiteral("サイトリストを更新しました。新しいサイトリストを使っています。再起動は要りません。"));
+      FBanner->setStyleSheet(QStringLiteral("background: #2E7D32; color: white; padding: 6px; font-weight: bold;"));
+      break;
+  }
+}
+
+QString TMakeSpotListForm::BannerText() const { return FBanner->text(); }
 
 QString TMakeSpotListForm::LogText() const { return FLog->toPlainText(); }
 QString TMakeSpotListForm::ErrorText() const { return FError->text(); }
@@ -72,6 +94,7 @@ void TMakeSpotListForm::ShowReason(const QString& text) {
 }
 
 void TMakeSpotListForm::ShowInUse(int64_t id) {
+  SetBanner(TBanner::InUse);
   FResult->setText(QStringLiteral("新しいサイトリスト（%1）を保存し、そのまま使い始めました。再起動は要りません。").arg(id));
 }
 
@@ -141,9 +164,16 @@ bool TMakeSpotListForm::Button5Click() {
       AddLine(QStringLiteral("order alignment named %1 sites whose position fits several stations").arg(realigned));
     }
 
+    // A site no station names keeps what the list in use knows of it.
+    std::vector<const TSiteRec*> inUse;
+    for (const auto& rec : App.SiteList) inUse.push_back(rec.get());
+    const std::vector<const TSiteRec*> kept = TSiteListMaker::KeptSites(*feed, match, inUse);
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (kept[i]) AddLine(QStringLiteral("%1: kept from the list in use as %2").arg(i).arg(kept[i]->CityName));
+
     AddLine(QStringLiteral("Saving a new YahooSiteList ..."));
     const QString path = QDir(App.AppFolder).filePath(TSiteListMaker::FileName(feed->SiteConfigId));
-    if (!TSiteListMaker::SaveFile(path, TSiteListMaker::FileBytes(*feed, stations, match), &why)) {
+    if (!TSiteListMaker::SaveFile(path, TSiteListMaker::FileBytes(*feed, stations, match, kept), &why)) {
       AddLine(QStringLiteral("not saved: ") + why);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), path + QStringLiteral(" not saved: ") + why);
       Finish(QStringLiteral("サイトリストを保存できませんでした（%1）。").arg(why));
@@ -152,6 +182,7 @@ bool TMakeSpotListForm::Button5Click() {
     AddLine(QStringLiteral("Saved as ") + path);
     AddLogText(ltInfo, QStringLiteral("SiteList saved as ") + path);
     Finish(QStringLiteral("新しいサイトリストを保存しました。Kelvorを再起動してください。"));
+    SetBanner(TBanner::SavedRestart);
     if (FSavedHandler) FSavedHandler(path, feed->SiteConfigId);
     return true;
   } catch (const std::exception& e) {

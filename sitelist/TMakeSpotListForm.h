@@ -36,6 +36,7 @@ class TMakeSpotListForm : public QWidget {
   bool Running() const { return FRunning; }
 
   // What the page shows, for tests and the main window.
+  QString BannerText() const;
   QString LogText() const;
   QString ErrorText() const;
   QString ResultText() const;
@@ -49,6 +50,10 @@ class TMakeSpotListForm : public QWidget {
   void ShowInUse(int64_t id);
 
  private:
+  // What the banner tells: a new list is needed; one was saved and wants a
+  // restart; the new list is already in use.
+  enum class TBanner { Needed, SavedRestart, InUse };
+  void SetBanner(TBanner banner);
   void AddLine(const QString& line);
   void Finish(const QString& result);
 
@@ -58,6 +63,7 @@ class TMakeSpotListForm : public QWidget {
   bool FRunning = false;
   int FErrorCount = 0;
 
+  QLabel* FBanner = nullptr;
   QLabel* FReason = nullptr;
   QPushButton* FStart = nullptr;
   QPushButton* FStopButton = nullptr;

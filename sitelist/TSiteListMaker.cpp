@@ -110,12 +110,32 @@ int TSiteListMaker::AlignByOrder(const TFeedSiteList& feed, const std::vector<TS
   return changed;
 }
 
+std::vector<const TSiteRec*> TSiteListMaker::KeptSites(const TFeedSiteList& feed, const std::vector<int>& match,
+                                                        const std::vector<const TSiteRec*>& inUse) {
+  const auto agrees = [](const TSiteRec* rec, const TFeedSiteList::TSite& site) {
+    return rec && !rec->CityName.isEmpty() && OneDecimal(rec->LatLon.X) == OneDecimal(site.Lon) &&
+           OneDecimal(rec->LatLon.Y) == OneDecimal(site.Lat);
+  };
+  std::vector<const TSiteRec*> kept(feed.Sites.size(), nullptr);
+  for (size_t i = 0; i < feed.Sites.size(); ++i) {
+    if (i < match.size() && match[i] >= 0) continue;
+    const TFeedSiteList::TSite& site = feed.Sites[i];
+    if (i < inUse.size() && agrees(inUse[i], site)) {
+      kept[i] = inUse[i];
+      continue;
+    }
+    const auto same = std::find_if(inUse.begin(), inUse.end(), [&](const TSiteRec* rec) { return agrees(rec, site); });
+    if (same != inUse.end()) kept[i] = *same;
+  }
+  return kept;
+}
+
 QString TSiteListMaker::FileName(int64_t siteConfigId) {
   return QStringLiteral("SiteList_%1.csv").arg(siteConfigId);
 }
 
 QByteArray TSiteListMaker::FileBytes(const TFeedSiteList& feed, const std::vector<TStation>& stations,
-                                     const std::vector<int>& match) {
+                                     const std::vector<int>& match, const std::vector<const TSiteRec*>& kept) {
   QString text = QStringLiteral("SiteConfigId,%1\r\n").arg(feed.SiteConfigId);
   text += QStringLiteral("Index,LatLon.X,LatLon.Y,MapXY.X,MapXY.Y,CityName,AreaCode,AreaIndex,Prefecture\r\n");
   for (size_t i = 0; i < feed.Sites.size(); ++i) {
@@ -126,6 +146,13 @@ QByteArray TSiteListMaker::FileBytes(const TFeedSiteList& feed, const std::vecto
     if (s >= 0 && size_t(s) < stations.size()) {
       station = stations[size_t(s)];
       xy = LatLonToMapXY(TPointF{float(site.Lon), float(site.Lat)});
+    } else if (i < kept.size() && kept[i]) {
+      const TSiteRec& same = *kept[i];
+      xy = same.MapXY;
+      station.Name = same.CityName;
+      station.AreaCode = same.AreaCode;
+      station.AreaIndex = same.AreaIndex;
+      station.AreaName = same.AreaName;
     }
     text += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9\r\n")
                 .arg(i)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SharedRecords.h"
 #include "TFeedSiteList.h"
 
 #include <QByteArray>
@@ -47,13 +48,21 @@ class TSiteListMaker {
   // each element of `a` the index of its partner in `b`, or -1.
   static std::vector<int> AlignInOrder(const std::vector<int>& a, const std::vector<int>& b);
 
+  // For each feed site no station names, the same site of the list in use, if
+  // there is one: the site of the same index, or else the first site, whose
+  // position agrees with the feed's when both are written with one decimal (as
+  // the stations are compared) and which has a name. Null elsewhere.
+  static std::vector<const TSiteRec*> KeptSites(const TFeedSiteList& feed, const std::vector<int>& match,
+                                                const std::vector<const TSiteRec*>& inUse);
+
   // "SiteList_" + id + ".csv".
   static QString FileName(int64_t siteConfigId);
   // The file's bytes: UTF-8 with a byte-order mark, the id line, the column line
   // and a line per feed site; a site without a station has position 0,0, empty
-  // names and codes 0.
+  // names and codes 0, unless `kept` holds its site of the list in use, whose map
+  // position, names and codes it keeps.
   static QByteArray FileBytes(const TFeedSiteList& feed, const std::vector<TStation>& stations,
-                              const std::vector<int>& match);
+                              const std::vector<int>& match, const std::vector<const TSiteRec*>& kept = {});
   // Writes through a temporary file, so the folder never holds half a list.
   static bool SaveFile(const QString& path, const QByteArray& bytes, QString* error);
 };

@@ -35,12 +35,15 @@ TRecordingsPanel::TRecordingsPanel(const QString& folder, QWidget* parent) : QWi
   for (const auto& [caption, speed] : {std::pair{QStringLiteral("等速"), 1.0}, std::pair{QStringLiteral("2倍速"), 2.0},
                                        std::pair{QStringLiteral("4倍速"), 4.0}, std::pair{QStringLiteral("8倍速"), 8.0}})
     FSpeed->addItem(caption, speed);
-  for (QWidget* w : {static_cast<QWidget*>(FPlay), static_cast<QWidget*>(FPause), static_cast<QWidget*>(FStop),
-                     static_cast<QWidget*>(FSpeed)})
+  for (QWidget* w : {static_cast<QWidget*>(FPlay), static_cast<QWidget*>(FPause), static_cast<QWidget*>(FStop)})
     buttons->addWidget(w);
   b->addLayout(buttons);
+  // The speed sits beside the seek bar: the three buttons alone fill the narrow window.
+  auto* seekRow = new QHBoxLayout;
   FSeek = new QSlider(Qt::Horizontal, FBody);
-  b->addWidget(FSeek);
+  seekRow->addWidget(FSeek, 1);
+  seekRow->addWidget(FSpeed);
+  b->addLayout(seekRow);
   v->addWidget(FBody, 1);
   FBody->hide();
   connect(FToggle, &QToolButton::toggled, this, [this](bool open) {

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -82,7 +83,17 @@ TTrainingForm::TTrainingForm(QWidget* parent) : QWidget(parent), FReplay(App.EEW
   App.EEWInjectionQueue.Create();
   // The page takes the window's width; its lines never widen the narrow window.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  auto* root = new QVBoxLayout(this);
+  // Everything scrolls as one: with the search, the recordings and the details
+  // open, a narrow or short window scrolls instead of pressing rows together.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("TrainingScroller"));
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroller);
+  auto* content = new QWidget(scroller);
+  auto* root = new QVBoxLayout(content);
   root->setContentsMargins(4, 4, 4, 4);
   FTabs = new QStackedWidget(this);
   FTabs->addWidget(BuildEventsTab());
@@ -106,6 +117,7 @@ TTrainingForm::TTrainingForm(QWidget* parent) : QWidget(parent), FReplay(App.EEW
   root->addWidget(FDetailsBody);
   FDetailsBody->hide();
   connect(FDetailsToggle, &QToolButton::toggled, this, &TTrainingForm::SetDetailsOpen);
+  scroller->setWidget(content);
 
   FTimer1 = new QTimer(this);
   FTimer1->setInterval(100);
@@ -152,7 +164,8 @@ QWidget* TTrainingForm::BuildEventsTab() {
   FSearchBody = new QWidget(page);
   auto* g = new QGridLayout(FSearchBody);
   g->setContentsMargins(4, 0, 4, 0);
-  g->addWidget(new QLabel(QStringLiteral("期間:"), FSearchBody), 0, 0);
+  // The two dates take a line of their own: beside the captions they would not fit the narrow window.
+  g->addWidget(new QLabel(QStringLiteral("期間:"), FSearchBody), 0, 0, 1, 2);
   auto* period = new QHBoxLayout;
   FStartDate = new QDateEdit(FSearchBody);
   FEndDate = new QDateEdit(FSearchBody);
@@ -163,18 +176,18 @@ QWidget* TTrainingForm::BuildEventsTab() {
   period->addWidget(FStartDate);
   period->addWidget(new QLabel(QStringLiteral("～"), FSearchBody));
   period->addWidget(FEndDate);
-  g->addLayout(period, 0, 1);
-  g->addWidget(new QLabel(QStringLiteral("マグニチュード:"), FSearchBody), 1, 0);
+  g->addLayout(period, 1, 0, 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("マグニチュード:"), FSearchBody), 2, 0);
   FMagnitudeBox = new QComboBox(FSearchBody);
   FMagnitudeBox->addItems(TEEWCatalogue::ChoiceTexts());
   FMagnitudeBox->setCurrentIndex(5);
-  g->addWidget(FMagnitudeBox, 1, 1);
-  g->addWidget(new QLabel(QStringLiteral("最大震度:"), FSearchBody), 2, 0);
+  g->addWidget(FMagnitudeBox, 2, 1);
+  g->addWidget(new QLabel(QStringLiteral("最大震度:"), FSearchBody), 3, 0);
   FShindoBox = new QComboBox(FSearchBody);
   FShindoBox->addItems(TEEWCatalogue::ChoiceTexts());
   FShindoBox->setCurrentIndex(0);
-  g->addWidget(FShindoBox, 2, 1);
-  g->addWidget(new QLabel(QStringLiteral("震央:"), FSearchBody), 3, 0);
+  g->addWidget(FShindoBox, 3, 1);
+  g->addWidget(new QLabel(QStringLiteral("震央:"), FSearchBody), 4, 0);
   auto* epicenter = new QHBoxLayout;
   FEpicenterEdit = new QLineEdit(QStringLiteral("指定なし"), FSearchBody);
   FEpicenterEdit->setReadOnly(true);
@@ -182,13 +195,13 @@ QWidget* TTrainingForm::BuildEventsTab() {
   ellipsis->setText(QStringLiteral("…"));
   epicenter->addWidget(FEpicenterEdit, 1);
   epicenter->addWidget(ellipsis);
-  g->addLayout(epicenter, 3, 1);
+  g->addLayout(epicenter, 4, 1);
   auto* buttons = new QVBoxLayout;
   auto* search = new QPushButton(QStringLiteral("検索して抽出する"), FSearchBody);
   auto* discard = new QPushButton(QStringLiteral("データファイルを破棄する"), FSearchBody);
   auto* load = new QPushButton(QStringLiteral("データファイルを読み込む"), FSearchBody);
   for (QPushButton* b : {search, discard, load}) buttons->addWidget(b);
-  g->addLayout(buttons, 4, 0, 1, 2);
+  g->addLayout(buttons, 5, 0, 1, 2);
   v->addWidget(FSearchBody);
   FSearchBody->hide();
   connect(FSearchToggle, &QToolButton::toggled, FSearchBody, &QWidget::setVisible);
@@ -199,9 +212,12 @@ QWidget* TTrainingForm::BuildEventsTab() {
 
   FSortBar = new QWidget(page);
   FSortBar->installEventFilter(this);
-  auto* bar = new QHBoxLayout(FSortBar);
-  bar->setContentsMargins(4, 2, 4, 2);
-  bar->setSpacing(2);
+  auto* barLines = new QVBoxLayout(FSortBar);
+  barLines->setContentsMargins(4, 2, 4, 2);
+  barLines->setSpacing(0);
+  auto* bar = new QHBoxLayout;
+  bar->setSpacing(6);
+  barLines->addLayout(bar);
   // Four choices and the status share the narrow window's width.
   QFont small = FSortBar->font();
   small.setPixelSize(11);
@@ -222,16 +238,18 @@ QWidget* TTrainingForm::BuildEventsTab() {
     if (checked) SetSortOrder(TSortOrder(id));
   });
   bar->addStretch(1);
+  // The status has a line of its own, so that neither it nor a choice is cut.
   FStatus = new QLabel(FSortBar);
-  FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  FStatus->setMinimumWidth(64);
+  FStatus->setWordWrap(true);
   FStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  bar->addWidget(FStatus);
+  barLines->addWidget(FStatus);
   v->addWidget(FSortBar);
 
   FEventList = new QListWidget(page);
   FEventList->setItemDelegate(new TAccessoryDelegate(FEventList));
   FEventList->setWordWrap(true);
+  // Enough lines to choose from even when the open sections make the page scroll.
+  FEventList->setMinimumHeight(120);
   FEventList->viewport()->installEventFilter(this);
   connect(FEventList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int row = FEventList->row(item);
@@ -310,6 +328,7 @@ TTrainingForm::TTab TTrainingForm::CurrentTab() const { return TTab(FTabs->curre
 bool TTrainingForm::OnFirstPage() const { return FTabs->currentIndex() == tbEvents; }
 void TTrainingForm::ToFirstPage() { FTabs->setCurrentIndex(tbEvents); }
 QString TTrainingForm::StatusText() const { return FStatus->text(); }
+QAbstractButton* TTrainingForm::SortButton(TSortOrder order) const { return FSortGroup->button(int(order)); }
 QString TTrainingForm::DetailsText() const { return FDetails->toPlainText(); }
 QString TTrainingForm::HeadingText() const { return FHeading->text(); }
 void TTrainingForm::SetStatus(const QString& text) { FStatus->setText(text); }

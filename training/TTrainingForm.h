@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -80,6 +81,9 @@ class TTrainingForm : public QWidget {
   QComboBox* ShindoBox() const { return FShindoBox; }
   QLineEdit* EpicenterEdit() const { return FEpicenterEdit; }
   QPushButton* CancelButton() const { return FCancelButton; }
+  QToolButton* SearchToggle() const { return FSearchToggle; }
+  QToolButton* DetailsToggle() const { return FDetailsToggle; }
+  QAbstractButton* SortButton(TSortOrder order) const;
   QPushButton* StartButton() const { return FStartButton; }
   QTimer* ReplayTimer() const { return FTimer1; }
   QTimer* ReleaseTimer() const { return FTimer2; }

@@ -33,6 +33,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -94,11 +96,12 @@ TVolCamForm::TVolCamForm(TOptions& options, QWidget* parent) : QWidget(parent), 
   FNoImage = QImage(QStringLiteral(":/kelvor/NoImage2"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
-  FUrlLabel = new QLabel(this);
-  FUrlLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  FUrlLabel->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt;"));
-  // A long address is cut, never widening the window.
-  FUrlLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // A read-only line: a long address shows its beginning and scrolls, never
+  // widening the window.
+  FUrlLabel = new QLineEdit(this);
+  FUrlLabel->setReadOnly(true);
+  FUrlLabel->setFrame(false);
+  FUrlLabel->setStyleSheet(QStringLiteral("color: #606060; font-size: 8pt; background: transparent;"));
   FTabs = new QStackedWidget(this);
   root->addWidget(FTabs, 1);
   BuildListTab();
@@ -151,7 +154,13 @@ void TVolCamForm::BuildListTab() {
 }
 
 void TVolCamForm::BuildDetailsTab() {
-  auto* page = new QWidget(FTabs);
+  // The details scroll as a whole: in a narrow or short window (or with the GIF
+  // fields open) the rows keep their sizes instead of being pressed over each other.
+  auto* scroller = new QScrollArea(FTabs);
+  scroller->setObjectName(QStringLiteral("VolCamDetailsScroller"));
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget(scroller);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
   auto* head = new QHBoxLayout;
@@ -174,6 +183,7 @@ void TVolCamForm::BuildDetailsTab() {
   FViewerArea->setWidgetResizable(false);
   FViewerArea->setAlignment(Qt::AlignCenter);
   layout->addWidget(FViewerArea, 1);
+  FViewerArea->viewport()->installEventFilter(this);
 
   auto* tools = new QHBoxLayout;
   auto* copy = IconButton(page, "Copy_16", QStringLiteral("画像をクリップボードにコピー"));
@@ -190,7 +200,7 @@ void TVolCamForm::BuildDetailsTab() {
   tools->addWidget(FAutoLevel);
   tools->addWidget(new QLabel(QStringLiteral("表示倍率"), page));
   FZoom = new QSlider(Qt::Horizontal, page);
-  FZoom->setRange(45, 200);
+  FZoom->setRange(ZoomLowest, 200);
   FZoom->setSingleStep(5);
   FZoom->setValue(100);
   FZoomLabel = new QLabel(QStringLiteral("1.00"), page);
@@ -293,7 +303,8 @@ void TVolCamForm::BuildDetailsTab() {
   grid->addLayout(makeRow);
   connect(FGifBox, &QGroupBox::toggled, this, &TVolCamForm::OpenGifExpander);
   layout->addWidget(FGifBox);
-  FTabs->addWidget(page);
+  scroller->setWidget(page);
+  FTabs->addWidget(scroller);
 }
 
 TVolCamFetcher::TConfig TVolCamForm::Config() const {
@@ -327,6 +338,7 @@ void TVolCamForm::UpdateData() {
   if (OnListPage()) {
     if (!FVolCamList.empty()) return;
     FUrlLabel->setText(FOptions.VolCam().MainURL());
+    FUrlLabel->setCursorPosition(0);
     FFetcher.FetchCatalogue(Config(), [this](std::vector<std::unique_ptr<TVolCam>> cameras) {
       CatalogueArrived(std::move(cameras));
     });
@@ -398,6 +410,7 @@ void TVolCamForm::OpenCamera(TVolCam* cam) {
   cam->ImageList.clear();
   FCurrentVolCamRec = cam;
   FUrlLabel->setText(cam->URL);
+  FUrlLabel->setCursorPosition(0);
   FAutoLevel->setChecked(false);
   const QString url = cam->URL;
   const TVolCamFetcher::TConfig config = Config();
@@ -497,17 +510,16 @@ void TVolCamForm::ImageSelected(TImageRec* rec) {
                              QStringLiteral("]")
                        : QString());
     if (Usable(rec)) {
-      // The viewer takes the picture's proportions at its width; the zoom
-      // starts at, and cannot go below, the scale that fits that width.
+      // The viewer takes the picture's proportions at its width (up to a height
+      // that leaves room for the rest of the page) ...
       const int width = std::max(100, FViewerArea->viewport()->width());
-      FViewerArea->setMinimumHeight(std::min(400, rec->Bitmap.height() * width / rec->Bitmap.width() + 4));
-      const int fit = std::clamp(int(100.0 * width / rec->Bitmap.width()), 10, 200);
-      const QSignalBlocker block(FZoom);
-      FZoom->setMinimum(fit);
-      FZoom->setValue(fit);
-      FZoomLabel->setText(QString::number(fit / 100.0, 'f', 2));
+      FViewerArea->setMinimumHeight(std::min(300, rec->Bitmap.height() * width / rec->Bitmap.width() + 4));
+      // ... and, once the page has taken its new layout, shows the whole frame.
+      if (QWidget* page = FViewerArea->parentWidget(); page && page->layout()) page->layout()->activate();
+      FitToViewer();
+    } else {
+      ShowImage();
     }
-    ShowImage();
     // Keep the selected box in view.
     if (rec && rec->ImageBox) {
       const int centre = rec->ImageBox->x() + TVolImageBox::Pitch / 2;
@@ -539,9 +551,45 @@ void TVolCamForm::ShowImage() {
   FViewer->setToolTip(QStringLiteral("(%1x%2)").arg(FShown.width()).arg(FShown.height()));
 }
 
+int TVolCamForm::FittedZoom() const {
+  const TImageRec* rec = FCurrentDetailRec;
+  if (!Usable(rec)) return 100;
+  const QSize room = FViewerArea->viewport()->size();
+  // The whole frame: the smaller of the width and height ratios.
+  const double scale = std::min(double(std::max(1, room.width())) / rec->Bitmap.width(),
+                                double(std::max(1, room.height())) / rec->Bitmap.height());
+  // Rounded down to the slider's step of 0.01, so the frame never overflows by a pixel.
+  return std::clamp(int(std::floor(scale * 100.0)), 10, 200);
+}
+
+void TVolCamForm::FitToViewer() {
+  const int fit = FittedZoom();
+  FFittedZoom = fit;
+  {
+    const QSignalBlocker block(FZoom);
+    // The slider starts at the fitted scale and can go below it, to its usual lower end.
+    FZoom->setMinimum(std::min(ZoomLowest, fit));
+    FZoom->setValue(fit);
+  }
+  FZoomLabel->setText(QString::number(fit / 100.0, 'f', 2));
+  ShowImage();
+}
+
+bool TVolCamForm::eventFilter(QObject* watched, QEvent* event) {
+  // A resized viewer fits the frame again, unless the user has zoomed it.
+  if (watched == FViewerArea->viewport() && event->type() == QEvent::Resize && FDetailsShown &&
+      Usable(FCurrentDetailRec) && FZoom->value() == FFittedZoom && FittedZoom() != FFittedZoom)
+    QTimer::singleShot(0, this, [this] {
+      if (FDetailsShown && Usable(FCurrentDetailRec) && FZoom->value() == FFittedZoom) FitToViewer();
+    });
+  return QWidget::eventFilter(watched, event);
+}
+
 QString TVolCamForm::CounterText() const { return FCounter->text(); }
 QString TVolCamForm::TimeText() const { return FTime->text(); }
 QString TVolCamForm::ViewerHint() const { return FViewer->toolTip(); }
+QString TVolCamForm::ZoomText() const { return FZoomLabel->text(); }
+QSize TVolCamForm::ShownSize() const { return FViewer->pixmap().isNull() ? QSize() : FViewer->size(); }
 
 void TVolCamForm::First() {
   if (FPlaying) StopPlay();

@@ -107,14 +107,27 @@ class TVolCamForm : public QWidget {
   QLineEdit* GifFrameTime() const { return FGifFrameTime; }
   QLineEdit* GifLastFrameTime() const { return FGifLastFrameTime; }
   QGroupBox* GifExpander() const { return FGifBox; }
+  QSlider* ZoomSlider() const { return FZoom; }
+  QString ZoomText() const;
+  QScrollArea* ViewerArea() const { return FViewerArea; }
+  // The size the shown image is drawn at in the viewer.
+  QSize ShownSize() const;
+  // The scale (in hundredths) at which the whole current frame fits the viewer.
+  int FittedZoom() const;
   void StepFrameTime(bool last, int delta);
   // Makes the GIF; the written path, or empty when nothing was made.
   QString MakeGif();
   // A frame field's text ("n/m") as a list position; -1 for any other text.
   static int FramePosition(const QString& text);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  static constexpr int ZoomLowest = 45;
+
   void BuildListTab();
+  void FitToViewer();
   void BuildDetailsTab();
   void CatalogueArrived(std::vector<std::unique_ptr<TVolCam>> cameras);
   void ImagesArrived(const QString& cameraUrl, std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfo);
@@ -141,13 +154,14 @@ class TVolCamForm : public QWidget {
   TDateTime FLastDetailsDateTime = 0;
   bool FPlaying = false;
   bool FDetailsShown = false;
+  int FFittedZoom = 0;
   QImage FNoImage;
   QImage FShown;
 
   QStackedWidget* FTabs = nullptr;
   QButtonGroup* FRegionButtons = nullptr;
   QListWidget* FList = nullptr;
-  QLabel* FUrlLabel = nullptr;
+  QLineEdit* FUrlLabel = nullptr;
   QLabel* FDetailsHeader = nullptr;
   QPushButton* FVolInfoButton = nullptr;
   QLabel* FViewer = nullptr;

@@ -3,6 +3,8 @@
 #include "JmaTestSupport.h"
 #include "TJmaListForm.h"
 #include "TJmaLocalServer.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -189,4 +194,53 @@ TEST_F(JmaListFormTest, TheHeaderShowsTheUsersAreaAndIntensity) {
   EXPECT_EQ(form->LocationText(), QStringLiteral("新宿区(東京都２３区)"));
   EXPECT_EQ(form->LocationHint(), QStringLiteral("新宿区の震度: 3.2"));
   App.CurrentLocation = TCurrentLocation{};
+}
+
+// Offline the list is not silently empty: its header says when it last failed and
+// that it tries again, a busy mark runs while a refresh is on its way, and both go
+// once the list comes.
+TEST_F(JmaListFormTest, AListThatCannotBeFetchedIsToldInTheHeaderUntilItComes) {
+  QString closed;
+  {
+    THttpTestServer gone([](const THttpTestServer::TRequest&) { return THttpTestServer::TResponse{}; });
+    closed = gone.BaseUrl();
+    gone.Stop();
+  }
+  auto form = MakeForm(true);
+  const TPageWindow window(form.get(), QSize(320, 600));
+  FSettings.JmaURL = closed;
+  EXPECT_TRUE(form->StateText().isEmpty());
+  EXPECT_FALSE(form->BusyShown());
+  const auto refreshButton = [&] {
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+      if (b->accessibleName() == QStringLiteral("今すぐ更新")) return b;
+    return static_cast<QToolButton*>(nullptr);
+  };
+  QToolButton* refresh = refreshButton();
+  ASSERT_NE(refresh, nullptr);
+  const QRegularExpression failed(QStringLiteral("^取得できません \\d\\d:\\d\\d:\\d\\d — 再試行します$"));
+  for (int attempt = 0; attempt < 2; ++attempt) {  // the first refresh, then ↻
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_TRUE(form->Fetching());
+    EXPECT_TRUE(form->BusyShown());
+    ASSERT_TRUE(WaitUntil([&] { return !form->Fetching(); }));
+    EXPECT_FALSE(form->BusyShown());
+    EXPECT_TRUE(failed.match(form->StateText()).hasMatch()) << form->StateText().toStdString();
+    EXPECT_EQ(form->ListView()->count(), 0);
+  }
+  // The words fit the narrow window.
+  const QStringList findings = TLayoutCheck().Findings(form.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+  // Without the timer's retry the words say how to try again.
+  FSettings.AutoUpdate = false;
+  Refresh(*form);
+  EXPECT_TRUE(form->StateText().endsWith(QStringLiteral("↻ で再試行できます"))) << form->StateText().toStdString();
+
+  // The network is back: the list fills and the words go.
+  FSettings.JmaURL = FServer.BaseUrl();
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return !form->Fetching(); }));
+  EXPECT_EQ(form->ListView()->count(), 37);
+  EXPECT_TRUE(form->StateText().isEmpty()) << form->StateText().toStdString();
+  EXPECT_FALSE(form->BusyShown());
 }

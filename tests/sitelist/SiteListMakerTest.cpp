@@ -9,14 +9,19 @@
 #include "SeismicCalc.h"
 #include "THttpTestServer.h"
 #include "TOptions.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
 #include "TSiteListLoader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 
 
@@ -294,4 +299,103 @@ TEST(SiteListMaker, TheScenarioFeedsSiteListsAreReadAndNamed) {
     EXPECT_GE(std::count_if(match.begin(), match.end(), [](int s) { return s >= 0; }), int(c.sites) - 2) << c.order;
   }
   EXPECT_NE(TFeedScenario::RearrangedSites(builtIn, "shuffled"), builtIn);
+}
+
+namespace {
+
+std::unique_ptr<TSiteRec> InUseSite(int index, float lon, float lat, int x, int y, const char* name, int areaCode,
+                                    int areaIndex, const char* pref) {
+  auto rec = std::make_unique<TSiteRec>();
+  rec->Index = index;
+  rec->LatLon = TPointF{lon, lat};
+  rec->MapXY = TPoint{x, y};
+  rec->CityName = QString::fromUtf8(name);
+  rec->AreaCode = areaCode;
+  rec->AreaIndex = areaIndex;
+  rec->AreaName = QString::fromUtf8(pref);
+  return rec;
+}
+
+}  // namespace
+
+// A site no station names keeps what the list in use knows of the same site, when
+// both give the same position with one decimal; otherwise it stays at 0,0 unnamed.
+TEST(SiteListMaker, ASiteWithoutAStationKeepsTheSameSiteOfTheListInUse) {
+  const std::vector<TStation> stations = {Station("尾西", 35.2974, 136.7505, 451)};
+  const TFeedSiteList feed = Feed({
+      {35.3, 136.8},   // 0: named by its station
+      {34.6, 135.0},   // 1: no station; the list in use has it at the same index
+      {34.7, 135.0},   // 2: no station; the list in use has another position at this index
+      {34.64, 134.96}, // 3: no station; at index 1 of the list in use (a site was added before it)
+  });
+  std::vector<std::unique_ptr<TSiteRec>> owned;
+  owned.push_back(InUseSite(0, 136.8f, 35.3f, 1, 2, "尾西", 451, 1, "愛知県"));
+  owned.push_back(InUseSite(1, 135.0f, 34.6f, 460, 532, "淡路市付近", 535, 119, "兵庫県"));
+  owned.push_back(InUseSite(2, 135.1f, 34.7f, 470, 520, "よその町", 536, 120, "兵庫県"));
+  std::vector<const TSiteRec*> inUse;
+  for (const auto& r : owned) inUse.push_back(r.get());
+  const std::vector<int> match = TSiteListMaker::FirstMatch(feed, stations);
+  ASSERT_EQ(match, (std::vector<int>{0, -1, -1, -1}));
+  const std::vector<const TSiteRec*> kept = TSiteListMaker::KeptSites(feed, match, inUse);
+  EXPECT_EQ(kept, (std::vector<const TSiteRec*>{nullptr, inUse[1], nullptr, inUse[1]}));
+
+  const QStringList lines = QString::fromUtf8(TSiteListMaker::FileBytes(feed, stations, match, kept).mid(3)).split("\r\n");
+  ASSERT_EQ(lines.size(), 2 + 4 + 1);
+  const TPoint xy = LatLonToMapXY(TPointF{136.8f, 35.3f});
+  EXPECT_EQ(lines[2], QString("0,136.8,35.3,%1,%2,尾西,451,1,北海道中部").arg(xy.X).arg(xy.Y));
+  EXPECT_EQ(lines[3], "1,135.0,34.6,460,532,淡路市付近,535,119,兵庫県");
+  EXPECT_EQ(lines[4], "2,135.0,34.7,0,0,,0,0,");
+  EXPECT_EQ(lines[5], "3,135.0,34.6,460,532,淡路市付近,535,119,兵庫県");
+  // Without a list in use the sites stay unnamed.
+  EXPECT_TRUE(QString::fromUtf8(TSiteListMaker::FileBytes(feed, stations, match)).contains("\r\n1,135.0,34.6,0,0,,0,0,\r\n"));
+}
+
+// The page before Start, after a saved list and once the list is in use: the banner
+// says what the result line says, the bar is idle until Start, and the log wraps.
+TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
+  // The list in use is the built-in one, which knows 淡路市付近.
+  const int64_t oldId = App.SiteConfigID;
+  TSiteListLoader::LoadSiteList();
+  ASSERT_EQ(App.SiteList.size(), 1550u);
+  Answer(Json(SiteListDocument(BuiltInSites(), 20260123000000)));
+  TMakeSpotListForm page(FOptions);
+  const TPageWindow window(&page, QSize(320, 600));
+  const auto expectClean = [&](const char* when) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QStringList findings = TLayoutCheck().Findings(&page);
+    EXPECT_TRUE(findings.isEmpty()) << when << ":\n" << findings.join(u'\n').toStdString();
+  };
+  expectClean("before Start");
+  EXPECT_TRUE(page.BannerText().contains("［スタート］"));
+  EXPECT_LT(page.ProgressBar()->minimum(), page.ProgressBar()->maximum()) << "busy stripes before Start";
+  EXPECT_EQ(page.ProgressBar()->value(), page.ProgressBar()->minimum());
+
+  bool takeUp = false;
+  page.SetSavedHandler([&](const QString&, int64_t id) {
+    if (takeUp) page.ShowInUse(id);
+  });
+  ASSERT_TRUE(page.Button5Click());
+  EXPECT_FALSE(page.BannerText().contains("［スタート］")) << page.BannerText().toStdString();
+  EXPECT_TRUE(page.BannerText().contains("再起動してください"));
+  const QStringList lines = ReadLines(FFolder.FilePath("SiteList_20260123000000.csv"));
+  ASSERT_EQ(lines.size(), 2 + 1550);
+  EXPECT_EQ(lines[2 + 377], "377,135.0,34.6,460,532,淡路市付近,535,119,兵庫県");
+  EXPECT_TRUE(page.LogText().contains("377: kept from the list in use as 淡路市付近"));
+  expectClean("saved");
+
+  // The log's longest line (the saved path) wraps within the page.
+  auto* log = page.findChild<QPlainTextEdit*>();
+  ASSERT_NE(log, nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(log->horizontalScrollBar()->maximum(), 0);
+
+  // Taken up at once: no restart, on the banner as on the result line.
+  takeUp = true;
+  ASSERT_TRUE(page.Button5Click());
+  EXPECT_TRUE(page.ResultText().contains("再起動は要りません"));
+  EXPECT_TRUE(page.BannerText().contains("再起動は要りません")) << page.BannerText().toStdString();
+  EXPECT_FALSE(page.BannerText().contains("再起動してください"));
+  App.SiteList.clear();
+  App.SiteConfigID = oldId;
 }

@@ -1,17 +1,23 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TLog.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
+#include "TPersonDriver.h"
 #include "TTrainingForm.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -219,3 +225,87 @@ TEST_F(TrainingFormTest, LeavingThePageReleasesTheCatalogueAfterFourMinutes) {
     return ReadLines(FFolder.FilePath(LogFileName(ltDebug))).filter(QStringLiteral("TTrainingForm - freed memory")).size() == 1;
   }));
 }
+
+namespace {
+
+QPushButton* ButtonOf(QWidget* page, const QString& text) {
+  for (QPushButton* b : page->findChildren<QPushButton*>())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+// The search as a person runs it in the narrow window: open the search, load,
+// type a period, search, and choose a sort order by a click on its choice.
+TEST_F(TrainingFormTest, TheSearchIsRunByTypingAndClicking) {
+  FForm->resize(320, 600);
+  FForm->show();
+  ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
+  ASSERT_TRUE(TPersonDriver::Click(FForm->SearchToggle()));
+  ASSERT_TRUE(TPersonDriver::WaitShown(FForm->StartDate()));
+  QPushButton* load = ButtonOf(FForm.get(), QStringLiteral("データファイルを読み込む"));
+  QPushButton* search = ButtonOf(FForm.get(), QStringLiteral("検索して抽出する"));
+  ASSERT_TRUE(load && search);
+  ASSERT_TRUE(TPersonDriver::Click(load));
+  ASSERT_EQ(FForm->EventList()->count(), 4);
+
+  // From 2024/04/01: the New Year's earthquake drops out.
+  ASSERT_TRUE(TPersonDriver::TypeInto(FForm->StartDate(), QStringLiteral("2024/04/01")));
+  EXPECT_TRUE(TPersonDriver::TabAway(FForm->StartDate()));
+  EXPECT_EQ(FForm->StartDate()->date(), QDate(2024, 4, 1));
+  ASSERT_TRUE(TPersonDriver::Click(search));
+  EXPECT_EQ(FForm->StatusText(), QStringLiteral("検索結果: 3"));
+  ASSERT_EQ(FForm->EventList()->count(), 3);
+  EXPECT_FALSE(FForm->EventList()->item(0)->text().contains(QStringLiteral("石川県能登地方")));
+
+  // A click on "マグニチュード" sorts by magnitude, largest first.
+  QAbstractButton* byMagnitude = FForm->SortButton(TSortOrder::Magnitude);
+  ASSERT_NE(byMagnitude, nullptr);
+  ASSERT_TRUE(TPersonDriver::ClickButton(byMagnitude));
+  EXPECT_TRUE(byMagnitude->isChecked());
+  ASSERT_EQ(FForm->Lines().size(), 3u);
+  for (size_t i = 1; i < FForm->Lines().size(); ++i)
+    EXPECT_GE(FForm->Lines()[i - 1]->Magnitude, FForm->Lines()[i]->Magnitude);
+}
+
+// The narrow page with its sections opened one after another, during a replay:
+// nothing is cut, squashed or lying over another, the status reads whole.
+TEST_F(TrainingFormTest, TheNarrowPageLayoutHoldsWithEverySectionOpen) {
+  SetClock(EncodeDateTime(2026, 3, 1, 12, 0, 0));
+  // Held in a window of that size as the main window holds its pages: it cannot grow.
+  const TPageWindow window(FForm.get(), QSize(320, 600));
+  ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
+  const TLayoutCheck check;
+  const auto expectClean = [&](const QString& when) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QStringList findings = check.Findings(FForm.get());
+    EXPECT_TRUE(findings.isEmpty()) << when.toStdString() << ":\n" << findings.join(u'\n').toStdString();
+  };
+  expectClean(QStringLiteral("closed"));
+
+  ASSERT_TRUE(TPersonDriver::Click(FForm->SearchToggle()));
+  ASSERT_TRUE(TPersonDriver::Click(ButtonOf(FForm.get(), QStringLiteral("データファイルを読み込む"))));
+  ASSERT_EQ(FForm->EventList()->count(), 4);
+  // A click on the first line's arrow, then "発報開始".
+  QListWidget* list = FForm->EventList();
+  list->scrollToTop();
+  const QRect line = list->visualItemRect(list->item(0));
+  ASSERT_TRUE(TPersonDriver::Click(list->viewport(), QPoint(list->viewport()->width() - 8, line.center().y())));
+  ASSERT_EQ(FForm->CurrentTab(), TTrainingForm::tbReports);
+  ASSERT_TRUE(TPersonDriver::Click(FForm->StartButton()));
+  ASSERT_EQ(FForm->StatusText(), QStringLiteral("訓練報の処理中"));
+
+  QToolButton* recordings = nullptr;
+  for (QToolButton* b : FForm->findChildren<QToolButton*>())
+    if (b->text() == QStringLiteral("EEWの記録")) recordings = b;
+  ASSERT_NE(recordings, nullptr);
+  for (QToolButton* section : {recordings, FForm->DetailsToggle()}) {
+    expectClean(QStringLiteral("before ") + section->text());
+    ASSERT_TRUE(TPersonDriver::Click(section));
+  }
+  expectClean(QStringLiteral("all three open"));
+  FForm->SpeedButton7Click();
+}
+

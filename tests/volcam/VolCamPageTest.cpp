@@ -7,6 +7,9 @@
 #include "TOptions.h"
 #include "TOptionsVolCam.h"
 #include "THttpClient.h"
+#include "TLayoutCheck.h"
+#include "TPageWindow.h"
+#include "TPersonDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +22,11 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -431,4 +439,73 @@ TEST(VolCamCache, OnlyTimeNamedJpegFilesAreKeptInsideTheCameraFolder) {
     EXPECT_EQ(TVolCamFetcher::CachedFile(QStringLiteral("/c"), QString::fromLatin1(c.Url)), QString::fromLatin1(c.File))
         << c.Url;
   EXPECT_TRUE(TVolCamFetcher::CachedFile(QString(), QStringLiteral("https://h/20241214120000.jpg")).isEmpty());
+}
+
+// JMA's camera pictures are 640 x 480. In any window the whole frame is seen at
+// once, and the zoom can still be turned below that fit.
+TEST_F(VolCamPageTest, TheWholeFrameIsSeenInEveryWindowAndTheZoomGoesBelowTheFit) {
+  FImages["/vois/data/tokyo/camera/201/20241214120000.jpg"] = Jpeg(640, 480, QColor(90, 120, 150));
+  LoadCatalogue();
+  FForm->ShowRegion(1);
+  const QSize windows[] = {{320, 600}, {800, 600}, {1280, 900}};
+  for (const QSize& window : windows) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(window.width()).arg(window.height()).toStdString());
+    FForm->BackToList();
+    FForm->resize(window);
+    ASSERT_TRUE(WaitUntil([&] { return FForm->size() == window; }));
+    QToolButton* accessory = FForm->Accessory(0);
+    ASSERT_NE(accessory, nullptr);
+    ASSERT_TRUE(TPersonDriver::Click(accessory));
+    ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(FForm->ViewerHint(), QStringLiteral("(640x480)"));
+    QCoreApplication::processEvents();
+    const QSize room = FForm->ViewerArea()->viewport()->size();
+    const QSize shown = FForm->ShownSize();
+    // The whole frame within the viewer ...
+    EXPECT_LE(shown.width(), room.width()) << "room " << room.width() << "x" << room.height();
+    EXPECT_LE(shown.height(), room.height()) << "room " << room.width() << "x" << room.height();
+    // ... filling it in one direction (up to the slider's step of 0.01).
+    EXPECT_TRUE(shown.width() >= room.width() - 8 || shown.height() >= room.height() - 8)
+        << shown.width() << "x" << shown.height() << " in " << room.width() << "x" << room.height();
+    QSlider* zoom = FForm->ZoomSlider();
+    const int fit = zoom->value();
+    EXPECT_EQ(FForm->ZoomText(), QString::number(fit / 100.0, 'f', 2));
+    // The slider's lower end lies below the fit: the wheel makes the frame smaller still.
+    TPersonDriver::Wheel(zoom, -3);
+    EXPECT_LT(zoom->value(), fit);
+    EXPECT_LT(FForm->ShownSize().width(), shown.width());
+    EXPECT_EQ(FForm->ZoomText(), QString::number(zoom->value() / 100.0, 'f', 2));
+  }
+}
+
+// The narrow window with the GIF fields open: the rows keep their sizes and lie
+// one below the other (the page scrolls), none over the picture.
+TEST_F(VolCamPageTest, TheGifPanelLayoutHoldsInTheNarrowWindow) {
+  FImages["/vois/data/tokyo/camera/201/20241214120000.jpg"] = Jpeg(640, 480, QColor(90, 120, 150));
+  // Held in a window of that size as the main window holds its pages: it cannot grow.
+  const TPageWindow window(FForm.get(), QSize(320, 600));
+  LoadCatalogue();
+  FForm->ShowRegion(1);
+  ASSERT_TRUE(TPersonDriver::Activate(FForm.get()));
+  ASSERT_TRUE(TPersonDriver::Click(FForm->Accessory(0)));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(20)));
+  // A click on the expander's check box opens it.
+  QGroupBox* gif = FForm->GifExpander();
+  QStyleOptionGroupBox option;
+  option.initFrom(gif);
+  option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+  option.text = gif->title();
+  option.features = QStyleOptionFrame::None;
+  option.state |= QStyle::State_On;
+  const QRect box = gif->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, gif);
+  ASSERT_TRUE(TPersonDriver::Click(gif, box.center()));
+  ASSERT_TRUE(gif->isChecked());
+  ASSERT_TRUE(TPersonDriver::WaitShown(FForm->GifFileName()));
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+  // The GIF fields are fields to type in, not slivers.
+  EXPECT_GE(FForm->GifStart()->height(), FForm->GifStart()->minimumSizeHint().height());
+  EXPECT_EQ(FForm->ZoomText(), QString::number(FForm->ZoomSlider()->value() / 100.0, 'f', 2));
 }

@@ -19,7 +19,8 @@
 //   http://127.0.0.1:PORT.
 // kelvor-jma make-list OUT.json DETAIL.json...
 //   Writes a list document (newest first) for detail documents, as JMA's site
-//   lists them, so that a local server can serve both.
+//   lists them, so that a local server can serve both. Tsunami and early-warning
+//   documents are left out, as JMA's list never holds them.
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "OptionsGlobals.h"
@@ -186,6 +187,11 @@ int MakeList(const QString& out, const QStringList& details) {
     if (!ReadFile(path, text)) return Fail(QStringLiteral("cannot read ") + path);
     const nlohmann::ordered_json bosai = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
     if (!bosai.is_object()) return Fail(path + QStringLiteral(" is not a JSON object"));
+    // JMA lists earthquake reports only: tsunami and early-warning telegrams stay out.
+    if (!JmaTelegram::IsListedReport(bosai, QFileInfo(path).fileName())) {
+      std::fprintf(stderr, "kelvor-jma: %s left out: not an earthquake report\n", qPrintable(path));
+      continue;
+    }
     items.push_back(JmaTelegram::ListItem(bosai, QFileInfo(path).fileName()));
   }
   // Newest report first, as on JMA's site.
