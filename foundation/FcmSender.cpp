@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,14 +140,29 @@ void StartSendThread(const QString& url, const QByteArray& authorization, const 
 
 }  // namespace
 
+bool IsFcmTopicName(const QString& topic) {
+  if (topic.isEmpty() || topic.size() > 900) return false;
+  for (const QChar c : topic) {
+    const char16_t u = c.unicode();
+    const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') ||
+                    u == u'-' || u == u'_' || u == u'.' || u == u'~' || u == u'%';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
                             const QString& body, const TFcmSettings& settings) {
   // Members in a fixed order; nlohmann writes every text as
   // an escaped JSON string, so no feed text can add or close a member.
   nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  if (recipient.isEmpty())
-    doc["condition"] = Utf8(u'\'' + kFcmTopic + QStringLiteral("' in topics"));
-  else
+  if (recipient.isEmpty()) {
+    const QString topic = settings.Topic.trimmed().isEmpty() ? kFcmTopic : settings.Topic.trimmed();
+    // The topic stands between quotes in a condition: anything but a topic name
+    // could change the condition's meaning.
+    if (!IsFcmTopicName(topic)) throw std::invalid_argument("Notification.Topic is not a topic name");
+    doc["condition"] = Utf8(u'\'' + topic + QStringLiteral("' in topics"));
+  } else
     doc["to"] = Utf8(recipient);
   doc["priority"] = settings.Priority == 0 ? "normal" : "high";
   doc["restricted_package_name"] = Utf8(settings.PackageName);

@@ -8,13 +8,19 @@
 
 // Push messages to phones through the legacy Firebase Cloud Messaging send interface.
 
-// The topic every EEW message without a recipient goes to.
+// The topic an EEW message without a recipient goes to when no other is set.
 inline const QString kFcmTopic = QStringLiteral("KelvorEEW");
+
+// Whether a text is a topic name the service accepts: 1 to 900 of the letters,
+// digits and "-_.~%".
+bool IsFcmTopicName(const QString& topic);
 
 // The message document: {"to"|"condition", "priority", "restricted_package_name",
 // "time_to_live", "notification":{"sound","badge","title","body"}, "Data"?}. Every
 // text is a JSON string whatever it holds; only the data text goes in as an object,
-// and only when it is one.
+// and only when it is one. Without a recipient the message goes to the settings'
+// topic; one that is no topic name throws std::invalid_argument (nothing is sent
+// to a topic the user did not choose).
 QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
                             const QString& body, const TFcmSettings& settings);
 

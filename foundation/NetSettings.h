@@ -45,6 +45,8 @@ struct TFcmSettings {
   int TimeToLive = 0;  // seconds
   int Sound = 0;       // 0 "default", 1 "notification.mp3", 2 "notification2.mp3"
   int Badge = 0;
+  // The topic a message without a recipient goes to; empty means "KelvorEEW".
+  QString Topic = QStringLiteral("KelvorEEW");
 };
 
 // The time thread's settings.

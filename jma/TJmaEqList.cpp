@@ -30,7 +30,8 @@ const std::array<const char*, 47> Prefectures{
     "佐賀県", "長崎県", "熊本県", "大分県", "宮崎県", "鹿児島県", "沖縄県"};
 
 // A latitude or longitude piece: a plain decimal, or above 180 degrees and
-// minutes run together (+3542.0 is 35 degrees 42 minutes).
+// minutes run together (+3542.0 is 35 degrees 42 minutes). Not a number reads as
+// 0; minutes of 60 or more are no angle at all (NaN).
 double CoordinateOf(const QString& piece) {
   bool ok = false;
   const double value = piece.toDouble(&ok);
@@ -44,9 +45,14 @@ double CoordinateOf(const QString& piece) {
   if (point < 3) return value;  // cannot be degrees and minutes; keep the plain reading
   const double degrees = digits.left(point - 2).toDouble();
   const double minutes = digits.mid(point - 2).toDouble();
+  if (!(minutes < 60.0)) return std::nan("");
   const double result = degrees + minutes / 60.0;
   return negative ? -result : result;
 }
+
+// Deeper than any earthquake, or higher than any mountain: no depth at all.
+constexpr qlonglong DeepestMetres = 1000000;
+constexpr qlonglong HighestMetres = 10000;
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -133,14 +139,22 @@ void ParseCod(const QString& cod, TJmaRec& rec) {
   rec.Depth = QStringLiteral("-");
   // Piece 0 is whatever stood before the first sign (normally nothing).
   if (pieces.size() > 2) {
-    rec.Epicenter.Y = float(CoordinateOf(pieces[1]));
-    rec.Epicenter.X = float(CoordinateOf(pieces[2]));
+    const double lat = CoordinateOf(pieces[1]);
+    const double lon = CoordinateOf(pieces[2]);
+    // A point off the globe is no position: it stays (0, 0), which every view
+    // shows as unknown.
+    if (std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0) {
+      rec.Epicenter.Y = float(lat);
+      rec.Epicenter.X = float(lon);
+    }
   }
   if (pieces.size() > 3) {
     bool ok = false;
     const qlonglong height = pieces[3].toLongLong(&ok);
     const double d = ok ? -double(height) : 0.0;
-    if (d <= 0.0)
+    if (ok && (height < -DeepestMetres || height > HighestMetres))
+      rec.Depth = QStringLiteral("-");
+    else if (d <= 0.0)
       rec.Depth = QStringLiteral("ごく浅い");
     else
       rec.Depth = QString::number(std::nearbyint(d / 1000.0), 'f', 0) + QStringLiteral("km");
@@ -198,22 +212,37 @@ std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString&
     }
     // The newest report of the earlier refresh; lastJson moves on with the first taken now.
     const QString previous = lastJson;
-    size_t index = 0;
-    for (const nlohmann::json& item : doc.Root()) {
+    // Items that are no report, or whose time does not read, cannot be placed in
+    // the list; one such item must not hide the reports after it. They are
+    // skipped and counted in one line.
+    size_t skipped = 0, firstSkipped = 0;
+    const auto skip = [&](size_t position) {
+      if (skipped++ == 0) firstSkipped = position;
+    };
+    const nlohmann::json& root = doc.Root();
+    for (size_t position = 0; position < root.size(); ++position) {
       if (closing && closing()) break;
+      const nlohmann::json& item = root[position];
       const nlohmann::json* json = item.is_object() ? doc.Find("json", &item) : nullptr;
-      if (!item.is_object() || (json && !json->is_string() && !json->is_null())) {
-        AddErrorLog(place, QStringLiteral("item %1 is not a report").arg(index));
-        break;
-      }
       const QString name = TJsonText::Text(json);
-      if (name.isEmpty() || name == previous) break;
+      if (!item.is_object() || (json && !json->is_string() && !json->is_null()) || name.isEmpty()) {
+        skip(position);
+        continue;
+      }
+      if (name == previous) break;
       auto rec = RecordOfItem(doc, item);
+      if (rec->OriginTime <= 0) {
+        skip(position);
+        continue;
+      }
       if (rec->OriginTime < windowStart) break;
       if (result.empty()) lastJson = name;
       result.push_back(std::move(rec));
-      ++index;
     }
+    if (skipped > 0)
+      AddErrorLog(place, QStringLiteral("items skipped (not a report, or no time): %1, the first: item %2")
+                             .arg(skipped)
+                             .arg(firstSkipped));
   } catch (const std::exception& e) {
     AddErrorLog(place, QString::fromUtf8(e.what()));
   }

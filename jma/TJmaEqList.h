@@ -26,17 +26,19 @@ TReportType ReportTypeOfTitle(QString& title);
 QString PrefectureName(int code);
 
 // Reads an ISO 6709 coordinate text ("+35.7+139.7-10000/") into the record's
-// epicentre and depth text.
+// epicentre and depth text. A point off the globe leaves the epicentre (0, 0),
+// unknown; a depth below 1000 km or a height above 10 km leaves the depth "-".
 void ParseCod(const QString& cod, TJmaRec& rec);
 
 // One list element as a record; null when the element is not an object.
 std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item);
 
 // Walks the list document from the newest report and stops at the first one that
-// is empty, equals `lastJson` (already shown), lies before `windowStart`, or when
-// `closing` holds. The first report taken becomes `lastJson`. A document that is
-// not a JSON array, or an element of the wrong shape, is logged
-// ("TJmaEqInfoForm.GetEqList") and ends the walk; what was built before is returned.
+// equals `lastJson` (already shown), lies before `windowStart`, or when `closing`
+// holds. The first report taken becomes `lastJson`. Elements that are no report
+// (not an object, no "json" text) or have no time that reads are skipped and
+// counted in one log line ("TJmaEqInfoForm.GetEqList"); the walk goes on. A
+// document that is not a JSON array is logged and gives nothing.
 std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString& lastJson, TDateTime windowStart,
                                                 const std::function<bool()>& closing = {});
 

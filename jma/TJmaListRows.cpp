@@ -25,9 +25,14 @@ QString TJmaListRows::ItemText(const TJmaRec& rec) {
 }
 
 QString TJmaListRows::DetailText(const TJmaRec& rec) {
-  if (rec.ReportType == rtNormal)
-    return u'M' + OneDecimal(rec.Magnitude) + u' ' + OneDecimal(rec.Epicenter.Y) + QStringLiteral("N ") +
-           OneDecimal(rec.Epicenter.X) + QStringLiteral("E  ") + rec.Depth;
+  if (rec.ReportType == rtNormal) {
+    // (0, 0) is no position (none was given, or it lay off the globe).
+    const QString where = rec.Epicenter.X == 0.0f && rec.Epicenter.Y == 0.0f
+                              ? QStringLiteral("- ")
+                              : OneDecimal(rec.Epicenter.Y) + QStringLiteral("N ") + OneDecimal(rec.Epicenter.X) +
+                                    QStringLiteral("E ");
+    return u'M' + OneDecimal(rec.Magnitude) + u' ' + where + u' ' + rec.Depth;
+  }
   return FormatDateTime(QStringLiteral("［hh:nn発表］"), rec.ReportTime) + rec.Title;
 }
 

@@ -148,7 +148,9 @@ QImage DrawShindo(const TJmaRec& rec, std::vector<TShindListRec> entries, const 
 
 QImage DrawWorldMap(const TJmaRec& rec, const QImage& worldMap, QSizeF picture, TMapRegion* region) {
   try {
-    if (rec.Epicenter.Y < -56.0f || rec.Epicenter.Y > 83.0f || worldMap.isNull()) return {};
+    // (0, 0) is no position: no mark in the Gulf of Guinea.
+    const bool unknown = rec.Epicenter.X == 0.0f && rec.Epicenter.Y == 0.0f;
+    if (unknown || rec.Epicenter.Y < -56.0f || rec.Epicenter.Y > 83.0f || worldMap.isNull()) return {};
     QImage map = worldMap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const TPoint p = LatLonToWorldXY(rec.Epicenter);
     {

@@ -29,14 +29,17 @@ class TSingleInstance : public QObject {
   // Waits at most `wait` for a running first process to answer.
   TClaim Claim(std::chrono::milliseconds wait = std::chrono::milliseconds(5000));
 
-  // The local socket's name and the lock file's path for a data folder.
+  // The local socket's name for a data folder.
   static QString KeyFor(const QString& dataFolder);
+  // The lock file of a data folder.
+  static QString LockPathFor(const QString& dataFolder);
 
  Q_SIGNALS:
   void raiseRequested();
 
  private:
   bool AskFirstToRaise(std::chrono::milliseconds wait);
+  bool TakeOverAbandonedLock();
 
   QString FKey;
   std::unique_ptr<QLockFile> FLock;

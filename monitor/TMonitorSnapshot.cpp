@@ -65,13 +65,7 @@ TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
   s.ToDeviceToken = n.ToDeviceToken();
   s.Title = n.Title();
   s.Body = n.Body();
-  s.Fcm.SendUrl = n.SendUrl();
-  s.Fcm.ServerKey = n.ServerKey();
-  s.Fcm.PackageName = n.PackageName();
-  s.Fcm.Priority = n.Priority();
-  s.Fcm.TimeToLive = n.TimeToLive();
-  s.Fcm.Sound = n.Sound();
-  s.Fcm.Badge = n.Badge();
+  s.Fcm = n.Fcm();
 
   const TOptionsNetAccess& net = options.NetAccess();
   s.Net = net.Net();

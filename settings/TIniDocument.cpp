@@ -84,6 +84,7 @@ void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
       bytes.startsWith(Utf8Bom) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
 
   TSection* current = nullptr;
+  bool underDamagedHeader = false;
   int keys = 0;
   qsizetype pos = 0;
   const qsizetype n = body.size();
@@ -103,25 +104,29 @@ void TIniDocument::LoadFromBytes(const QByteArray& bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString line = decoder.decode(raw);
+    bool damaged = decoder.hasError();
     if (decoder.hasError()) FDamage.InvalidText = true;
     for (const char c : raw)
-      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') FDamage.ControlBytes = true;
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') FDamage.ControlBytes = damaged = true;
 
     const QString trimmed = line.trimmed();
     if (trimmed.isEmpty()) continue;
     if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
       current = &SectionFor(trimmed.mid(1, trimmed.size() - 2).trimmed(), raw.toByteArray());
+      if (damaged) current->DamagedHeader = true;
+      underDamagedHeader = damaged;
       continue;
     }
     if (!current) current = &SectionFor(QString());
+    damaged = damaged || underDamagedHeader;
     const qsizetype eq = line.indexOf(u'=');
     const bool comment = trimmed.startsWith(u';') || trimmed.startsWith(u'#');
     if (comment || eq < 0) {
       if (!comment) ++FDamage.UnparsedLines;
-      current->Entries.push_back(TEntry{QString(), QString(), raw.toByteArray(), true});
+      current->Entries.push_back(TEntry{QString(), QString(), raw.toByteArray(), true, damaged});
       continue;
     }
-    TEntry entry{line.left(eq).trimmed(), line.mid(eq + 1), raw.toByteArray(), false};
+    TEntry entry{line.left(eq).trimmed(), line.mid(eq + 1), raw.toByteArray(), false, damaged};
     const QString lower = Lower(entry.Key);
     if (!current->KeyIndex.contains(lower)) current->KeyIndex.insert(lower, int(current->Entries.size()));
     current->Entries.push_back(std::move(entry));
@@ -137,7 +142,7 @@ TIniDocument::TSection& TIniDocument::SectionFor(const QString& name, const QByt
   const auto it = FSectionIndex.constFind(lower);
   if (it != FSectionIndex.constEnd()) return FSections[size_t(*it)];
   FSectionIndex.insert(lower, int(FSections.size()));
-  FSections.push_back(TSection{name, rawHeader, {}, {}});
+  FSections.push_back(TSection{name, rawHeader, false, {}, {}});
   return FSections.back();
 }
 
@@ -180,7 +185,8 @@ bool TIniDocument::ReadBool(const QString& section, const QString& key, bool fal
 
 void TIniDocument::WriteString(const QString& section, const QString& key, const QString& value) {
   QString oneLine = value;
-  oneLine.replace(u'\r', u' ').replace(u'\n', u' ');
+  for (QChar& c : oneLine)
+    if (c.unicode() < 0x20 && c != u'\t') c = u' ';
   TSection& sec = SectionFor(section);
   const QString lower = Lower(key);
   const auto k = sec.KeyIndex.constFind(lower);
@@ -190,10 +196,33 @@ void TIniDocument::WriteString(const QString& section, const QString& key, const
       e.Value = oneLine;
       e.RawLine.clear();
     }
+    e.Written = true;
     return;
   }
   sec.KeyIndex.insert(lower, int(sec.Entries.size()));
-  sec.Entries.push_back(TEntry{key, oneLine, QByteArray(), false});
+  sec.Entries.push_back(TEntry{key, oneLine, QByteArray(), false, false, true});
+}
+
+void TIniDocument::DropDamagedLines() {
+  std::vector<TSection> kept;
+  for (TSection& s : FSections) {
+    if (s.DamagedHeader) continue;
+    TSection clean{s.Name, s.RawHeader, false, {}, {}};
+    for (TEntry& e : s.Entries) {
+      if (e.IsKeptLine || (e.Damaged && !e.Written)) continue;
+      // A key the program wrote goes back as the text it holds, never as the
+      // bytes it was read with.
+      if (e.Damaged) e.RawLine.clear();
+      e.Damaged = false;
+      const QString lower = Lower(e.Key);
+      if (!clean.KeyIndex.contains(lower)) clean.KeyIndex.insert(lower, int(clean.Entries.size()));
+      clean.Entries.push_back(std::move(e));
+    }
+    if (!clean.Entries.empty()) kept.push_back(std::move(clean));
+  }
+  FSections = std::move(kept);
+  FSectionIndex.clear();
+  for (size_t i = 0; i < FSections.size(); ++i) FSectionIndex.insert(Lower(FSections[i].Name), int(i));
 }
 
 QStringList TIniDocument::Sections() const {
@@ -237,15 +266,30 @@ bool TIniDocument::SaveToFile(const QString& path, QString* error) const {
   return SaveBytesToFile(path, SaveToBytes(), error);
 }
 
+QString TIniDocument::FileBehindLinks(const QString& path) {
+  // As many links as the system itself follows before it gives up.
+  QString file = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    const QFileInfo info(file);
+    if (!info.isSymLink()) return file;
+    file = info.symLinkTarget();
+  }
+  return path;
+}
+
 bool TIniDocument::SaveBytesToFile(const QString& path, const QByteArray& bytes, QString* error) {
   const auto fail = [error](const QString& why) {
     if (error) *error = why;
     return false;
   };
   try {
+    // A link to the settings file (kept with the user's other dotfiles, say)
+    // stays a link: the new file goes where the link points, and the rename
+    // there replaces the old target in one step.
+    const QString target = FileBehindLinks(path);
     // A temporary file is created readable and writable by its owner only; the
     // settings hold the push service's server key.
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(target + QStringLiteral(".XXXXXX"));
     if (!temp.open()) return fail(temp.errorString());
     temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (temp.write(bytes) != bytes.size() || !temp.flush()) return fail(temp.errorString());
@@ -256,7 +300,7 @@ bool TIniDocument::SaveBytesToFile(const QString& path, const QByteArray& bytes,
     temp.close();
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tempName.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), ec);
+                            std::filesystem::path(target.toStdU16String()), ec);
     if (ec) return fail(QString::fromStdString(ec.message()));
     temp.setAutoRemove(false);
     return true;

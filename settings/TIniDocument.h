@@ -45,12 +45,23 @@ class TIniDocument {
   void LoadFromBytes(const QByteArray& bytes);
   // The whole document as UTF-8 with a byte-order mark, CR LF line ends.
   QByteArray SaveToBytes() const;
-  // Writes the document to a temporary file beside `path`, readable by its owner
-  // only, and renames it over `path`; the old file stays untouched until the new
-  // one is complete. False with the reason in `error` when anything failed.
+  // Writes the document to a temporary file beside the file `path` names,
+  // readable by its owner only, and renames it over that file; the old file stays
+  // untouched until the new one is complete. A symbolic link is followed: its
+  // target is replaced and the link stays. False with the reason in `error` when
+  // anything failed.
   bool SaveToFile(const QString& path, QString* error = nullptr) const;
   // The same for bytes already made by SaveToBytes.
   static bool SaveBytesToFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+  // The file a save of `path` replaces: `path` itself, or the end of the chain of
+  // symbolic links that starts there (which need not exist yet).
+  static QString FileBehindLinks(const QString& path);
+
+  // Keeps only the settings: keys read from clean lines and every key written
+  // since the load. Comments, lines without a key, lines whose bytes were not
+  // clean text and sections under such a header are dropped, so that a file
+  // saved from here reads cleanly.
+  void DropDamagedLines();
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
@@ -58,8 +69,9 @@ class TIniDocument {
   int32_t ReadInteger(const QString& section, const QString& key, int32_t fallback) const;
   float ReadFloat(const QString& section, const QString& key, float fallback) const;
   bool ReadBool(const QString& section, const QString& key, bool fallback) const;
-  // A line break cannot be stored in a one-line value: each CR or LF becomes a
-  // space, so that no value can break the file into new keys or sections.
+  // A line break cannot be stored in a one-line value: each CR, LF or other
+  // control character but the tab becomes a space, so that no value can break
+  // the file into new keys or sections, or make it read as damaged.
   void WriteString(const QString& section, const QString& key, const QString& value);
 
   QStringList Sections() const;
@@ -78,10 +90,13 @@ class TIniDocument {
     QString Value;
     QByteArray RawLine;  // the line's bytes as read while its value is unchanged; else empty
     bool IsKeptLine = false;  // a comment or a line without a key: written back as read
+    bool Damaged = false;     // its bytes were not valid UTF-8 or held control bytes
+    bool Written = false;     // written since the load
   };
   struct TSection {
     QString Name;
     QByteArray RawHeader;  // the header line as read; empty for a new section
+    bool DamagedHeader = false;  // the header's bytes were not clean text
     std::vector<TEntry> Entries;
     QHash<QString, int> KeyIndex;  // lower-case key -> first entry with it
   };

@@ -130,9 +130,10 @@ void TOptions::CheckFile() {
     case TIniLoadState::Missing:
     case TIniLoadState::Loaded: break;
   }
-  // The file is replaced through a new file in its folder, so both must be
-  // writable; better to say so now than to lose the changes at the end.
-  const QFileInfo info(FIniFilePath);
+  // The file is replaced through a new file in its folder (the folder of the
+  // link's target when it is a link), so both must be writable; better to say so
+  // now than to lose the changes at the end.
+  const QFileInfo info(TIniDocument::FileBehindLinks(FIniFilePath));
   QFile file(FIniFilePath);
   // Opening it to append writes nothing but asks the system whether this user
   // may write it, which file modes alone do not tell (root, access lists, a
@@ -143,7 +144,7 @@ void TOptions::CheckFile() {
     ReportProblem(QStringLiteral("設定ファイル %1 は読み取り専用です。変更した設定は保存されません。").arg(path));
     return;
   }
-  QTemporaryFile probe(FIniFilePath + QStringLiteral(".XXXXXX"));
+  QTemporaryFile probe(info.filePath() + QStringLiteral(".XXXXXX"));
   if (!probe.open()) {
     FSaveFailureReported = true;
     ReportProblem(QStringLiteral("設定を保存できません: フォルダー %1 に書き込めません（%2）。"
@@ -165,17 +166,21 @@ void TOptions::SetProblemHandler(std::function<void(const QString&)> handler) {
 }
 
 QString TOptions::FreeBackupPath() const {
-  QString path = FIniFilePath + QStringLiteral(".bak");
+  // Beside the file itself: behind a link, the link stays and keeps pointing to
+  // the new file, and the backup is a rename within one folder.
+  const QString file = TIniDocument::FileBehindLinks(FIniFilePath);
+  QString path = file + QStringLiteral(".bak");
   for (int n = 1; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
-    path = FIniFilePath + QStringLiteral(".bak.%1").arg(n);
+    path = file + QStringLiteral(".bak.%1").arg(n);
   return path;
 }
 
 bool TOptions::MoveOldFileAside(const QString& place) {
-  if (!QFileInfo::exists(FIniFilePath) && !QFileInfo(FIniFilePath).isSymLink()) return true;
+  const QString oldFile = TIniDocument::FileBehindLinks(FIniFilePath);
+  if (!QFileInfo::exists(oldFile) && !QFileInfo(oldFile).isSymLink()) return true;
   // Renaming keeps the file's bytes and owner exactly, and needs no read access.
   const QString backup = FreeBackupPath();
-  QFile file(FIniFilePath);
+  QFile file(oldFile);
   if (!file.rename(backup)) {
     AddErrorLog(place, QFileInfo(FIniFilePath).fileName() + QStringLiteral(" not moved aside: ") + file.errorString());
     return false;
@@ -196,6 +201,9 @@ bool TOptions::Save(const QString& place) {
     FKeptAsIsLogged = true;
     return true;
   }
+  // The file that could not be read cleanly is kept aside as it was; the new one
+  // holds the settings alone, so that the next start reads it cleanly.
+  if (FKeepFileAsIs) FIni->DropDamagedLines();
   // Shutdown saves once after writing every setting and again as the groups go;
   // a document that has not changed since it was saved is not written twice.
   const QByteArray bytes = FIni->SaveToBytes();
@@ -219,7 +227,7 @@ bool TOptions::SaveDocument(const QString& place, const QByteArray& bytes) {
       return true;
     } else if (movedAside) {
       // The old file goes back where it was; the next save tries again.
-      QFile::rename(FBackupPath, FIniFilePath);
+      QFile::rename(FBackupPath, TIniDocument::FileBehindLinks(FIniFilePath));
       FBackupPath.clear();
     }
   }

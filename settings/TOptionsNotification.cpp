@@ -49,3 +49,16 @@ QString TOptionsNotification::SoundFile() const {
 }
 
 QString TOptionsNotification::BadgeStr() const { return QString::number(Badge()); }
+
+TFcmSettings TOptionsNotification::Fcm() const {
+  TFcmSettings s;
+  s.SendUrl = SendUrl();
+  s.ServerKey = ServerKey();
+  s.PackageName = PackageName();
+  s.Priority = Priority();
+  s.TimeToLive = TimeToLive();
+  s.Sound = Sound();
+  s.Badge = Badge();
+  s.Topic = Topic();
+  return s;
+}

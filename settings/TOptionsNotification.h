@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NetSettings.h"
 #include "TOptionsItemList.h"
 
 // Section "Notification", page "通知".
@@ -47,4 +48,7 @@ class TOptionsNotification : public TOptionsItemList {
   QString PriorityStr() const;  // "normal", "high", or empty for any other index
   QString SoundFile() const;    // the entry's file name; "default" for an unknown index
   QString BadgeStr() const;     // the index in decimal
+
+  // What the push sender needs, copied for its thread.
+  TFcmSettings Fcm() const;
 };

@@ -83,18 +83,6 @@ const char* const kGridCaptions[] = {"緯度", "経度", "エリア名", "エリ
 constexpr int kGridRows = 7;
 constexpr int kGridRowHeight = 22;
 
-TFcmSettings FcmSettingsOf(const TOptionsNotification& n) {
-  TFcmSettings s;
-  s.SendUrl = n.SendUrl();
-  s.ServerKey = n.ServerKey();
-  s.PackageName = n.PackageName();
-  s.Priority = n.Priority();
-  s.TimeToLive = n.TimeToLive();
-  s.Sound = n.Sound();
-  s.Badge = n.Badge();
-  return s;
-}
-
 }  // namespace
 
 TBasicOptionsForm::TBasicOptionsForm(TOptions& options, TBasicOptionsHost host, QWidget* parent)
@@ -766,7 +754,7 @@ void TBasicOptionsForm::TestSendClicked() {
           self->FHistory->appendPlainText(QString());
           Q_EMIT self->HistoryChanged();
         },
-        QString(), body, FcmSettingsOf(n), FOptions.NetAccess().Net());
+        QString(), body, n.Fcm(), FOptions.NetAccess().Net());
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.Button2Click"), ErrorText(e));
   }

@@ -276,6 +276,7 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   n.SetServerKey(QStringLiteral("KEY"));
   n.SetToTopic(false);
   n.SetToDeviceToken(QStringLiteral("  TOKEN1  "));
+  n.SetTopic(QStringLiteral("KelvorDrill"));
   FForm->MenuClicked(TBasicOptionsForm::TTab::Notification);
   EXPECT_FALSE(FForm->BottomBar()->isVisible() && FForm->isVisible());
   EXPECT_TRUE(FForm->ToDeviceRadio()->isChecked());
@@ -295,7 +296,7 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   EXPECT_EQ(first.value(QStringLiteral("to")).toString(), QStringLiteral("TOKEN1"));
   const QJsonObject second = QJsonDocument::fromJson(bodies[1]).object();
   EXPECT_FALSE(second.contains(QStringLiteral("to")));
-  EXPECT_EQ(second.value(QStringLiteral("condition")).toString(), QStringLiteral("'KelvorEEW' in topics"));
+  EXPECT_EQ(second.value(QStringLiteral("condition")).toString(), QStringLiteral("'KelvorDrill' in topics"));
   EXPECT_EQ(FForm->History(), QStringLiteral("---- 200 ----\n{\"message_id\":1}\n\n---- 401 ----\nUnauthorized\n"));
   EXPECT_EQ(n.ToTopic(), false);  // the radio buttons choose the target, they are not stored
 }

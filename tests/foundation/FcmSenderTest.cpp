@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -281,4 +282,51 @@ TEST(FcmSend, FinishedThreadsAreJoinedWhenTheNextMessageStarts) {
   EXPECT_LE(FcmSendersInFlight(), 2);
   StopFcmSenders();
   EXPECT_EQ(FcmSendersInFlight(), 0);
+}
+
+// A message without a recipient goes to the topic of the settings; a topic that
+// is no topic name sends nothing rather than change the condition or reach the
+// default topic's phones.
+TEST(FcmSend, AMessageWithoutRecipientGoesToTheTopicOfTheSettings) {
+  TTempAppFolder folder;
+  QList<QByteArray> bodies;
+  THttpTestServer server([&](const THttpTestServer::TRequest& req) {
+    bodies << req.Body;
+    return THttpTestServer::TResponse{};
+  });
+  const struct {
+    const char* topic;
+    const char* condition;  // null: nothing is sent
+  } cases[] = {
+      {"KelvorDrill", "'KelvorDrill' in topics"},
+      {"  eew.test-1~%  ", "'eew.test-1~%' in topics"},
+      {"", "'KelvorEEW' in topics"},
+      {"a' in topics || 'b", nullptr},
+      {"東京", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    bodies.clear();
+    QFile::remove(folder.FilePath(QStringLiteral("KelvorError.log")));
+    TFcmSettings s = Fcm(server.BaseUrl() + QStringLiteral("/fcm/send"));
+    s.Topic = QString::fromUtf8(c.topic);
+    int status = -1;
+    SendFcmMessage({}, QStringLiteral("t"), [&](const QString&, int st) { status = st; }, {}, QStringLiteral("b"), s,
+                   TNetSettings{});
+    if (!c.condition) {
+      StopFcmSenders();
+      EXPECT_TRUE(bodies.isEmpty());
+      EXPECT_TRUE(ReadLines(folder.FilePath(QStringLiteral("KelvorError.log")))
+                      .value(0)
+                      .mid(20)
+                      .startsWith(QStringLiteral("CommonUnit.SendFcmMessage:Notification.Topic is not a topic name")));
+      continue;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
+    ASSERT_EQ(bodies.size(), 1);
+    const nlohmann::json o = nlohmann::json::parse(bodies[0].toStdString());
+    EXPECT_EQ(o["condition"], c.condition);
+    EXPECT_FALSE(o.contains("to"));
+  }
+  StopFcmSenders();
 }

@@ -2,7 +2,8 @@
 // the detail reader with its intensity tree, and the telegram converter. None of
 // them may crash or leak; the list keeps its promises: every report has a name, a
 // second walk over the same document takes nothing, each report gets one row
-// under a header, and the texts built from numbers are well formed.
+// under a header of its own day, lies on the globe, and the texts built from
+// numbers are well formed.
 #include "FuzzSupport.h"
 #include "TJmaDetails.h"
 #include "TJmaEqList.h"
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!rec->Json.isEmpty());
     FUZZ_CHECK(std::isfinite(rec->Magnitude));
     FUZZ_CHECK(std::isfinite(rec->Epicenter.X) && std::isfinite(rec->Epicenter.Y));
+    FUZZ_CHECK(std::fabs(rec->Epicenter.Y) <= 90.0f && std::fabs(rec->Epicenter.X) <= 180.0f);  // on the globe
+    FUZZ_CHECK(rec->OriginTime > 0);  // every report has a day to stand under
     FUZZ_CHECK(depth.match(rec->Depth).hasMatch());
     FUZZ_CHECK(rec->ReportType >= rtNormal && rec->ReportType <= rtOthers);
   }

@@ -52,5 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString& section : ini.Sections())
     for (const QString& key : ini.Keys(section))
       FUZZ_CHECK(again.ReadString(section, key, none) == ini.ReadString(section, key, none));
+  // Without its damaged lines the document saves as a file that reads cleanly
+  // and still gives every key the items wrote.
+  ini.DropDamagedLines();
+  TIniDocument clean;
+  clean.LoadFromBytes(ini.SaveToBytes());
+  FUZZ_CHECK(clean.LoadState() == TIniLoadState::Loaded || clean.LoadState() == TIniLoadState::Missing);
+  for (const QString& section : ini.Sections())
+    for (const QString& key : ini.Keys(section))
+      FUZZ_CHECK(clean.ReadString(section, key, none) == ini.ReadString(section, key, none));
   return 0;
 }

@@ -223,7 +223,7 @@ TEST_F(JmaDetailsTest, TheWorldMapShowsLatitudesFromMinus56To83) {
     float lat, lon;
     bool picture;
   } cases[] = {{-5.1f, 151.3f, true}, {56.7f, 161.4f, true}, {-60.0f, 151.3f, false}, {84.0f, 10.0f, false},
-               {-55.5f, -70.0f, true}, {0.0f, -179.0f, true}};
+               {-55.5f, -70.0f, true}, {0.0f, -179.0f, true}, {0.0f, 0.0f, false} /* no position */};
   for (const Case& c : cases) {
     rec.Epicenter = TPointF{c.lon, c.lat};
     TMapRegion r;
@@ -267,6 +267,9 @@ TEST_F(JmaDetailsTest, SummaryRowsOfEachKindOfReport) {
       {"on the equator", [](TJmaRec& r) { r.Epicenter = TPointF{100.5f, 0.0f}; },
        {"2021-02-18 21:42", "福島県沖 (289)", "100.5E 60km", "M4.3   最大 2"}},
       {"other information", [](TJmaRec& r) { r.ReportType = rtOthers; }, {"2021/02/18 21:46", "", "", ""}},
+      {"a point off the globe",
+       [](TJmaRec& r) { JmaEqList::ParseCod(QStringLiteral("+9999.9+9999.9-99999999/"), r); },
+       {"2021-02-18 21:42", "福島県沖 (289)", "-", "M4.3   最大 2"}},
   };
   for (const Case& c : cases) {
     TJmaRec r = rec;

@@ -68,11 +68,57 @@ TEST(JmaListTest, TheWalkStopsAtTheFirstReportBeforeTheWindow) {
   const auto list = GetEqList(Doc(doc), last, ListWindowStart(0, SampleToday()));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->Json, QStringLiteral("a.json"));
-  // An empty "json" ends the walk too.
-  const nlohmann::json gap = {Item("a.json", "2023-12-26T10:00:00+09:00"), Item("", "2023-12-26T09:00:00+09:00"),
-                              Item("c.json", "2023-12-26T08:00:00+09:00")};
-  last.clear();
-  EXPECT_EQ(GetEqList(Doc(gap), last, ListWindowStart(0, SampleToday())).size(), 1u);
+}
+
+// An element that is no report, or whose time does not read, is skipped with one
+// log line for the whole list; the reports after it still come in, and none
+// lands under 1899/12/30.
+TEST(JmaListTest, ElementsWithoutAReportOrATimeAreSkippedAndTheRestKept) {
+  TTempAppFolder folder;
+  nlohmann::json noTime = Item("n.json", "");
+  noTime.erase("at");
+  const nlohmann::json good1 = Item("a.json", "2023-12-26T10:00:00+09:00");
+  const nlohmann::json good2 = Item("c.json", "2023-12-26T08:00:00+09:00");
+  struct Case {
+    const char* name;
+    nlohmann::json doc;
+    std::vector<const char*> taken;
+    const char* logged;  // null: nothing logged
+  } cases[] = {
+      {"a bad element at the head", {5, good1, good2}, {"a.json", "c.json"},
+       "items skipped (not a report, or no time): 1, the first: item 0"},
+      {"no time", {noTime, good1, Item("b.json", "yesterday"), good2}, {"a.json", "c.json"},
+       "items skipped (not a report, or no time): 2, the first: item 0"},
+      {"an empty json", {good1, Item("", "2023-12-26T09:00:00+09:00"), good2}, {"a.json", "c.json"},
+       "items skipped (not a report, or no time): 1, the first: item 1"},
+      {"a time before 1900", {Item("old.json", "1000-01-01T00:00:00+09:00"), good1}, {"a.json"},
+       "items skipped (not a report, or no time): 1, the first: item 0"},
+      {"nothing to skip", {good1, good2}, {"a.json", "c.json"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(folder.FilePath(QStringLiteral("KelvorError.log")));
+    for (const TDateTime windowStart : {0.0, ListWindowStart(0, SampleToday())}) {
+      QString last;
+      const auto list = GetEqList(Doc(c.doc), last, windowStart);
+      std::vector<std::string> names;
+      for (const auto& rec : list) {
+        names.push_back(rec->Json.toStdString());
+        EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy/mm/dd"), rec->OriginTime), QStringLiteral("2023/12/26"));
+      }
+      EXPECT_EQ(names, std::vector<std::string>(c.taken.begin(), c.taken.end()));
+      EXPECT_EQ(last, QStringLiteral("a.json"));
+    }
+    const QStringList logged = ErrorLogText().split(u'\n', Qt::SkipEmptyParts);
+    if (!c.logged) {
+      EXPECT_TRUE(logged.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(logged.size(), 2);  // one line per walk
+    for (const QString& line : logged)
+      EXPECT_TRUE(line.mid(20).startsWith(QStringLiteral("TJmaEqInfoForm.GetEqList:") + QString::fromUtf8(c.logged)))
+          << line.toStdString();
+  }
 }
 
 TEST(JmaListTest, RecordsOfTheRealListCarryItsMembers) {
@@ -175,6 +221,15 @@ TEST(JmaListTest, CoordinatesGivePositionAndDepth) {
       {"+37.1+141.0-3500/", 37.1f, 141.0f, "4km"},   // 3.5 rounds to even
       {"+37.1+141.0-abc/", 37.1f, 141.0f, "ごく浅い"},
       {"", 0.0f, 0.0f, "-"},
+      // Off the globe, or deeper or higher than anything on it: unknown.
+      {"+9999.9+9999.9-99999999/", 0.0f, 0.0f, "-"},
+      {"+91.0+139.7-10000/", 0.0f, 0.0f, "10km"},
+      {"+9100.0+13942.0-10000/", 0.0f, 0.0f, "10km"},
+      {"+35.7+181.0-10000/", 0.0f, 0.0f, "10km"},
+      {"-90.0-180.0-10000/", -90.0f, -180.0f, "10km"},
+      {"+35.7+139.7-700000/", 35.7f, 139.7f, "700km"},
+      {"+35.7+139.7-1000001/", 35.7f, 139.7f, "-"},
+      {"+35.7+139.7+10001/", 35.7f, 139.7f, "-"},
   };
   for (const Case& c : cases) {
     TJmaRec rec;
@@ -221,6 +276,7 @@ TEST(JmaListTest, DetailLinesAndGlyphsFollowTheReportType) {
     const char* maxi;
     const char* detail;
     int image;
+    const char* cod = nullptr;  // null: the item's own
   } cases[] = {
       {"震源・震度情報", "5+", "M6.1 37.5N 137.3E  10km", 8},
       {"震源・震度情報", "7", "M6.1 37.5N 137.3E  10km", 11},
@@ -229,9 +285,11 @@ TEST(JmaListTest, DetailLinesAndGlyphsFollowTheReportType) {
       {"遠地地震に関する情報", "", "［22:50発表］遠地地震に関する情報", 13},
       {"顕著な地震の震源要素更新のお知らせ", "", "［22:50発表］顕著な地震の震源要素更新のお知らせ", 14},
       {"南海トラフ地震関連解説情報", "", "［22:50発表］南海トラフ地震関連解説情報", 14},
+      {"震源・震度情報", "1", "M6.1 -  -", 3, "+9999.9+9999.9-99999999/"},  // off the globe
   };
   for (const Case& c : cases) {
     nlohmann::json item = Item("x.json", "2023-12-27T22:47:00+09:00", c.title);
+    if (c.cod) item["cod"] = c.cod;
     item["rdt"] = "2023-12-27T22:50:00+09:00";
     item["mag"] = "6.1";
     item["maxi"] = c.maxi;
@@ -258,11 +316,12 @@ TEST(JmaListTest, BadListsLeaveNothingAndAreLogged) {
       {"not JSON", "<html>Service Unavailable</html>", 0, "the list is not a JSON document"},
       {"truncated", sample.left(sample.size() / 2), 0, "the list is not a JSON document"},
       {"an object", R"({"json":"a.json"})", 0, "the list is not a JSON array"},
-      {"items not objects", R"(["a.json", 5])", 0, "item 0 is not a report"},
-      {"json of the wrong type", R"([{"json":{"x":1},"at":"2023-12-27T10:00:00+09:00"}])", 0, "item 0 is not a report"},
+      {"items not objects", R"(["a.json", 5])", 0, "items skipped (not a report, or no time): 2, the first: item 0"},
+      {"json of the wrong type", R"([{"json":{"x":1},"at":"2023-12-27T10:00:00+09:00"}])", 0,
+       "items skipped (not a report, or no time): 1, the first: item 0"},
       {"second item broken",
        R"([{"json":"a.json","at":"2023-12-27T10:00:00+09:00","ttl":"震源・震度情報"},{"json":["b"]}])", 1,
-       "item 1 is not a report"},
+       "items skipped (not a report, or no time): 1, the first: item 1"},
   };
   for (const Case& c : cases) {
     QFile::remove(folder.FilePath(QStringLiteral("KelvorError.log")));

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 
@@ -942,6 +944,23 @@ TEST_F(NotificationTest, ADeviceTokenIsUsedOnlyWhenNotSendingToTheTopic) {
   ASSERT_EQ(FServer->RequestCount(), 1);
   const QString text = QString::fromUtf8(FServer->Requests()[0].Body);
   EXPECT_TRUE(text.contains(QStringLiteral("\"to\":\"device-123\""))) << text.toStdString();
+}
+
+TEST_F(NotificationTest, TheMessageGoesToTheTopicOfTheSettings) {
+  TTempAppFolder folder;
+  TOptions options;
+  options.Notification().SetTopic(QStringLiteral("KelvorDrill"));
+  const QString url = FServer->BaseUrl() + QStringLiteral("/fcm/send");
+  Configure([&](TMonitorSnapshot& s) {
+    s.Fcm = TMonitorSnapshot::FromOptions(options).Fcm;
+    s.Fcm.ServerKey = QStringLiteral("test-key");
+    s.Fcm.SendUrl = url;
+  });
+  Process(5, {Report(QStringLiteral("20240101161000"), 1)});
+  Settle(1);
+  ASSERT_EQ(FServer->RequestCount(), 1);
+  const QJsonObject sent = QJsonDocument::fromJson(FServer->Requests()[0].Body).object();
+  EXPECT_EQ(sent.value(QStringLiteral("condition")).toString(), QStringLiteral("'KelvorDrill' in topics"));
 }
 
 TEST_F(NotificationTest, NothingIsSentWhenSwitchedOffOrWithoutAKey) {

@@ -153,6 +153,38 @@ TEST(IniDocument, AValueCannotBreakTheFileIntoNewKeys) {
   EXPECT_TRUE(again.ReadString("UserLocation", "City", "").startsWith("新宿区"));
 }
 
+// No value written by the program makes the file read as damaged: a control
+// character becomes a blank, a tab stays.
+TEST(IniDocument, AWrittenValueNeverDamagesTheFile) {
+  TIniDocument ini;
+  ini.WriteString("Notification", "Title", QString("a") + QChar(0x01) + "b\tc" + QChar(0x1F) + "\x7f");
+  TIniDocument again;
+  again.LoadFromBytes(ini.SaveToBytes());
+  EXPECT_EQ(again.LoadState(), TIniLoadState::Loaded);
+  EXPECT_EQ(again.ReadString("Notification", "Title", ""), "a b\tc \x7f");
+}
+
+// Dropping the damaged lines keeps the keys read from clean lines with their
+// bytes and the keys written since, as text; everything else goes.
+TEST(IniDocument, DroppingDamagedLinesKeepsOnlyTheSettings) {
+  TIniDocument ini;
+  ini.LoadFromBytes("Top=1\n; note\n[A]\nK=v\n  Spaced = kept \nBad=\xFF\nKnown=x\xFE\nlonely line\nCtl=\x02\n"
+                    "[B\xFF]\nUnder=bad header\n[C]\nOnly=\x03\n[D]\n");
+  ASSERT_EQ(ini.LoadState(), TIniLoadState::Damaged);
+  ini.WriteString("A", "Known", ini.ReadString("A", "Known", ""));  // the program knows this key
+  ini.DropDamagedLines();
+  const QByteArray expected = Bom + "Top=1\r\n\r\n[A]\r\nK=v\r\n  Spaced = kept \r\nKnown=x\xEF\xBF\xBD\r\n\r\n";
+  EXPECT_EQ(ini.SaveToBytes(), expected);
+  TIniDocument again;
+  again.LoadFromBytes(expected);
+  EXPECT_EQ(again.LoadState(), TIniLoadState::Loaded);
+  // Keys are still found, and new ones land where they belong.
+  ini.WriteString("a", "k", "w");
+  ini.WriteString("C", "New", "1");
+  EXPECT_EQ(ini.SaveToBytes(), Bom + "Top=1\r\n\r\n[A]\r\nK=w\r\n  Spaced = kept \r\nKnown=x\xEF\xBF\xBD\r\n\r\n"
+                                     "[C]\r\nNew=1\r\n\r\n");
+}
+
 TEST(IniDocument, MissingFileIsAnEmptyDocument) {
   TTempAppFolder folder;
   TIniDocument ini;

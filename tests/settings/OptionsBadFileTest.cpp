@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <random>
@@ -151,10 +152,142 @@ TEST_F(OptionsBadFileTest, FilesThatCannotBeReadCleanlyAreKeptAndBackedUpAtTheFi
     TIniDocument saved;
     ASSERT_TRUE(saved.LoadFromFile(IniPath()));
     EXPECT_EQ(saved.ReadString("Notification", "Title", ""), "新しい題名");
-    // What the program could read is in the new file as it was read.
+    // What the program could read is in the new file as the program holds it:
+    // clean text, never the bytes that made the old file damaged.
     if (c.given.contains("Notification.ServerKey")) {
-      EXPECT_TRUE(ReadFileBytes(IniPath()).contains("ServerKey=" + ServerKey.toUtf8() + "\xFF\xFE\r\n"));
+      const QByteArray file = ReadFileBytes(IniPath());
+      EXPECT_TRUE(file.contains("ServerKey=" + (ServerKey + QChar(0xFFFD) + QChar(0xFFFD)).toUtf8() + "\r\n"));
+      EXPECT_FALSE(file.contains("\xFF\xFE"));
     }
+    // The next start reads the new file cleanly and says nothing.
+    const TOptions next;
+    EXPECT_TRUE(next.Problems().isEmpty()) << qPrintable(next.Problems().value(0));
+    EXPECT_FALSE(next.FileKeptAsIs());
+  }
+}
+
+namespace {
+
+// A damaged file: what it says with clean lines, and the lines that damage it.
+const QByteArray CleanPart[] = {
+    "[UserLocation]", "Longitude=135.5000", "AreaName=大阪", "[Plugins]", "Future=42",
+};
+QByteArray DamagedFile() {
+  return "\xEF\xBB\xBF[UserLocation]\r\nLongitude=135.5000\r\n; a comment\r\nno key on this line\r\n"
+         "Bad\xFFKey=1\r\nAreaName=大阪\r\nBell=a\x07" "b\r\n[Plug\xFEins]\r\nLegacy=keep\r\n[Plugins]\r\n"
+         "Future=42\r\n[Notification]\r\nServerKey=" +
+         ServerKey.toUtf8() + "\xFF\r\n";
+}
+// The same file as the program holds it: its clean lines and the server key as read.
+QByteArray CleanFile() {
+  QByteArray bytes = "\xEF\xBB\xBF";
+  for (const QByteArray& line : CleanPart) bytes += line + "\r\n";
+  return bytes + "[Notification]\r\nServerKey=" + (ServerKey + QChar(0xFFFD)).toUtf8() + "\r\n";
+}
+
+// Starts the program with `bytes` at `file` (through `iniPath`, which may be a
+// link to it), applies a new title and ends; returns what is left in `file`.
+QByteArray RunWithOneApply(const QString& iniPath, const QString& file, const QByteArray& bytes) {
+  WriteFileBytes(file, bytes);
+  {
+    TFakePage page;
+    TOptions options(&page);
+    EXPECT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
+  }
+  EXPECT_EQ(ReadFileBytes(iniPath), ReadFileBytes(file));
+  return ReadFileBytes(file);
+}
+
+}  // namespace
+
+// After the damaged file is moved aside, the new one is the very file the
+// program writes from a clean file holding the same settings: no damaged line,
+// no comment, nothing under a damaged header; and the next start keeps it.
+TEST_F(OptionsBadFileTest, AFileRewrittenAfterABackupHoldsOnlyTheSettings) {
+  const QByteArray fromClean = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  QFile::remove(IniPath());
+  {
+    TFakePage page;
+    WriteFileBytes(IniPath(), DamagedFile());
+    TOptions options(&page);
+    ASSERT_TRUE(options.FileKeptAsIs());
+    ASSERT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
+    // Already at the Apply: the old file aside as it was, the new one clean.
+    EXPECT_EQ(ReadFileBytes(IniPath() + ".bak"), DamagedFile());
+    TIniDocument applied;
+    applied.LoadFromFile(IniPath());
+    EXPECT_EQ(applied.LoadState(), TIniLoadState::Loaded);
+    const QByteArray file = ReadFileBytes(IniPath());
+    for (const QByteArray& gone : {QByteArray("; a comment"), QByteArray("no key on this line"), QByteArray("Bad\xFF"),
+                                   QByteArray("Bell"), QByteArray("Legacy"), QByteArray("Plug\xFE")})
+      EXPECT_FALSE(file.contains(gone)) << gone.constData();
+    for (const QByteArray& line : CleanPart) EXPECT_TRUE(file.contains(line + "\r\n")) << line.constData();
+  }
+  EXPECT_EQ(ReadFileBytes(IniPath()), fromClean);
+  EXPECT_EQ(ReadFileBytes(IniPath() + ".bak"), DamagedFile());
+  {
+    const TOptions next;
+    EXPECT_TRUE(next.Problems().isEmpty()) << qPrintable(next.Problems().value(0));
+    EXPECT_FALSE(next.FileKeptAsIs());
+    EXPECT_FLOAT_EQ(next.Location().Longitude(), 135.5f);
+  }
+  EXPECT_EQ(ReadFileBytes(IniPath()), fromClean);
+  EXPECT_EQ(FilesInFolder(), QStringList({"Kelvor.ini", "Kelvor.ini.bak"}));
+}
+
+// A Kelvor.ini that is a symbolic link stays a link: its target is replaced in
+// place with the bytes a regular file would get, and a damaged target is backed
+// up beside itself.
+TEST_F(OptionsBadFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsReplaced) {
+  const QByteArray clean = "\xEF\xBB\xBF[UserLocation]\r\nLongitude=135.5000\r\n[Plugins]\r\nFuture=42\r\n";
+  // What a regular file ends as, after a run without a change and after a run with one.
+  QByteArray plainRun;
+  WriteFileBytes(IniPath(), clean);
+  { const TOptions options; }
+  plainRun = ReadFileBytes(IniPath());
+  const QByteArray appliedRun = RunWithOneApply(IniPath(), IniPath(), clean);
+  const QByteArray repairedRun = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  QFile::remove(IniPath());
+  ASSERT_TRUE(plainRun.contains("Longitude=135.5000"));
+  ASSERT_NE(plainRun, appliedRun);
+
+  const QString dotfiles = FFolder.FilePath("dotfiles");
+  const QString target = dotfiles + "/kelvor.ini";
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool apply;
+    QByteArray expected;
+    bool backup;
+  } cases[] = {
+      {"no change", clean, false, plainRun, false},
+      {"one change", clean, true, appliedRun, false},
+      {"damaged target", DamagedFile(), true, repairedRun, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dotfiles).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    QFile::remove(IniPath());
+    ASSERT_TRUE(QFile::link("dotfiles/kelvor.ini", IniPath()));
+    const QByteArray left = c.apply ? RunWithOneApply(IniPath(), target, c.bytes) : [&] {
+      WriteFileBytes(target, c.bytes);
+      { const TOptions options; }
+      return ReadFileBytes(target);
+    }();
+    EXPECT_TRUE(QFileInfo(IniPath()).isSymLink());
+    EXPECT_EQ(QFileInfo(IniPath()).symLinkTarget(), target);
+    EXPECT_EQ(left, c.expected);
+    EXPECT_EQ(ReadFileBytes(IniPath()), c.expected);
+    const QStringList besideTarget = QDir(dotfiles).entryList(QDir::Files);
+    if (c.backup) {
+      EXPECT_EQ(besideTarget, QStringList({"kelvor.ini", "kelvor.ini.bak"}));
+      EXPECT_EQ(ReadFileBytes(target + ".bak"), c.bytes);
+    } else {
+      EXPECT_EQ(besideTarget, QStringList({"kelvor.ini"}));
+    }
+    // Nothing new beside the link: no regular file, no backup, no temporary file.
+    EXPECT_EQ(FilesInFolder(), QStringList({"Kelvor.ini"}));
   }
 }
 

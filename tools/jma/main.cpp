@@ -43,6 +43,7 @@
 #include <QTcpSocket>
 #include <QTimeZone>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -50,6 +51,16 @@
 #include <memory>
 
 namespace {
+
+// The tool's logs stay after it ends: in the user's data folder
+// (~/.local/share/kelvor-jma), or the current folder when that cannot be made.
+QString LogFolder() {
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (!data.isEmpty() && QDir().mkpath(data)) return data;
+  return QDir::currentPath();
+}
+
+QString ErrorLogPath() { return QDir(App.AppFolder).filePath(QStringLiteral("KelvorError.log")); }
 
 int Fail(const QString& text) {
   std::fprintf(stderr, "kelvor-jma: %s\n", qPrintable(text));
@@ -76,7 +87,8 @@ int List(const QString& path) {
   if (!ReadFile(path, text)) return Fail(QStringLiteral("cannot read ") + path);
   QString last;
   auto records = JmaEqList::GetEqList(text, last, 0);
-  if (records.empty()) return Fail(QStringLiteral("no report in ") + path + QStringLiteral(" (see KelvorError.log)"));
+  if (records.empty())
+    return Fail(QStringLiteral("no report in ") + path + QStringLiteral(" (see ") + ErrorLogPath() + u')');
   TJmaListRows rows;
   for (auto it = records.rbegin(); it != records.rend(); ++it) rows.Add(std::move(*it));
   for (const TJmaListRow& row : rows.Rows()) {
@@ -113,7 +125,7 @@ int Detail(const QString& path, const QString& out) {
   TJsonText entry;
   entry.Parse(QByteArray::fromStdString(item.dump()));
   std::unique_ptr<TJmaRec> rec = JmaEqList::RecordOfItem(entry, entry.Root());
-  if (!rec || !JmaDetails::ReadDetails(text, *rec)) return Fail(QStringLiteral("the detail does not read"));
+  if (!rec || !JmaDetails::ReadDetails(text, *rec)) return Fail(QStringLiteral("the detail does not read (see ") + ErrorLogPath() + u')');
 
   const std::array<QString, 4> rows = JmaDetails::SummaryRows(*rec);
   Print(rec->Title);
@@ -260,9 +272,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   const QString command = args.value(1);
-  // Logs and settings of a throw-away folder: the defaults of the catalogue.
+  // Settings of a throw-away folder: the defaults of the catalogue. The logs go
+  // where they can still be read after the tool has ended.
   QTemporaryDir folder;
-  App.AppFolder = folder.path();
+  App.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
+  App.AppFolder = LogFolder();
   auto options = std::make_unique<TOptions>();
   SetOptions(options.get());
   if (command == QStringLiteral("list") && args.size() == 3) return List(args[2]);
