@@ -123,8 +123,8 @@ TEST_F(MapPageTest, AnAddressWithScriptInItIsSearchedAsTextAndRunsNothing) {
   Eval(QStringLiteral("window.alerted = false; window.alert = function () { window.alerted = true; }; 1"));
   FForm->AddressEdit()->setText(QStringLiteral("東京都葛飾区\");alert(1);(\""));
   FForm->SearchClicked();
-  // The whole text was searched: it starts with a known ward, whose area the marker goes to.
-  EXPECT_TRUE(GridAt("35.6910", "139.7352"));
+  // The whole text was searched: it starts with a known ward, where the marker goes.
+  EXPECT_TRUE(GridAt("35.7533", "139.8557"));
   FForm->AddressEdit()->setText(QStringLiteral("');alert(1);('"));
   FForm->SearchClicked();
   FForm->AddressEdit()->setText(QStringLiteral("\\\");alert(1);//"));
@@ -141,10 +141,11 @@ TEST_F(MapPageTest, ReverseGeocodingOfflineFillsTheAddressField) {
   FForm->AddressEdit()->clear();
   FForm->ReverseGeocodeClicked();
   ASSERT_TRUE(WaitUntil([&] { return !FForm->AddressEdit()->text().isEmpty(); }, std::chrono::seconds(20)));
-  // Offline the answer is a municipality of the nearest forecast area: the area is right.
+  // Offline the answer is the municipality the point lies in, within its own forecast area.
+  EXPECT_EQ(FForm->AddressEdit()->text(), QStringLiteral("愛知県安城市"));
   int code = 0;
   FLocation.AddressToAreaCode(FForm->AddressEdit()->text(), code);
-  EXPECT_EQ(code, 451) << FForm->AddressEdit()->text().toStdString();
+  EXPECT_EQ(code, 451);
 }
 
 TEST_F(MapPageTest, NavigationAwayFromThePageOpensOutsideAndTheMapStays) {
