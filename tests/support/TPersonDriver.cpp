@@ -12,6 +12,7 @@
 #include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -37,6 +38,8 @@ bool TPersonDriver::Activate(QWidget* widget) {
 }
 
 bool TPersonDriver::Click(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {
+  // A person acts on the screen as drawn: pending layouts are done first.
+  QApplication::processEvents();
   if (!widget || !widget->isVisible()) return false;
   BringIntoSight(widget);
   if (at.isNull()) at = widget->rect().center();
@@ -76,9 +79,25 @@ bool TPersonDriver::PopupShown(const QComboBox* combo) {
   return popup && popup != combo->window() && popup->isVisible();
 }
 
+namespace {
+
+// Where a person clicks to open a list: anywhere on a plain one, on the arrow
+// of one that takes typing (its text field only takes the cursor).
+bool ClickOpen(QComboBox* combo) {
+  if (!combo->isEditable()) return TPersonDriver::Click(combo);
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = true;
+  option.subControls = QStyle::SC_All;
+  const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+  return TPersonDriver::Click(combo, arrow.center());
+}
+
+}  // namespace
+
 bool TPersonDriver::PickFromList(QComboBox* combo, int index) {
   if (!combo || index < 0 || index >= combo->count()) return false;
-  if (!PopupShown(combo) && !Click(combo)) return false;
+  if (!PopupShown(combo) && !ClickOpen(combo)) return false;
   if (!QTest::qWaitFor([combo] { return PopupShown(combo); }, 2000)) return false;
   QAbstractItemView* view = combo->view();
   const QModelIndex item = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
@@ -106,7 +125,7 @@ bool StepAndEnter(QComboBox* combo, int index) {
 
 bool TPersonDriver::PickFromListByKeys(QComboBox* combo, int index) {
   if (!combo || index < 0 || index >= combo->count()) return false;
-  if (!PopupShown(combo) && !Click(combo)) return false;
+  if (!PopupShown(combo) && !ClickOpen(combo)) return false;
   if (!QTest::qWaitFor([combo] { return PopupShown(combo); }, 2000)) return false;
   return StepAndEnter(combo, index);
 }
@@ -138,6 +157,7 @@ void TPersonDriver::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidg
 }
 
 void TPersonDriver::Wheel(QWidget* widget, int notches, QPoint at) {
+  QApplication::processEvents();
   if (!widget) return;
   if (at.isNull()) at = widget->rect().center();
   // The widget on top at that spot gets the turn.
