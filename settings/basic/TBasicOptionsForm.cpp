@@ -300,7 +300,13 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   connect(mapButtons[1], &QPushButton::clicked, this, &TBasicOptionsForm::MapToMarkerClicked);
   connect(mapButtons[2], &QPushButton::clicked, this, &TBasicOptionsForm::ReverseGeocodeClicked);
   connect(mapButtons[3], &QPushButton::clicked, this, &TBasicOptionsForm::InfoClicked);
-  return page;
+  // In a short window the tab scrolls rather than squeezing the map, the note and the grid.
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(page);
+  return scroll;
 }
 
 QWidget* TBasicOptionsForm::BuildNotificationTab() {

@@ -10,6 +10,7 @@
 #include "TOptionsKyoshinBasic.h"
 #include "TOptionsLocation.h"
 #include "TOptionsNotification.h"
+#include "TLayoutCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QTcpServer>
 #include <QToolButton>
 
@@ -354,4 +356,27 @@ TEST(BasicOptionsTemplatesTest, TemplatesReplaceTheFirstPlaceholderWhateverItsCa
   EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("2026-01-02 03:04:05/%time%"));
   EXPECT_EQ(TBasicOptionsForm::TestBody(QStringLiteral("M%magnitude% %EPICENTER% %Depth% %Depth%")),
             QStringLiteral("M5.6 千葉県北西部 10km %Depth%"));
+}
+
+// The page as a person sees it in the default window (320 × 600 less the window's title
+// and the page header): no control squashed below what it needs, none lying over another.
+TEST_F(BasicOptionsTest, EveryTabFitsTheNarrowWindowWithoutCutOrOverlappingControls) {
+  FForm->resize(320, 520);
+  FForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+  for (const auto tab : {TBasicOptionsForm::TTab::Basic, TBasicOptionsForm::TTab::Location,
+                         TBasicOptionsForm::TTab::Notification}) {
+    FForm->MenuClicked(tab);
+    QCoreApplication::processEvents();
+    const QStringList findings = TLayoutCheck().Findings(FForm.get());
+    EXPECT_TRUE(findings.isEmpty()) << int(tab) << ": " << findings.join(u'\n').toStdString();
+  }
+  // With a lookup's note shown under the map buttons as well.
+  FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  FMeshResponse = Answer(404, "not found");
+  ASSERT_TRUE(Info(QStringLiteral("東京都葛飾区")));
+  ASSERT_FALSE(FForm->StatusText().isEmpty());
+  QCoreApplication::processEvents();
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }

@@ -5,6 +5,7 @@
 #include "TOptions.h"
 #include "TOptionsLocation.h"
 #include "TOptionsNetAccess.h"
+#include "TLayoutCheck.h"
 #include "TPersonDriver.h"
 #include "TestSupport.h"
 
@@ -250,6 +251,10 @@ TEST_F(MapPageTest, APersonSetsALocationOfflineByTypingAnAddressAndPressingTheBu
                          QStringLiteral("葛飾区"), QStringLiteral("1.00")};
   for (int r = 2; r <= 6; ++r) EXPECT_EQ(FForm->GridText(r), rows[r - 2]) << r;
   ASSERT_TRUE(FForm->ApplyButton()->isEnabled());
+  // The map, the lookup's note and the grid all fit the narrow page, once laid out again.
+  QTest::qWait(100);
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
   ASSERT_TRUE(TPersonDriver::ClickButton(FForm->ApplyButton()));
   EXPECT_FALSE(FForm->Pending());
   const TOptionsLocation& loc = FOptions.Location();
