@@ -13,7 +13,9 @@ QString ErrorMessage(const std::exception& e) { return QString::fromUtf8(e.what(
 
 TAreaCodeLocation::TAreaCodeLocation()
     : TAreaCodeLocation(LoadLinesFromResource(QStringLiteral("CITYNAME")),
-                        LoadLinesFromResource(QStringLiteral("AREACODE"))) {}
+                        LoadLinesFromResource(QStringLiteral("AREACODE"))) {
+  FCities = TCityLocator();
+}
 
 TAreaCodeLocation::TAreaCodeLocation(const QStringList& cityLines, const QStringList& areaLines) {
   Load(cityLines, areaLines);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TCityLocator.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +24,7 @@ class TAreaCodeLocation {
     double Longitude = 0.0;
   };
 
-  // Reads the built-in tables.
+  // Reads the built-in tables, with the municipalities' points and the areas' outlines.
   TAreaCodeLocation();
   // Reads the given lines instead (same formats), for data that is not built in.
   TAreaCodeLocation(const QStringList& cityLines, const QStringList& areaLines);
@@ -43,6 +45,8 @@ class TAreaCodeLocation {
   qsizetype CityCount() const { return qsizetype(FCityList.size()); }
   const std::vector<TCityRec>& CityList() const { return FCityList; }
   const std::vector<TAreaRec>& AreaList() const { return FAreaCodeList; }
+  // Places of the municipalities, for finding an address or a point without the network.
+  const TCityLocator& Cities() const { return FCities; }
 
   // Splits a CITYNAME entry ("愛知県安城市") into its prefecture and municipality.
   static void SplitCity(const QString& entry, QString& pref, QString& city);
@@ -55,6 +59,7 @@ class TAreaCodeLocation {
 
   std::vector<TCityRec> FCityList;
   std::vector<TAreaRec> FAreaCodeList;
+  TCityLocator FCities{QStringList(), QStringList()};
   QString FAreaName;
   int FAreaCode = 0;
   QString FPrefName;

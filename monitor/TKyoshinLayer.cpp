@@ -106,6 +106,7 @@ bool TKyoshinLayer::UseNewSiteList() {
     }
     while (auto old = QueuePop(App.ResponseQueue)) FreeResponseRec(*old);
     App.SiteList.clear();
+    FLastDocument.reset();  // its sites are those of the old list
     TSiteListLoader::LoadSiteList();
     App.SiteListOutdated = false;
     App.SiteListMakerMode = false;
@@ -158,7 +159,7 @@ void TKyoshinLayer::OnTimer() {
       App.SiteListMakerMode = true;
       FHost.GotoPageOf(TMonitorHost::piMakeSiteList);
     } else {
-      ReactToAppliedGroup();
+      const bool applied = ReactToAppliedGroup();
       DisposeOlder(App.ResponseQueue);
       response = ReplayedOr(QueuePop(App.ResponseQueue));
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
@@ -166,9 +167,13 @@ void TKyoshinLayer::OnTimer() {
         if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.empty()) SaveEEWScreenshot(response->KyoshinRec->UserSiteRec);
-      } else if (!FReplay || !FReplay->Paused()) {
+        // Kept for drawing again when settings change while no document comes.
+        FLastDocument = std::move(response->KyoshinRec);
+      } else {
+        // New settings show at once, also while the feed is silent or stopped.
+        if (applied) RedrawPicture();
         // A paused replay is no silent feed: its picture and EEW state stay as they are.
-        CheckFeed();
+        if (!FReplay || !FReplay->Paused()) CheckFeed();
       }
       PruneReportList();
     }
@@ -227,11 +232,11 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
   return QueuePop(FReplayQueue);
 }
 
-void TKyoshinLayer::ReactToAppliedGroup() {
+bool TKyoshinLayer::ReactToAppliedGroup() {
   TOptions* options = Options();
-  if (!options) return;
+  if (!options) return false;
   const TOptionsItemList* group = TakeLastAppliedGroup();
-  if (!group) return;
+  if (!group) return false;
   FSettings = TMonitorSnapshot::FromOptions(*options);
   if (group == &options->NetAccess()) {
     FFeedConfig.Set(FSettings.Feed);
@@ -251,6 +256,33 @@ void TKyoshinLayer::ReactToAppliedGroup() {
   } else if (group == &options->JapanMap() || group == &options->LabelOnMap()) {
     FHost.RedrawMap();
   }
+  return true;
+}
+
+void TKyoshinLayer::RedrawPicture() {
+  try {
+    const TRenderSettings& render = FSettings.Render;
+    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
+    if (FLastDocument && !FLastDocument->RealShindo.empty()) DrawSites(*FLastDocument);
+    if (render.DrawOnMap)
+      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
+    if (App.IsEEWMode && FLastDocument) TMonitorRenderer::DrawREEWInfo(FBitmap, FLastDocument->EEWList, FIcons, render);
+    if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    PaintPicture();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TKyoshinLayer.RedrawPicture"), Message(e));
+  }
+}
+
+void TKyoshinLayer::DrawSites(const TKyoshinRec& doc) {
+  const std::optional<TShindoPanelState> panel = TMonitorRenderer::DrawRealShindo(
+      FBitmap, doc, App.SiteList.size(), App.AreaList, FSpotBitmaps, FIcons, FSettings.Render);
+  if (!panel) return;
+  if (panel->Visible) {
+    for (int row = 0; row < 4; ++row) FHost.SetShindoPanelRow(row, panel->Rows[size_t(row)]);
+    FHost.SetShindoPanelHeight(panel->Height);
+  }
+  FHost.SetShindoPanelVisible(panel->Visible);
 }
 
 void TKyoshinLayer::PruneReportList() {
@@ -277,17 +309,7 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
 
     s = 1;
-    if (!doc.RealShindo.empty()) {
-      const std::optional<TShindoPanelState> panel = TMonitorRenderer::DrawRealShindo(
-          FBitmap, doc, App.SiteList.size(), App.AreaList, FSpotBitmaps, FIcons, render);
-      if (panel) {
-        if (panel->Visible) {
-          for (int row = 0; row < 4; ++row) FHost.SetShindoPanelRow(row, panel->Rows[size_t(row)]);
-          FHost.SetShindoPanelHeight(panel->Height);
-        }
-        FHost.SetShindoPanelVisible(panel->Visible);
-      }
-    }
+    if (!doc.RealShindo.empty()) DrawSites(doc);
     // Over the site marks: a strong site next to the user must not hide where the user is.
     if (render.DrawOnMap)
       TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
@@ -657,6 +679,7 @@ void TKyoshinLayer::CheckFeed() {
     // Without documents nothing says the warning still holds: end it rather
     // than freeze a countdown, and take its circles off the picture.
     LeaveEEWMode();
+    FLastDocument.reset();  // its marks and circles are no longer shown
     TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
     if (FSettings.Render.DrawOnMap)
       TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, FSettings.Render.MarkerType, FIcons);

@@ -102,7 +102,13 @@ class TKyoshinLayer {
 
  private:
   void ResponseReceiver(TResponseRec& response);
-  void ReactToAppliedGroup();
+  // Takes up the group applied last; true when there was one.
+  bool ReactToAppliedGroup();
+  // Draws the picture again from the last document (if it is still shown) with the
+  // current settings, the base map and the user's marker, and shows it.
+  void RedrawPicture();
+  // The site marks, area icons and intensity panel of a document.
+  void DrawSites(const TKyoshinRec& doc);
   void EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode);
   void LeaveEEWMode();
   void DropImplausible(TKyoshinRec& document, TDateTime reference);
@@ -182,6 +188,8 @@ class TKyoshinLayer {
   // The last processed document: clock time and the feed's second.
   TDateTime FLastDocumentAt = 0;
   TDateTime FLastDocumentTime = 0;
+  // The document the picture shows, for drawing it again with new settings.
+  std::unique_ptr<TKyoshinRec> FLastDocument;
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
   std::set<QString> FRejected;  // reports already logged as implausible

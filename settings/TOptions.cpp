@@ -303,6 +303,16 @@ bool TOptions::Apply() {
   return saved;
 }
 
+void TOptions::AppliedElsewhere(TOptionsItemList* group) {
+  if (!group) return;
+  try {
+    SetLastAppliedGroup(group);
+    if (FOnApplied) FOnApplied(group);
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TOptions.AppliedElsewhere"), ExceptionText(e));
+  }
+}
+
 void TOptions::Cancel() {
   if (!PageActive() || !FCancelEnabled) return;
   try {

@@ -85,6 +85,9 @@ class TOptions {
   // settings at once (the time thread) rather than where they are next read.
   using TAppliedProc = std::function<void(TOptionsItemList* group)>;
   void SetOnApplied(TAppliedProc proc) { FOnApplied = std::move(proc); }
+  // Another page (the basic settings page) has changed a group's values in memory:
+  // the monitor and the applied handler take them up as after Apply, without saving.
+  void AppliedElsewhere(TOptionsItemList* group);
   void Cancel();
   void Default();
 

@@ -12,6 +12,7 @@ const char* const Definitions[] = {
     "NetAccess,NTPPort,itInteger,123,NTPポート,NTPポート番号を指定します,0\\n65535\\n1",
     "NetAccess,YahooURL,itString,https://weather-kyoshin.west.edge.storage-yahoo.jp/RealTimeData/(date)/(datetime).json,Yahoo 強震モニタURL,Yahoo版の強震モニタのURLを指定します,",
     "NetAccess,HTTPThreadCount,itInteger,4,HTTPスレッド数,HTTPスレッド数を指定します,1\\n8\\n1",
+    "NetAccess,JshisURL,itString,https://www.j-shis.bosai.go.jp,J-SHIS URL,地盤増幅率を取得するJ-SHISのURLを指定します,",
 };
 
 }  // namespace

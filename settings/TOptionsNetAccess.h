@@ -4,7 +4,8 @@
 #include "TOptionsItemList.h"
 
 // Section "NetAccess", page "ネットワーク".
-// Network settings: time-outs, request headers, the time server and the feed address.
+// Network settings: time-outs, request headers, the time server, the feed address and the
+// ground-amplification service.
 // "(date)" and "(datetime)" in YahooURL are filled in per request.
 class TOptionsNetAccess : public TOptionsItemList {
  public:
@@ -26,6 +27,9 @@ class TOptionsNetAccess : public TOptionsItemList {
   void SetYahooURL(const QString& v) { SetValueText("YahooURL", v); }
   int32_t HTTPThreadCount() const { return ValueInt("HTTPThreadCount"); }
   void SetHTTPThreadCount(int32_t v) { SetValueInt("HTTPThreadCount", v); }
+  // Where the basic settings page asks for the ground amplification of a point.
+  QString JshisURL() const { return ValueText("JshisURL"); }
+  void SetJshisURL(const QString& v) { SetValueText("JshisURL", v); }
 
   // What an HTTP client takes from this page: its headers and the general
   // time-out, or the feed's shorter one.

@@ -87,7 +87,6 @@ constexpr int kGridRowHeight = 22;
 
 TBasicOptionsForm::TBasicOptionsForm(TOptions& options, TBasicOptionsHost host, QWidget* parent)
     : QWidget(parent), FOptions(options), FHost(std::move(host)) {
-  if (FHost.JshisBaseUrl.isEmpty()) FHost.JshisBaseUrl = kJshisBaseUrl;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -289,7 +288,13 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   connect(mapButtons[1], &QPushButton::clicked, this, &TBasicOptionsForm::MapToMarkerClicked);
   connect(mapButtons[2], &QPushButton::clicked, this, &TBasicOptionsForm::ReverseGeocodeClicked);
   connect(mapButtons[3], &QPushButton::clicked, this, &TBasicOptionsForm::InfoClicked);
-  return page;
+  // In a short window the tab scrolls rather than squeezing the map, the note and the grid.
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(page);
+  return scroll;
 }
 
 QWidget* TBasicOptionsForm::BuildNotificationTab() {
@@ -431,6 +436,8 @@ void TBasicOptionsForm::ApplyBasicTab() {
   FOptions.JmaEqInfo().SetInterval(FInterval->value());
   FOptions.JmaEqInfo().SetGetCount(FCount->currentIndex());
   SetPending(false);
+  // The spot size and the wave drawing show on the monitor at once.
+  FOptions.AppliedElsewhere(&FOptions.KyoshinBasic());
 }
 
 void TBasicOptionsForm::DefaultBasicTab() {
@@ -539,6 +546,8 @@ bool TBasicOptionsForm::ApplyLocationTab() {
   loc.SetAmpFactor(amp);
   SetStatus(QString());
   SetPending(false);
+  // The monitor's marker, countdown and estimate follow at once.
+  FOptions.AppliedElsewhere(&FOptions.Location());
   return true;
 }
 
@@ -669,7 +678,10 @@ void TBasicOptionsForm::InfoClicked() {
     const float lat = GridText(0).toFloat(&okLat);
     const float lon = GridText(1).toFloat(&okLon);
     if (!okLat || !okLon) throw std::runtime_error("latitude or longitude is not a number");
-    location->SetAddress(FAddress->text());
+    // The municipality the address names, also when written without the prefecture or with
+    // the county of a town; otherwise the address as it stands.
+    const auto named = location->Cities().Locate(FAddress->text());
+    location->SetAddress(named ? named->Name : FAddress->text());
     const QString areaName = location->AreaName(), pref = location->PrefName(), city = location->CityName();
     const int areaCode = location->AreaCode();
     FInfoBusy = true;
@@ -678,7 +690,10 @@ void TBasicOptionsForm::InfoClicked() {
     // The request may take the whole time-out; the page stays responsive meanwhile.
     const TNetSettings net = FOptions.NetAccess().Net();
     QPointer<TBasicOptionsForm> self(this);
-    FInfoThread = std::jthread([=, base = FHost.JshisBaseUrl] {
+    // The service's address is a setting unless the window says otherwise (tests).
+    QString base = FHost.JshisBaseUrl.isEmpty() ? FOptions.NetAccess().JshisURL() : FHost.JshisBaseUrl;
+    if (base.isEmpty()) base = kJshisBaseUrl;
+    FInfoThread = std::jthread([=] {
       const std::optional<QString> amp = FetchMeshInfo(3, lat, lon, net, base);
       QMetaObject::invokeMethod(
           self, [=] { if (self) self->InfoArrived(amp.value_or(QString()), amp.has_value(), areaName, areaCode, pref, city); },
@@ -693,24 +708,24 @@ void TBasicOptionsForm::InfoClicked() {
 void TBasicOptionsForm::InfoArrived(const QString& amp, bool ok, const QString& areaName, int areaCode,
                                     const QString& pref, const QString& city) {
   FInfoBusy = false;
-  if (!ok) {
-    // Nothing changes: the grid keeps the values it showed, and the page says why.
-    AddErrorLog(QStringLiteral("TBasicOptionsForm.SpeedButton17Click"),
-                QStringLiteral("no answer from the ground amplification service"));
-    SetStatus(QStringLiteral("地盤増幅率を取得できませんでした（サーバーから応答がありません）"));
-    Q_EMIT InfoFinished(false);
-    return;
-  }
   SetGridText(2, areaName);
   SetGridText(3, QString::number(areaCode));
   SetGridText(4, pref);
   SetGridText(5, city);
+  // Without an answer the factor is 1, as for a point the service knows nothing of:
+  // the area still comes from the built-in tables, so a location can be set offline.
   bool okAmp = false;
-  const double value = amp.trimmed().toDouble(&okAmp);
-  SetGridText(6, okAmp ? QString::number(value, 'f', 2) : amp.trimmed());
-  SetStatus(QString());
+  const double value = ok ? amp.trimmed().toDouble(&okAmp) : 1.0;
+  SetGridText(6, !ok || okAmp ? QString::number(value, 'f', 2) : amp.trimmed());
+  if (ok) {
+    SetStatus(QString());
+  } else {
+    AddErrorLog(QStringLiteral("TBasicOptionsForm.SpeedButton17Click"),
+                QStringLiteral("no answer from the ground amplification service"));
+    SetStatus(QStringLiteral("地盤増幅率を取得できませんでした（サーバーから応答がありません）。増幅率は 1.00 としました"));
+  }
   SetPending(true);
-  Q_EMIT InfoFinished(true);
+  Q_EMIT InfoFinished(ok);
 }
 
 // ---- notification tab

@@ -40,7 +40,7 @@ struct TBasicOptionsHost {
   std::function<TPointF()> CurrentLocation;
   // The web map page; the built-in one unless a test asks for another.
   QUrl MapUrl = QUrl(QStringLiteral("qrc:/map/index.html"));
-  // Where the ground amplification is asked.
+  // Where the ground amplification is asked; empty: the NetAccess.JshisURL setting.
   QString JshisBaseUrl;
 };
 

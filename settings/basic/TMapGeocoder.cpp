@@ -2,39 +2,20 @@
 
 #include "TAreaCodeLocation.h"
 
-#include <cmath>
-#include <limits>
-
 TMapGeocoder::TMapGeocoder(const TAreaCodeLocation* location, QObject* parent)
     : QObject(parent), FLocation(location) {}
 
 std::optional<std::pair<double, double>> TMapGeocoder::Locate(const QString& address) const {
   if (!FLocation) return std::nullopt;
-  int code = 0;
-  FLocation->AddressToAreaCode(address, code);
-  if (code == 0) return std::nullopt;
-  for (const TAreaCodeLocation::TAreaRec& area : FLocation->AreaList())
-    if (area.AreaCode == code) return std::make_pair(area.Latitude, area.Longitude);
-  return std::nullopt;
+  const auto city = FLocation->Cities().Locate(address);
+  if (!city) return std::nullopt;
+  return std::make_pair(city->Latitude, city->Longitude);
 }
 
 QString TMapGeocoder::AddressOf(double latitude, double longitude) const {
-  if (!FLocation || !std::isfinite(latitude) || !std::isfinite(longitude)) return {};
-  // Degrees of longitude shrink with the latitude; enough for choosing the nearest centre.
-  const double k = std::cos(latitude * M_PI / 180.0);
-  int best = 0;
-  double bestDistance = std::numeric_limits<double>::max();
-  for (const TAreaCodeLocation::TAreaRec& area : FLocation->AreaList()) {
-    const double dy = area.Latitude - latitude, dx = (area.Longitude - longitude) * k;
-    const double d = dx * dx + dy * dy;
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = area.AreaCode;
-    }
-  }
-  for (const TAreaCodeLocation::TCityRec& city : FLocation->CityList())
-    if (city.Code == best) return city.City;
-  return {};
+  if (!FLocation) return {};
+  const auto city = FLocation->Cities().Nearest(latitude, longitude);
+  return city ? city->Name : QString();
 }
 
 QString TMapGeocoder::locate(const QString& address) const {

@@ -9,10 +9,9 @@
 class TAreaCodeLocation;
 
 // Geocoding without the network, for the location picker when GSI's services cannot
-// be reached. The built-in tables know municipalities only by name and forecast
-// areas by their centre, so both directions work at the level of the forecast area:
-// an address goes to the centre of its area, a point to the first municipality of
-// the nearest area. That is enough for the area code, which is what the monitor needs.
+// be reached: an address goes to the centroid of its municipality, and a point is
+// named after the nearest municipality of the forecast area it lies in (see
+// TCityLocator), so the area code that the monitor needs comes out right.
 class TMapGeocoder : public QObject {
   Q_OBJECT
 
@@ -20,9 +19,9 @@ class TMapGeocoder : public QObject {
   // `location` is not owned and may be null (then nothing is found).
   explicit TMapGeocoder(const TAreaCodeLocation* location, QObject* parent = nullptr);
 
-  // (latitude, longitude) of the area of the address.
+  // (latitude, longitude) of the municipality of the address.
   std::optional<std::pair<double, double>> Locate(const QString& address) const;
-  // "prefecture + municipality" near the point; empty when the tables are empty.
+  // "prefecture + municipality" of the point; empty when the tables are empty.
   QString AddressOf(double latitude, double longitude) const;
 
   // The page's calls: "lat,lon" or empty, and the name or empty.

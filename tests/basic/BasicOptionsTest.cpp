@@ -10,6 +10,7 @@
 #include "TOptionsKyoshinBasic.h"
 #include "TOptionsLocation.h"
 #include "TOptionsNotification.h"
+#include "TLayoutCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
+#include <QTcpServer>
 #include <QToolButton>
 
 // The basic settings page without its web map: the tabs, pending changes, the
@@ -182,7 +185,9 @@ TEST_F(BasicOptionsTest, InfoFillsAreaAndAmplificationFromTheServiceAndApplyStor
   EXPECT_FLOAT_EQ(loc.AmpFactor(), 1.87f);
 }
 
-TEST_F(BasicOptionsTest, AFailingServiceLeavesTheValuesAndSaysSo) {
+// Offline the service cannot answer: the factor is taken as 1, the area and the names
+// come from the built-in tables and the location can be applied.
+TEST_F(BasicOptionsTest, AFailingServiceGivesFactorOneWithTheAreaFromTheTablesAndMakesThePagePending) {
   const struct {
     const char* name;
     THttpTestServer::TResponse response;
@@ -190,22 +195,56 @@ TEST_F(BasicOptionsTest, AFailingServiceLeavesTheValuesAndSaysSo) {
   FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
   for (const auto& f : failures) {
     SCOPED_TRACE(f.name);
+    FForm->CancelClicked();
+    ASSERT_FALSE(FForm->Pending());
     FMeshResponse = f.response;
-    QStringList before;
-    for (int r = 0; r < 7; ++r) before << FForm->GridText(r);
+    FForm->PosChanged(QStringLiteral("34.9436"), QStringLiteral("137.0719"));
     ASSERT_TRUE(Info(QStringLiteral("愛知県安城市桜井町")));
-    QStringList after;
-    for (int r = 0; r < 7; ++r) after << FForm->GridText(r);
-    EXPECT_EQ(after, before);
-    EXPECT_FALSE(FForm->Pending());
+    const QStringList expected{QStringLiteral("34.9436"), QStringLiteral("137.0719"), QStringLiteral("愛知県西部"),
+                               QStringLiteral("451"),     QStringLiteral("愛知県"),   QStringLiteral("安城市"),
+                               QStringLiteral("1.00")};
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(FForm->GridText(r), expected[r]) << r;
+    EXPECT_TRUE(FForm->Pending());
+    EXPECT_TRUE(FForm->ApplyButton()->isEnabled());
     EXPECT_TRUE(FForm->StatusText().contains(QStringLiteral("地盤増幅率を取得できませんでした")));
   }
+  FForm->ApplyClicked();
+  EXPECT_EQ(FOptions.Location().AreaCode(), 451);
+  EXPECT_EQ(FOptions.Location().City(), QStringLiteral("安城市"));
+  EXPECT_FLOAT_EQ(FOptions.Location().AmpFactor(), 1.0f);
   // An answer without the value is an answer: the factor is 1, the area is filled in.
   FMeshResponse = Answer(200, "<jshis:Mesh/>");
   ASSERT_TRUE(Info(QStringLiteral("東京都葛飾区")));
   EXPECT_EQ(FForm->GridText(3), QStringLiteral("350"));
   EXPECT_EQ(FForm->GridText(6), QStringLiteral("1.00"));
   EXPECT_TRUE(FForm->StatusText().isEmpty());
+}
+
+// The service's address points at a port where nothing listens, as on a machine without a network.
+TEST_F(BasicOptionsTest, WithNoServiceAtAllTheLocationIsSetFromTheTablesWithFactorOne) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closedPort = probe.serverPort();
+  probe.close();
+  TBasicOptionsHost host;
+  host.AreaCodeLocation = [this] { return &FLocation; };
+  host.JshisBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+  TBasicOptionsForm form(FOptions, std::move(host));
+  form.MenuClicked(TBasicOptionsForm::TTab::Location);
+  form.PosChanged(QStringLiteral("35.7533"), QStringLiteral("139.8557"));
+  form.AddressEdit()->setText(QStringLiteral("東京都葛飾区"));
+  form.InfoClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !form.InfoBusy(); }));
+  EXPECT_EQ(form.GridText(2), QStringLiteral("東京都２３区"));
+  EXPECT_EQ(form.GridText(3), QStringLiteral("350"));
+  EXPECT_EQ(form.GridText(4), QStringLiteral("東京都"));
+  EXPECT_EQ(form.GridText(5), QStringLiteral("葛飾区"));
+  EXPECT_EQ(form.GridText(6), QStringLiteral("1.00"));
+  ASSERT_TRUE(form.ApplyButton()->isEnabled());
+  form.ApplyClicked();
+  EXPECT_FALSE(form.Pending());
+  EXPECT_FLOAT_EQ(FOptions.Location().Latitude(), 35.7533f);
+  EXPECT_EQ(FOptions.Location().City(), QStringLiteral("葛飾区"));
 }
 
 TEST_F(BasicOptionsTest, InfoWithoutAnAddressOrWithABadPositionAsksNothing) {
@@ -318,4 +357,27 @@ TEST(BasicOptionsTemplatesTest, TemplatesReplaceTheFirstPlaceholderWhateverItsCa
   EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("2026-01-02 03:04:05/%time%"));
   EXPECT_EQ(TBasicOptionsForm::TestBody(QStringLiteral("M%magnitude% %EPICENTER% %Depth% %Depth%")),
             QStringLiteral("M5.6 千葉県北西部 10km %Depth%"));
+}
+
+// The page as a person sees it in the default window (320 × 600 less the window's title
+// and the page header): no control squashed below what it needs, none lying over another.
+TEST_F(BasicOptionsTest, EveryTabFitsTheNarrowWindowWithoutCutOrOverlappingControls) {
+  FForm->resize(320, 520);
+  FForm->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+  for (const auto tab : {TBasicOptionsForm::TTab::Basic, TBasicOptionsForm::TTab::Location,
+                         TBasicOptionsForm::TTab::Notification}) {
+    FForm->MenuClicked(tab);
+    QCoreApplication::processEvents();
+    const QStringList findings = TLayoutCheck().Findings(FForm.get());
+    EXPECT_TRUE(findings.isEmpty()) << int(tab) << ": " << findings.join(u'\n').toStdString();
+  }
+  // With a lookup's note shown under the map buttons as well.
+  FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  FMeshResponse = Answer(404, "not found");
+  ASSERT_TRUE(Info(QStringLiteral("東京都葛飾区")));
+  ASSERT_FALSE(FForm->StatusText().isEmpty());
+  QCoreApplication::processEvents();
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
 }

@@ -3,6 +3,10 @@
 #include "TEdgeGate.h"
 #include "TMapWebView.h"
 #include "TOptions.h"
+#include "TOptionsLocation.h"
+#include "TOptionsNetAccess.h"
+#include "TLayoutCheck.h"
+#include "TPersonDriver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +15,11 @@
 #include <QDir>
 #include <QPointer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QToolButton>
 #include <QTest>
 #include <QWebEnginePage>
 
@@ -123,8 +130,8 @@ TEST_F(MapPageTest, AnAddressWithScriptInItIsSearchedAsTextAndRunsNothing) {
   Eval(QStringLiteral("window.alerted = false; window.alert = function () { window.alerted = true; }; 1"));
   FForm->AddressEdit()->setText(QStringLiteral("東京都葛飾区\");alert(1);(\""));
   FForm->SearchClicked();
-  // The whole text was searched: it starts with a known ward, whose area the marker goes to.
-  EXPECT_TRUE(GridAt("35.6910", "139.7352"));
+  // The whole text was searched: it starts with a known ward, where the marker goes.
+  EXPECT_TRUE(GridAt("35.7533", "139.8557"));
   FForm->AddressEdit()->setText(QStringLiteral("');alert(1);('"));
   FForm->SearchClicked();
   FForm->AddressEdit()->setText(QStringLiteral("\\\");alert(1);//"));
@@ -141,10 +148,11 @@ TEST_F(MapPageTest, ReverseGeocodingOfflineFillsTheAddressField) {
   FForm->AddressEdit()->clear();
   FForm->ReverseGeocodeClicked();
   ASSERT_TRUE(WaitUntil([&] { return !FForm->AddressEdit()->text().isEmpty(); }, std::chrono::seconds(20)));
-  // Offline the answer is a municipality of the nearest forecast area: the area is right.
+  // Offline the answer is the municipality the point lies in, within its own forecast area.
+  EXPECT_EQ(FForm->AddressEdit()->text(), QStringLiteral("愛知県安城市"));
   int code = 0;
   FLocation.AddressToAreaCode(FForm->AddressEdit()->text(), code);
-  EXPECT_EQ(code, 451) << FForm->AddressEdit()->text().toStdString();
+  EXPECT_EQ(code, 451);
 }
 
 TEST_F(MapPageTest, NavigationAwayFromThePageOpensOutsideAndTheMapStays) {
@@ -208,4 +216,60 @@ TEST_F(MapPageTest, ThePageCanCloseItsOwnMapThroughTheGate) {
   EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)));
+}
+
+// The whole flow by mouse and keyboard, with no network: the address typed and searched,
+// 情報取得 with the amplification service unreachable, Apply; then 住所取得 for a point.
+TEST_F(MapPageTest, APersonSetsALocationOfflineByTypingAnAddressAndPressingTheButtons) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  FOptions.NetAccess().SetJshisURL(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+  probe.close();
+  auto button = [&](const QString& text) -> QAbstractButton* {
+    for (QAbstractButton* b : FForm->findChildren<QAbstractButton*>())
+      if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+  };
+  ASSERT_TRUE(TPersonDriver::ClickButton(FForm->OpenMapButton()));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->MapReady() && FForm->ScriptGate() && FForm->ScriptGate()->Loaded(); },
+                        std::chrono::seconds(60)));
+
+  // Japanese comes from the input method: a click into the field, the committed text, Enter.
+  ASSERT_TRUE(TPersonDriver::Click(FForm->AddressEdit()));
+  ASSERT_TRUE(FForm->AddressEdit()->hasFocus());
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("東京都葛飾区"));
+  QCoreApplication::sendEvent(FForm->AddressEdit(), &commit);
+  TPersonDriver::PressKey(Qt::Key_Return);
+  ASSERT_EQ(FForm->AddressEdit()->text(), QStringLiteral("東京都葛飾区"));
+  EXPECT_TRUE(GridAt("35.7533", "139.8557"));
+  EXPECT_FALSE(FForm->ApplyButton()->isEnabled());
+
+  ASSERT_TRUE(TPersonDriver::ClickButton(button(QStringLiteral("情報取得"))));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->InfoBusy(); }, std::chrono::seconds(30)));
+  const QStringList rows{QStringLiteral("東京都２３区"), QStringLiteral("350"), QStringLiteral("東京都"),
+                         QStringLiteral("葛飾区"), QStringLiteral("1.00")};
+  for (int r = 2; r <= 6; ++r) EXPECT_EQ(FForm->GridText(r), rows[r - 2]) << r;
+  ASSERT_TRUE(FForm->ApplyButton()->isEnabled());
+  // The map, the lookup's note and the grid all fit the narrow page, once laid out again.
+  QTest::qWait(100);
+  const QStringList findings = TLayoutCheck().Findings(FForm.get());
+  EXPECT_TRUE(findings.isEmpty()) << findings.join(u'\n').toStdString();
+  ASSERT_TRUE(TPersonDriver::ClickButton(FForm->ApplyButton()));
+  EXPECT_FALSE(FForm->Pending());
+  const TOptionsLocation& loc = FOptions.Location();
+  EXPECT_FLOAT_EQ(loc.Latitude(), 35.7533f);
+  EXPECT_FLOAT_EQ(loc.Longitude(), 139.8557f);
+  EXPECT_EQ(loc.AreaCode(), 350);
+  EXPECT_EQ(loc.City(), QStringLiteral("葛飾区"));
+  EXPECT_FLOAT_EQ(loc.AmpFactor(), 1.0f);
+
+  // The marker dropped at 安城市役所; the page names the city it lies in.
+  FForm->ScriptGate()->CallScript(
+      TEdgeGate::ScriptCall(QStringLiteral("gotoHere"), {QStringLiteral("34.9588"), QStringLiteral("137.0803")}));
+  ASSERT_TRUE(GridAt("34.9588", "137.0803"));
+  ASSERT_TRUE(TPersonDriver::ClickButton(button(QStringLiteral("住所取得"))));
+  EXPECT_TRUE(WaitUntil([&] { return FForm->AddressEdit()->text() == QStringLiteral("愛知県安城市"); },
+                        std::chrono::seconds(20)))
+      << FForm->AddressEdit()->text().toStdString();
 }

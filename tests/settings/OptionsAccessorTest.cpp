@@ -106,6 +106,7 @@ const TCatalogueRow Catalogue[] = {
     {"NetAccess", "NTPPort", itInteger, "123", {0, 65535, 1, -1, ""}, "NTPポート", ACC_INT(NetAccess, NTPPort)},
     {"NetAccess", "YahooURL", itString, nullptr, {}, "Yahoo 強震モニタURL", ACC_TEXT(NetAccess, YahooURL)},
     {"NetAccess", "HTTPThreadCount", itInteger, "4", {1, 8, 1, -1, ""}, "HTTPスレッド数", ACC_INT(NetAccess, HTTPThreadCount)},
+    {"NetAccess", "JshisURL", itString, "https://www.j-shis.bosai.go.jp", {}, "J-SHIS URL", ACC_TEXT(NetAccess, JshisURL)},
     {"EEW", "PWaveVisible", itBoolean, "-1", {}, "到達円を表示", ACC_BOOL(EEW, PWaveVisible)},
     {"EEW", "PWaveColor", itColor, "$FF0000FF", {}, "到達円の色", ACC_COLOR(EEW, PWaveColor)},
     {"EEW", "PWaveFill", itBoolean, "0", {}, "到達円内部を塗りつぶす", ACC_BOOL(EEW, PWaveFill)},
@@ -309,7 +310,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
   for (const TCatalogueRow& row : Catalogue)
     EXPECT_TRUE(inTable.insert({row.Section, row.Key}).second) << row.Section << "." << row.Key;
   EXPECT_EQ(inProgram, inTable);
-  EXPECT_EQ(inTable.size(), 172u);
+  EXPECT_EQ(inTable.size(), 173u);
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {

@@ -42,7 +42,7 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
       {"EEW", "EEW", 31},
       {"JmaEqInfo", "地震履歴", 5},
       {"VolCam", "火山カメラ", 12},
-      {"NetAccess", "ネットワーク", 8},
+      {"NetAccess", "ネットワーク", 9},
       {"Yahoo", "Yahoo", 5},
       {"InfoPanel", "情報パネル", 23},
       {"JapanMap", "モニタ地図", 19},
@@ -85,7 +85,7 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
   int keys = 0;
   for (const QString& section : file.Sections()) keys += int(file.Keys(section).size());
   EXPECT_EQ(keys, expectedKeys);
-  EXPECT_EQ(expectedKeys, 287);  // 313 items less 26 header bands
+  EXPECT_EQ(expectedKeys, 288);  // 314 items less 26 header bands
 
   // The written text of a sample of keys, as the catalogue gives them.
   const QString appDirFolder = QStringLiteral("$(AppDir)/VolCam");

@@ -95,7 +95,7 @@ TEST_F(OptionsPageTest, AnEditLocksThePageUntilApplyWhichWritesTheGroupAndSaves)
   ASSERT_TRUE(file.LoadFromFile(IniPath()));
   EXPECT_EQ(file.Sections(), QStringList({"NetAccess"}));
   EXPECT_EQ(file.ReadString("NetAccess", "TimeOut", ""), "5000");
-  EXPECT_EQ(file.Keys("NetAccess").size(), 8);
+  EXPECT_EQ(file.Keys("NetAccess").size(), 9);
 
   options.SwitchPage(EEWTag);
   EXPECT_EQ(options.CurrentItemList(), &options.EEW());

@@ -3,6 +3,7 @@
 #include "TablesCityName.h"
 #include "TablesCommon.h"
 #include "TablesEEW.h"
+#include "TablesGeo.h"
 #include "TablesSites.h"
 #include "TablesTravelTime.h"
 
@@ -15,7 +16,9 @@ bool GenerateTables(const QString& rawDir, const QString& outDir) {
   return sites.Load(rawDir) && sites.WriteAreaCode(out.filePath(QStringLiteral("AREACODE.csv"))) &&
          sites.WriteSiteList(out.filePath(QStringLiteral("SiteList.csv"))) &&
          sites.WriteOrgSpotList(out.filePath(QStringLiteral("OrgSpotList.csv"))) &&
-         WriteCityNameTable(rawDir, out.filePath(QStringLiteral("CITYNAME.csv"))) &&
+         WriteCityNameTables(rawDir, out.filePath(QStringLiteral("CITYNAME.csv")),
+                             out.filePath(QStringLiteral("CITYPOINT.csv"))) &&
+         WriteAreaShapeTable(rawDir, out.filePath(QStringLiteral("AREASHAPE.csv"))) &&
          WriteTravelTimeTable(rawDir, out.filePath(QStringLiteral("SojihyoData.bin"))) &&
          WriteEEWCatalogue(rawDir, out.filePath(QStringLiteral("EEWData.csv")));
 }

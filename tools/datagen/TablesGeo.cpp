@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kKmPerDegree = 111.195;
-
 TLonLatRing RingFromJson(const QJsonArray& coordinates) {
   TLonLatRing ring;
   ring.reserve(coordinates.size());
@@ -29,19 +27,6 @@ TShapePolygon PolygonFromJson(const QJsonArray& rings) {
   return polygon;
 }
 
-bool RingContains(const TLonLatRing& ring, TLonLat p) {
-  bool inside = false;
-  const size_t n = ring.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const TLonLat a = ring[i];
-    const TLonLat b = ring[j];
-    if ((a.Lat > p.Lat) != (b.Lat > p.Lat) &&
-        p.Lon < (b.Lon - a.Lon) * (p.Lat - a.Lat) / (b.Lat - a.Lat) + a.Lon)
-      inside = !inside;
-  }
-  return inside;
-}
-
 // Twice the signed area and the first moments of a ring (shoelace).
 void RingMoments(const TLonLatRing& ring, double& area2, double& mx, double& my) {
   area2 = mx = my = 0.0;
@@ -52,18 +37,6 @@ void RingMoments(const TLonLatRing& ring, double& area2, double& mx, double& my)
     mx += (ring[j].Lon + ring[i].Lon) * cross;
     my += (ring[j].Lat + ring[i].Lat) * cross;
   }
-}
-
-double SegmentDistanceKm(TLonLat p, TLonLat a, TLonLat b) {
-  const double k = std::cos(p.Lat * M_PI / 180.0);
-  const double ax = (a.Lon - p.Lon) * k, ay = a.Lat - p.Lat;
-  const double bx = (b.Lon - p.Lon) * k, by = b.Lat - p.Lat;
-  const double dx = bx - ax, dy = by - ay;
-  const double len2 = dx * dx + dy * dy;
-  double t = len2 > 0.0 ? -(ax * dx + ay * dy) / len2 : 0.0;
-  t = std::clamp(t, 0.0, 1.0);
-  const double x = ax + t * dx, y = ay + t * dy;
-  return std::sqrt(x * x + y * y) * kKmPerDegree;
 }
 
 }  // namespace
@@ -198,4 +171,33 @@ int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside, co
     }
   }
   return best;
+}
+
+bool WriteAreaShapeTable(const QString& rawDir, const QString& path) {
+  std::vector<TAreaShape> areas;
+  if (!LoadAreaShapes(rawDir + QStringLiteral("/areas/AreaForecastLocalE_GIS_20240520_01.geojson"), areas)) return false;
+  // Three decimals (about 100 m) keep what the simplified outlines know.
+  QStringList lines;
+  int points = 0;
+  for (const TAreaShape& area : areas) {
+    for (const TShapePolygon& polygon : area.Polygons) {
+      for (const TLonLatRing& ring : polygon.Rings) {
+        QStringList fields{QString::number(area.Code)};
+        QString last;
+        for (const TLonLat& p : ring) {
+          const QString pair = Fixed(p.Lon, 3) + u',' + Fixed(p.Lat, 3);
+          if (pair == last) continue;
+          fields << pair;
+          last = pair;
+        }
+        // A closed ring repeats its first point; the reader closes it itself.
+        if (fields.size() > 2 && fields.last() == fields[1]) fields.removeLast();
+        if (fields.size() < 4) continue;
+        points += int(fields.size()) - 1;
+        lines << fields.join(u',');
+      }
+    }
+  }
+  TableNote(QStringLiteral("%1 area outline rings, %2 points").arg(lines.size()).arg(points));
+  return WriteTableLines(path, lines);
 }

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "GeoRing.h"
+
 #include <QString>
 
 #include <vector>
 
 // The seismic-intensity areas as polygons (longitude/latitude degrees), for
 // placing stations into areas and for choosing each area's label point.
-
-struct TLonLat {
-  double Lon = 0.0;
-  double Lat = 0.0;
-};
-
-using TLonLatRing = std::vector<TLonLat>;
 
 // One island: the outer ring first, holes after it.
 struct TShapePolygon {
@@ -45,3 +40,7 @@ double DistanceToArea(const TAreaShape& area, TLonLat p);
 // `allowed` is given. `inside` tells which case applied.
 int LocateArea(const std::vector<TAreaShape>& areas, TLonLat p, bool* inside = nullptr,
                const std::vector<bool>* allowed = nullptr);
+
+// The outlines of the forecast areas for the program, one ring per line:
+// "code,lon,lat,lon,lat,…" (even-odd rule over all rings of an area).
+bool WriteAreaShapeTable(const QString& rawDir, const QString& path);
