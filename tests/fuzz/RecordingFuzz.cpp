@@ -1,11 +1,13 @@
 // libFuzzer target for recorded episodes: any bytes read without a crash; the
-// intact records written again read back the same and sound; a replay of them
-// queues only decoded documents whose reports are all marked as training.
+// intact records written again read back the same and sound; read from a file,
+// record by record, the same records are found and unpack to the same bodies; a
+// replay of them queues only decoded documents whose reports are all marked as training.
 #include "FuzzSupport.h"
 #include "TEpisodeRecording.h"
 #include "TEpisodeReplay.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cstdint>
 
@@ -26,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TRecording back = EpisodeRecording::Parse(again);
   FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size());
   for (size_t i = 0; i < back.Documents.size(); ++i) FUZZ_CHECK(back.Documents[i].Body == r.Documents[i].Body);
+
+  const QString path = App.AppFolder + QStringLiteral("/fuzz.kvrec");
+  {
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  const TRecording fromFile = EpisodeRecording::Load(path);
+  FUZZ_CHECK(fromFile.Damaged == r.Damaged && fromFile.Documents.size() == r.Documents.size());
+  for (size_t i = 0; i < fromFile.Documents.size(); ++i) {
+    FUZZ_CHECK(fromFile.Documents[i].Body.isEmpty() && fromFile.Documents[i].Second == r.Documents[i].Second);
+    FUZZ_CHECK(EpisodeRecording::Body(fromFile, i) == r.Documents[i].Body);
+  }
 
   TQueueSlot<TResponseRec> queue;
   queue.Create();
