@@ -20,28 +20,35 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("KELVOR-EPISODE 1\n");
 constexpr qsizetype kLineLimit = 40;   // "yyyymmddhhnnss" + " " + a length, with room to spare
-constexpr qint64 kChunk = 64 * 1024;  // packed bytes read, and unpacked bytes checked, at a time
+constexpr qint64 kChunk = 64 * 1024;  // packed bytes read at a time
+
+// Reads the unpacked size a record states, at the device's position, and checks
+// it without unpacking: at most MaxBodyBytes, and the packed data no larger than
+// zlib could ever make of that many bytes (a stream larger than that unpacks to
+// more than it says). Returns the problem, empty when the size is believable.
+QString ReadStatedSize(QIODevice& in, qint64 packedSize, quint32& stated) {
+  uchar head[4];
+  if (packedSize < 4 || in.read(reinterpret_cast<char*>(head), 4) != 4) return QStringLiteral("record cut off");
+  stated = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) | (quint32(head[2]) << 8) | quint32(head[3]);
+  if (stated == 0 || stated > quint32(EpisodeRecording::MaxBodyBytes))
+    return QStringLiteral("record states %1 unpacked bytes").arg(stated);
+  if (quint64(packedSize - 4) > compressBound(stated))
+    return QStringLiteral("record of %1 packed bytes states only %2 unpacked bytes").arg(packedSize - 4).arg(stated);
+  return {};
+}
 
 // Unpacks the record of `packedSize` bytes at the device's position: four bytes
 // stating the unpacked size (big-endian, as qCompress writes them), then a zlib
-// stream. The stated size must lie in 1..MaxBodyBytes, and inflation never gets
-// room beyond it: a stream that goes on past it is refused at the first extra
-// byte. With `body` null the output is only checked, a piece at a time. Returns
-// the problem, empty when the record is sound.
-QString Unpack(QIODevice& in, qint64 packedSize, QByteArray* body) {
-  uchar head[4];
-  if (packedSize < 4 || in.read(reinterpret_cast<char*>(head), 4) != 4) return QStringLiteral("record cut off");
-  const quint32 stated = (quint32(head[0]) << 24) | (quint32(head[1]) << 16) | (quint32(head[2]) << 8) | quint32(head[3]);
-  if (stated == 0 || stated > quint32(EpisodeRecording::MaxBodyBytes))
-    return QStringLiteral("record states %1 unpacked bytes").arg(stated);
+// stream. The stated size must be believable (ReadStatedSize), and inflation never
+// gets room beyond it: a stream that goes on past it is refused at the first extra
+// byte. Returns the problem, empty when the record is sound.
+QString Unpack(QIODevice& in, qint64 packedSize, QByteArray& body) {
+  quint32 stated = 0;
+  if (QString problem = ReadStatedSize(in, packedSize, stated); !problem.isEmpty()) return problem;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return QStringLiteral("record does not unpack");
   const std::unique_ptr<z_stream, int (*)(z_stream*)> end(&z, inflateEnd);
-  QByteArray scratch;
-  if (body)
-    body->resize(qsizetype(stated));
-  else
-    scratch.resize(qsizetype(std::min<qint64>(kChunk, stated)));
+  body.resize(qsizetype(stated));
   QByteArray packed(qsizetype(std::min<qint64>(kChunk, packedSize - 4)), Qt::Uninitialized);
   qint64 left = packedSize - 4;
   quint32 produced = 0;
@@ -56,25 +63,25 @@ QString Unpack(QIODevice& in, qint64 packedSize, QByteArray* body) {
     }
     // Room up to the stated size; once it is reached, one spare byte notices a stream that goes on.
     const quint32 room = stated - produced;
-    char* to = room == 0 ? &spare : body ? body->data() + produced : scratch.data();
-    const uInt size = room == 0 ? 1 : body ? room : uInt(std::min<qint64>(room, scratch.size()));
-    z.next_out = reinterpret_cast<Bytef*>(to);
-    z.avail_out = size;
+    z.next_out = reinterpret_cast<Bytef*>(room == 0 ? &spare : body.data() + produced);
+    z.avail_out = room == 0 ? 1 : room;
+    const uInt offered = z.avail_out;
     const int rc = inflate(&z, Z_NO_FLUSH);
-    produced += size - z.avail_out;
+    produced += offered - z.avail_out;
     if (room == 0 && z.avail_out == 0) return QStringLiteral("record unpacks to more than the %1 bytes it states").arg(stated);
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && z.avail_in == 0 && left == 0) return QStringLiteral("record cut off");
     if (rc != Z_OK && rc != Z_BUF_ERROR) return QStringLiteral("record does not unpack");
   }
   // Fewer bytes than stated were always taken (the size is only an upper bound for qUncompress).
-  if (body) body->resize(qsizetype(produced));
+  body.resize(qsizetype(produced));
   return produced > 0 ? QString() : QStringLiteral("record does not unpack");
 }
 
-// The records of a recording from a device standing after nothing: the header,
-// then record after record until the first bad one.
-TRecording ReadRecords(QIODevice& in, bool keepBodies, const std::function<bool()>& stopped) {
+// The records of a recording from a device standing at its start: the header,
+// then record after record until the first bad one. With `unpack` every body is
+// unpacked and kept; without, only the record lines and stated sizes are read.
+TRecording ReadRecords(QIODevice& in, bool unpack, const std::function<bool()>& stopped) {
   TRecording r;
   if (in.read(Magic.size()) != Magic) {
     r.Damaged = true;
@@ -108,7 +115,8 @@ TRecording ReadRecords(QIODevice& in, bool keepBodies, const std::function<bool(
       break;
     }
     QByteArray body;
-    const QString problem = Unpack(in, length, keepBodies ? &body : nullptr);
+    quint32 stated = 0;
+    const QString problem = unpack ? Unpack(in, length, body) : ReadStatedSize(in, length, stated);
     if (!problem.isEmpty()) {
       fail(problem);
       break;
@@ -179,7 +187,7 @@ QByteArray Body(const TRecording& recording, size_t index) {
   QByteArray body;
   QString problem = f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
   if (problem.isEmpty() && !f.seek(d.Offset)) problem = QStringLiteral("record cut off");
-  if (problem.isEmpty()) problem = Unpack(f, d.PackedSize, &body);
+  if (problem.isEmpty()) problem = Unpack(f, d.PackedSize, body);
   if (problem.isEmpty()) return body;
   AddLog(ltInfo, QStringLiteral("EpisodeRecording.Body"),
          recording.FileName + QStringLiteral(": ") + problem + QStringLiteral(" at byte ") + QString::number(d.Offset));

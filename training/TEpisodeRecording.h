@@ -23,9 +23,11 @@
 // oldest file sorts first.
 //
 // Nothing in a file is trusted: a record's unpacked size is the one it states,
-// at most MaxBodyBytes, and unpacking stops the moment it would pass it. A file
-// read from disk is read record by record and its documents are kept as places
-// in the file; each body is unpacked again when it is played (EpisodeRecording::Body).
+// at most MaxBodyBytes, its packed data no larger than zlib makes of that size,
+// and unpacking stops the moment it would pass it. A file on disk is listed from
+// its record lines and stated sizes alone, without unpacking anything; its
+// documents are places in the file, each body unpacked when it is played
+// (EpisodeRecording::Body), one at a time.
 struct TRecordedDocument {
   TDateTime Second = 0;
   QByteArray Body;        // the JSON text as fetched; empty while it stays in the file
@@ -59,12 +61,13 @@ QString FileNameFor(TDateTime firstSecond);
 QString FolderOf(const QString& appFolder);
 // Every intact record with its body; anything after the first bad one marks the recording damaged.
 TRecording Parse(const QByteArray& data);
-// The same from a file, read a piece at a time: every record is checked to unpack
-// within its stated size, but no body is kept (Path is set, the bodies stay in the
-// file). `stopped`, when given, is asked between records and ends the reading early.
+// The records of a file from their lines and stated sizes, without unpacking any
+// (Path is set, the bodies stay in the file): a record that does not unpack as it
+// says is found when it is played. `stopped`, when given, is asked between
+// records and ends the reading early.
 TRecording Load(const QString& path, const std::function<bool()>& stopped = {});
-// The body of document `index`: kept in memory, or unpacked again from the file;
-// empty (and logged) when it no longer reads.
+// The body of document `index`: kept in memory, or unpacked from the file;
+// empty (and logged) when it does not unpack within its stated size.
 QByteArray Body(const TRecording& recording, size_t index);
 // The recordings of a folder, oldest first; unreadable ones are listed as damaged.
 std::vector<TRecording> List(const QString& folder);

@@ -360,8 +360,9 @@ TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreS
 }
 
 // Files that unpack to gigabytes, and a file of many documents at the largest size
-// a record may have: listed and played within a small, fixed amount of memory,
-// the bad records marked and everything before them kept.
+// a record may have: listed and played within a small, fixed amount of memory; a
+// record that cannot be what it states is marked at once, one that unpacks past
+// its statement is skipped when played.
 TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMemory) {
   using namespace HostileRecordings;
   QTemporaryDir dir;
@@ -379,18 +380,22 @@ TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMe
   struct TCase {
     const char* Name;
     QByteArray Bytes;
-    size_t Intact;
+    size_t Listed;  // records found from their lines and stated sizes
     bool Damaged;
+    size_t Played;  // documents that unpack and are handed over
   };
   const TCase cases[] = {
       // 1 MB of packed data that says 1,000 bytes and unpacks to 1 GB.
-      {"one gigabyte said to be 1000 bytes", Header() + Record(second(0), Packed(1000, gigabyte)), 0, true},
+      {"one gigabyte said to be 1000 bytes", Header() + Record(second(0), Packed(1000, gigabyte)), 0, true, 0},
       {"three gigabyte records after a sound one",
        Header() + Record(second(0), small) + Record(second(1), Packed(1000, gigabyte)) +
            Record(second(2), Packed(uint32_t(EpisodeRecording::MaxBodyBytes), gigabyte)) +
            Record(second(3), Packed(0xFFFFFFFFu, gigabyte)),
-       1, true},
-      {"a hundred documents at the size cap", hundred, 100, false},
+       1, true, 1},
+      // Small enough for what it states, yet it unpacks to 1 MB: found only while unpacking, when played.
+      {"a megabyte said to be 2000 bytes, then a sound record",
+       Header() + Record(second(0), Packed(2000, ZerosStream(1))) + Record(second(1), small), 2, false, 1},
+      {"a hundred documents at the size cap", hundred, 100, false, 100},
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     ASSERT_TRUE(WriteFile(QDir(dir.path()).filePath(EpisodeRecording::FileNameFor(IncSecond(t, int(i)))), cases[i].Bytes));
@@ -403,7 +408,7 @@ TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMe
   for (size_t i = 0; i < list.size(); ++i) {
     const TCase& c = cases[i];
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(list[i].Documents.size(), c.Intact);
+    EXPECT_EQ(list[i].Documents.size(), c.Listed);
     EXPECT_EQ(list[i].Damaged, c.Damaged) << list[i].Problem.toStdString();
     // Played through: every intact document decodes and is handed over, one at a time.
     TEpisodeReplay replay(FQueue, list[i]);
@@ -413,7 +418,7 @@ TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMe
       replay.Tick(start + s * OneSecond);
       handed += Taken().size();
     }
-    EXPECT_EQ(handed, c.Intact);
+    EXPECT_EQ(handed, c.Played);
   }
   EXPECT_LT(peak.GrowthKB(), 50 * 1024);
 }
