@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace JmaTelegram {
 
@@ -21,32 +22,71 @@ bool IsRepeated(const std::string& parent, const std::string& name) {
   return repeated.count({parent, name}) > 0;
 }
 
-// Reads the element the reader stands on (its start tag) with everything inside.
-json ReadElement(QXmlStreamReader& xml) {
-  const std::string name = xml.name().toString().toStdString();
-  json object = json::object();
-  QString text;
-  bool hasChildren = false;
+// The bytes of `text` in a JSON string: UTF-8, a quote or backslash escaped in two
+// bytes, another control character in at most six.
+size_t JsonTextBytes(QStringView text) {
+  size_t bytes = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    bytes += u == u'"' || u == u'\\' ? 2 : u < 0x20 ? 6 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+  }
+  return bytes;
+}
+
+// JMA's telegrams nest about ten deep under the report and come to some 100 KB of
+// JSON; a document beyond these bounds is no telegram and is refused whole.
+constexpr int kMaxDepth = 32;
+constexpr size_t kMaxJsonBytes = 16u << 20;
+
+// Reads the element the reader stands on (its start tag) with everything inside,
+// one open element per entry of a stack of its own (never the call stack). The
+// JSON it would print is counted as it grows: each name with its indent, each
+// text as its escaped UTF-8.
+json ReadElement(QXmlStreamReader& xml, size_t& jsonBytes, QString& error) {
+  struct TOpen {
+    std::string Name;
+    json Object = json::object();
+    QString Text;
+    bool HasChildren = false;
+  };
+  std::vector<TOpen> open(1);
+  open.back().Name = xml.name().toString().toStdString();
+  jsonBytes += open.back().Name.size() + 8;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
-      hasChildren = true;
-      const std::string child = xml.name().toString().toStdString();
-      json value = ReadElement(xml);
-      if (IsRepeated(name, child)) {
-        if (!object.contains(child)) object[child] = json::array();
-        object[child].push_back(std::move(value));
-      } else {
-        object[child] = std::move(value);
+      if (open.size() >= kMaxDepth) {
+        error = QStringLiteral("line %1: elements nested deeper than %2 levels").arg(xml.lineNumber()).arg(kMaxDepth);
+        return nullptr;
       }
+      open.back().HasChildren = true;
+      open.emplace_back().Name = xml.name().toString().toStdString();
+      jsonBytes += open.back().Name.size() + open.size() + 8;
     } else if (xml.isCharacters()) {
-      text += xml.text();
+      // Only a leaf keeps its text; the layout between child elements is dropped.
+      if (!open.back().HasChildren) {
+        open.back().Text += xml.text();
+        jsonBytes += JsonTextBytes(xml.text());
+      }
     } else if (xml.isEndElement()) {
-      break;
+      TOpen done = std::move(open.back());
+      open.pop_back();
+      json value = done.HasChildren ? std::move(done.Object) : json(done.Text.toStdString());
+      if (open.empty()) return value;
+      json& parent = open.back().Object;
+      if (IsRepeated(open.back().Name, done.Name)) {
+        if (!parent.contains(done.Name)) parent[done.Name] = json::array();
+        parent[done.Name].push_back(std::move(value));
+      } else {
+        parent[done.Name] = std::move(value);
+      }
+    }
+    if (jsonBytes > kMaxJsonBytes) {
+      error = QStringLiteral("line %1: larger than %2 MB as JSON").arg(xml.lineNumber()).arg(kMaxJsonBytes >> 20);
+      return nullptr;
     }
   }
-  if (hasChildren) return object;
-  return text.toStdString();
+  return nullptr;  // cut off: the reader's own error tells where
 }
 
 std::string Str(const json& doc, std::initializer_list<const char*> path) {
@@ -70,6 +110,7 @@ nlohmann::ordered_json ToBosai(const QByteArray& xmlText, QString* error) {
   QXmlStreamReader xml(xmlText);
   json doc = json::object();
   bool inReport = false;
+  size_t jsonBytes = 0;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement()) continue;
@@ -82,7 +123,13 @@ nlohmann::ordered_json ToBosai(const QByteArray& xmlText, QString* error) {
       continue;
     }
     const std::string name = xml.name().toString().toStdString();
-    doc[name] = ReadElement(xml);
+    QString bounds;
+    json value = ReadElement(xml, jsonBytes, bounds);
+    if (!bounds.isEmpty()) {
+      if (error) *error = bounds;
+      return nullptr;
+    }
+    doc[name] = std::move(value);
   }
   if (xml.hasError() || !inReport) {
     if (error)

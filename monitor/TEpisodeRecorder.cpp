@@ -29,6 +29,10 @@ void TEpisodeRecorder::SetOptions(bool enabled, qint64 capBytes) {
 
 void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpisode) {
   if (!FEnabled || FFolder.isEmpty() || second <= 0 || body.isEmpty()) return;
+  if (body.size() > EpisodeRecording::MaxBodyBytes) {  // never a record the reader would refuse
+    AddLog(ltInfo, QStringLiteral("TEpisodeRecorder.Add"), QStringLiteral("a document too large to record"));
+    return;
+  }
   if (FFile) {
     Write(second, body);
     if (inEpisode)

@@ -56,8 +56,10 @@ bool TEpisodeReplay::Tick(TDateTime now) {
   while (due < FRecording.Documents.size() && Offset(due) <= position) ++due;
   if (due == FNext) return false;
   FNext = due;
-  std::unique_ptr<TResponseRec> response =
-      ReplayedResponse(FRecording.Documents[due - 1], now, QStringLiteral("replay:") + FRecording.FileName);
+  // Only the document due is unpacked (from the file, for a recording read from disk).
+  const TRecordedDocument& document = FRecording.Documents[due - 1];
+  std::unique_ptr<TResponseRec> response = ReplayedResponse(
+      {document.Second, EpisodeRecording::Body(FRecording, due - 1)}, now, QStringLiteral("replay:") + FRecording.FileName);
   if (!response) return false;
   QueuePush(FQueue, std::move(response));
   return true;

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <vector>
 
 // The file format of a recorded EEW episode: the feed documents exactly as
@@ -18,9 +21,18 @@
 //
 // File names are the first document's second: yyyymmdd-hhnnss.kvrec, so the
 // oldest file sorts first.
+//
+// Nothing in a file is trusted: a record's unpacked size is the one it states,
+// at most MaxBodyBytes, its packed data no larger than zlib makes of that size,
+// and unpacking stops the moment it would pass it. A file on disk is listed from
+// its record lines and stated sizes alone, without unpacking anything; its
+// documents are places in the file, each body unpacked when it is played
+// (EpisodeRecording::Body), one at a time.
 struct TRecordedDocument {
   TDateTime Second = 0;
-  QByteArray Body;  // the JSON text as fetched
+  QByteArray Body;        // the JSON text as fetched; empty while it stays in the file
+  qint64 Offset = 0;      // where its packed bytes start in the file
+  qint64 PackedSize = 0;  // how many packed bytes there are
 };
 
 struct TRecording {
@@ -28,6 +40,7 @@ struct TRecording {
   std::vector<TRecordedDocument> Documents;  // every intact record, in file order
   bool Damaged = false;                      // cut off or corrupt after the intact records
   QString Problem;                           // why, for the log and the list
+  QString Path;                              // the file the bodies are read from; empty when read from memory
   TDateTime Start() const { return Documents.empty() ? 0 : Documents.front().Second; }
   TDateTime End() const { return Documents.empty() ? 0 : Documents.back().Second; }
   int DurationSeconds() const;
@@ -36,19 +49,30 @@ struct TRecording {
 namespace EpisodeRecording {
 
 inline constexpr const char* Extension = ".kvrec";
-// A body larger than this is not a feed document; its record is refused.
-inline constexpr qsizetype MaxBodyBytes = 16 * 1024 * 1024;
+// A body larger than this is not a feed document (the feed takes none larger,
+// TBodyCap::FeedDocument): its record is refused, and so is one that unpacks to
+// more than it states.
+inline constexpr qsizetype MaxBodyBytes = 1024 * 1024;
 
 QByteArray Header();
 QByteArray Record(TDateTime second, const QByteArray& body);
 QString FileNameFor(TDateTime firstSecond);
 // The Records folder of an application folder; empty without one.
 QString FolderOf(const QString& appFolder);
-// Every intact record; anything after the first bad one marks the recording damaged.
+// Every intact record with its body; anything after the first bad one marks the recording damaged.
 TRecording Parse(const QByteArray& data);
-TRecording Load(const QString& path);
+// The records of a file from their lines and stated sizes, without unpacking any
+// (Path is set, the bodies stay in the file): a record that does not unpack as it
+// says is found when it is played. `stopped`, when given, is asked between
+// records and ends the reading early.
+TRecording Load(const QString& path, const std::function<bool()>& stopped = {});
+// The body of document `index`: kept in memory, or unpacked from the file;
+// empty (and logged) when it does not unpack within its stated size.
+QByteArray Body(const TRecording& recording, size_t index);
 // The recordings of a folder, oldest first; unreadable ones are listed as damaged.
 std::vector<TRecording> List(const QString& folder);
+// The recording file names of a folder, oldest first.
+QStringList FileNames(const QString& folder);
 // Writes a whole recording at once; false (and logged) when it cannot.
 bool Save(const QString& path, const std::vector<TRecordedDocument>& documents);
 

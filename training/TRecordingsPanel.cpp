@@ -3,6 +3,8 @@
 #include "DateTimeUtils.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +13,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int kDrainMs = 20;      // how often the rows take what the reader has read
+constexpr int kRowsPerDrain = 32;  // so the window keeps answering while a long list fills
+
+}  // namespace
 
 TRecordingsPanel::TRecordingsPanel(const QString& folder, QWidget* parent) : QWidget(parent), FFolder(folder) {
   auto* v = new QVBoxLayout(this);
@@ -46,9 +56,19 @@ TRecordingsPanel::TRecordingsPanel(const QString& folder, QWidget* parent) : QWi
   b->addLayout(seekRow);
   v->addWidget(FBody, 1);
   FBody->hide();
+  FDrain.setInterval(kDrainMs);
+  connect(&FDrain, &QTimer::timeout, this, &TRecordingsPanel::TakeListed);
+  FRefresh.setInterval(RefreshMs);
+  connect(&FRefresh, &QTimer::timeout, this, [this] {
+    if (!FReading) Refresh();
+  });
   connect(FToggle, &QToolButton::toggled, this, [this](bool open) {
     FToggle->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-    if (open) Reload();
+    if (open) {
+      Reload();
+    } else {
+      Clear();
+    }
     FBody->setVisible(open);
   });
   connect(FPlay, &QPushButton::clicked, this, &TRecordingsPanel::PlayClick);
@@ -70,12 +90,132 @@ QString TRecordingsPanel::LineText(const TRecording& r) {
   return text;
 }
 
-void TRecordingsPanel::Reload() {
-  FRecordings = EpisodeRecording::List(FFolder);
-  std::reverse(FRecordings.begin(), FRecordings.end());  // newest first
+TRecordingsPanel::~TRecordingsPanel() { StopReading(); }
+
+bool TRecordingsPanel::Open() const { return FToggle->isChecked() && isVisible(); }
+
+void TRecordingsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The page shown again: its open list is read again.
+  if (FToggle->isChecked() && FRecordings.empty()) Reload();
+  if (FToggle->isChecked()) FRefresh.start();
+}
+
+void TRecordingsPanel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Leaving the page gives back what the list held.
+  Clear();
+}
+
+void TRecordingsPanel::Reload() { List(true); }
+
+void TRecordingsPanel::Refresh() { List(false); }
+
+void TRecordingsPanel::StopReading() {
+  if (FReader.joinable()) {
+    FReader.request_stop();
+    FReader.join();
+  }
+  FReading = false;
+  while (FListed.Pop()) {
+  }
+}
+
+void TRecordingsPanel::Clear() {
+  StopReading();
+  FDrain.stop();
+  FRefresh.stop();
+  ++FGeneration;
   FList->clear();
-  for (const TRecording& r : FRecordings) FList->addItem(LineText(r));
+  std::vector<TRecording>().swap(FRecordings);
+  std::vector<qint64>().swap(FReadSizes);
   Selected();
+}
+
+void TRecordingsPanel::List(bool afresh) {
+  StopReading();
+  ++FGeneration;
+  QStringList names = EpisodeRecording::FileNames(FFolder);
+  std::reverse(names.begin(), names.end());  // newest first
+  std::vector<TToRead> toRead;
+  bool same = !afresh && names.size() == qsizetype(FRecordings.size());
+  for (size_t i = 0; same && i < FRecordings.size(); ++i) same = FRecordings[i].FileName == names[qsizetype(i)];
+  if (same) {
+    // The same files: the rows stay as they are (scrolled, chosen); changed files are read again.
+    for (size_t i = 0; i < FRecordings.size(); ++i) toRead.push_back({i, FRecordings[i].FileName, FReadSizes[i]});
+  } else {
+    RebuildRows(names, afresh, toRead);
+  }
+  Selected();
+  if (Open()) FRefresh.start();
+  if (toRead.empty()) return;
+  FReading = true;
+  FDrain.start();
+  const quint64 generation = FGeneration;
+  FReader = std::jthread([this, folder = FFolder, toRead = std::move(toRead), generation](std::stop_token stop) {
+    for (const TToRead& file : toRead) {
+      if (stop.stop_requested()) break;
+      const QString path = QDir(folder).filePath(file.FileName);
+      const qint64 size = QFileInfo(path).size();
+      if (size == file.ReadSize) continue;  // unchanged since it was read
+      auto listed = std::make_unique<TListed>();
+      listed->Generation = generation;
+      listed->Row = file.Row;
+      listed->Size = size;
+      listed->Recording = EpisodeRecording::Load(path, [&stop] { return stop.stop_requested(); });
+      if (stop.stop_requested()) break;
+      FListed.Push(std::move(listed));
+    }
+    FReading = false;
+  });
+}
+
+void TRecordingsPanel::RebuildRows(const QStringList& names, bool afresh, std::vector<TToRead>& toRead) {
+  // What was read of files still there stays until they are read again.
+  std::map<QString, std::pair<TRecording, qint64>> known;
+  if (!afresh)
+    for (size_t i = 0; i < FRecordings.size(); ++i)
+      if (FReadSizes[i] >= 0) known[FRecordings[i].FileName] = {std::move(FRecordings[i]), FReadSizes[i]};
+  const int was = FList->currentRow();
+  const QString chosen = was >= 0 && was < int(FRecordings.size()) ? FRecordings[size_t(was)].FileName : QString();
+  FRecordings.clear();
+  FReadSizes.clear();
+  for (const QString& name : names) {
+    auto it = known.find(name);
+    if (it != known.end()) {
+      FRecordings.push_back(std::move(it->second.first));
+      FReadSizes.push_back(it->second.second);
+    } else {
+      TRecording placeholder;
+      placeholder.FileName = name;
+      FRecordings.push_back(std::move(placeholder));
+      FReadSizes.push_back(-1);
+    }
+    toRead.push_back({FRecordings.size() - 1, name, FReadSizes.back()});
+  }
+  const QSignalBlocker block(FList);
+  FList->clear();
+  for (size_t i = 0; i < FRecordings.size(); ++i)
+    FList->addItem(FReadSizes[i] >= 0 ? LineText(FRecordings[i]) : FRecordings[i].FileName + QStringLiteral("  （読込中）"));
+  FList->setCurrentRow(chosen.isEmpty() ? -1 : int(names.indexOf(chosen)));
+}
+
+void TRecordingsPanel::TakeListed() {
+  const bool finished = !FReading;  // read before taking, so nothing pushed after it is left behind
+  int taken = 0;
+  while (taken < kRowsPerDrain) {
+    std::unique_ptr<TListed> listed = FListed.Pop();
+    if (!listed) break;
+    if (listed->Generation != FGeneration) continue;
+    ++taken;
+    // The rows are those of its generation: its row is where it was asked for.
+    const size_t i = listed->Row;
+    FRecordings[i] = std::move(listed->Recording);
+    FReadSizes[i] = listed->Size;
+    FList->item(int(i))->setText(LineText(FRecordings[i]));
+  }
+  if (finished && taken < kRowsPerDrain) FDrain.stop();
+  if (taken > 0) Selected();
 }
 
 void TRecordingsPanel::Selected() {

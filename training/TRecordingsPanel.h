@@ -1,10 +1,14 @@
 #pragma once
 
 #include "TEpisodeRecording.h"
+#include "TLockedQueue.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 class QComboBox;
@@ -16,6 +20,12 @@ class QToolButton;
 // The recorded EEW episodes beside the catalogue: the recordings of the Records
 // folder, newest first, with play, pause, stop, speed and seek. Playing is the
 // monitor's business; the main window wires these callbacks to it.
+//
+// The rows appear at once, one per file, and fill in as a reader thread reads
+// each file's records (no body is kept). While the list is open it is read again
+// every few seconds, only the files that changed, so a recording still being
+// written shows all it holds; once the list is closed or the page left, the rows
+// are dropped.
 class TRecordingsPanel : public QWidget {
   Q_OBJECT
 
@@ -27,11 +37,18 @@ class TRecordingsPanel : public QWidget {
     std::function<void(double seconds)> Seek;
   };
 
+  static constexpr int RefreshMs = 2000;
+
   TRecordingsPanel(const QString& folder, QWidget* parent = nullptr);
+  ~TRecordingsPanel() override;
   void SetControl(TControl control) { FControl = std::move(control); }
 
-  // Reads the folder again.
+  // Reads the folder again, every file afresh.
   void Reload();
+  // Reads the files that are new or changed since they were read.
+  void Refresh();
+  // True while rows wait for their file to be read.
+  bool Loading() const { return FDrain.isActive(); }
   // One line of the list: start time, documents, duration, and a damaged mark.
   static QString LineText(const TRecording& recording);
 
@@ -48,13 +65,44 @@ class TRecordingsPanel : public QWidget {
   QPushButton* PauseButton() const { return FPause; }
   QSlider* SeekSlider() const { return FSeek; }
   bool Paused() const { return FPaused; }
+  QToolButton* Toggle() const { return FToggle; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  struct TListed {
+    quint64 Generation = 0;
+    size_t Row = 0;
+    qint64 Size = 0;  // the file's size when it was read
+    TRecording Recording;
+  };
+  struct TToRead {
+    size_t Row;
+    QString FileName;
+    qint64 ReadSize;  // -1: never read
+  };
+  bool Open() const;
+  // Reads the folder's files (`afresh`: all of them, else those new or changed) in the background.
+  void List(bool afresh);
+  // Rows for `names`, keeping (unless `afresh`) what was read of files still there; adds what to read.
+  void RebuildRows(const QStringList& names, bool afresh, std::vector<TToRead>& toRead);
+  void StopReading();
+  void TakeListed();
+  void Clear();
   void Selected();
 
   QString FFolder;
   TControl FControl;
   std::vector<TRecording> FRecordings;  // in the list's order
+  std::vector<qint64> FReadSizes;       // per row, the file size read; -1 while not read
+  quint64 FGeneration = 0;              // of the rows; older reader results are dropped
+  TLockedQueue<TListed> FListed;
+  std::atomic<bool> FReading = false;
+  QTimer FDrain;    // takes the reader's results onto the rows
+  QTimer FRefresh;  // reads changed files again while the list is open
+  std::jthread FReader;
   bool FPaused = false;
   bool FPlaying = false;
   QToolButton* FToggle = nullptr;

@@ -1,11 +1,13 @@
 // libFuzzer target for recorded episodes: any bytes read without a crash; the
-// intact records written again read back the same and sound; a replay of them
-// queues only decoded documents whose reports are all marked as training.
+// intact records written again read back the same and sound; listed from a file
+// by its record lines, the same records come first and unpack to the same bodies; a
+// replay of them queues only decoded documents whose reports are all marked as training.
 #include "FuzzSupport.h"
 #include "TEpisodeRecording.h"
 #include "TEpisodeReplay.h"
 
 #include <QByteArray>
+#include <QFile>
 
 #include <cstdint>
 
@@ -26,6 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TRecording back = EpisodeRecording::Parse(again);
   FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size());
   for (size_t i = 0; i < back.Documents.size(); ++i) FUZZ_CHECK(back.Documents[i].Body == r.Documents[i].Body);
+
+  const QString path = App.AppFolder + QStringLiteral("/fuzz.kvrec");
+  {
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+  }
+  // Listed from its record lines, the file holds at least the records that unpack;
+  // the first one that does not unpack gives nothing when played.
+  const TRecording fromFile = EpisodeRecording::Load(path);
+  FUZZ_CHECK(fromFile.Documents.size() >= r.Documents.size());
+  FUZZ_CHECK(r.Damaged || (!fromFile.Damaged && fromFile.Documents.size() == r.Documents.size()));
+  for (size_t i = 0; i < fromFile.Documents.size(); ++i) {
+    FUZZ_CHECK(fromFile.Documents[i].Body.isEmpty());
+    const QByteArray body = EpisodeRecording::Body(fromFile, i);
+    if (i < r.Documents.size()) {
+      FUZZ_CHECK(fromFile.Documents[i].Second == r.Documents[i].Second && body == r.Documents[i].Body);
+    } else if (i == r.Documents.size()) {
+      FUZZ_CHECK(body.isEmpty());
+    }
+  }
 
   TQueueSlot<TResponseRec> queue;
   queue.Create();

@@ -380,3 +380,44 @@ TEST_F(JmaDetailsTest, TelegramsBecomeDocumentsOfJmaShape) {
   ASSERT_EQ(tree.size(), 1u);
   EXPECT_EQ(tree[0].Children[0].Children[0].Children[0].Name, QStringLiteral("階上町道仏＊"));
 }
+
+// A telegram nested far deeper than JMA's, or one whose JSON would be huge, is refused
+// with a reason instead of exhausting the stack or the memory; one at the limits converts.
+TEST_F(JmaDetailsTest, TelegramsBeyondTheDepthAndSizeLimitsAreRefusedWithAReason) {
+  const auto nested = [](int levels) {
+    QByteArray xml = "<Report><Body>";
+    xml.reserve(levels * 7 + 64);
+    for (int i = 0; i < levels; ++i) xml += "<a>";
+    xml += "x";
+    for (int i = 0; i < levels; ++i) xml += "</a>";
+    return xml + "</Body></Report>";
+  };
+  // Quotes double as JSON escapes: 9 MB of them would print as 18 MB.
+  const QByteArray quotes = "<Report><Body>" + QByteArray(9 << 20, '"') + "</Body></Report>";
+  struct TCase {
+    const char* Name;
+    QByteArray Xml;
+    const char* Error;  // empty: converts
+  };
+  const TCase cases[] = {
+      {"31 levels under the body", nested(31), ""},
+      {"32 levels under the body", nested(32), "elements nested deeper than 32 levels"},
+      {"20,000 levels", nested(20000), "elements nested deeper than 32 levels"},
+      {"1,000,000 levels", nested(1000000), "elements nested deeper than 32 levels"},
+      {"text that prints as 18 MB", quotes, "larger than 16 MB as JSON"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString error;
+    const auto bosai = JmaTelegram::ToBosai(c.Xml, &error);
+    if (*c.Error == 0) {
+      ASSERT_TRUE(bosai.is_object()) << error.toStdString();
+      const auto* node = &bosai.at("Body");
+      for (int i = 0; i < 31; ++i) node = &node->at("a");
+      EXPECT_EQ(*node, "x");
+    } else {
+      EXPECT_TRUE(bosai.is_null());
+      EXPECT_TRUE(error.contains(QLatin1String(c.Error))) << error.toStdString();
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include "TEpisodeRecording.h"
 #include "TEpisodeReplay.h"
 #include "TFeedScenario.h"
+#include "THostileRecordings.h"
 #include "THttpTestServer.h"
 #include "ParseHelpers.h"
 #include "TRealTimeDecoder.h"
@@ -73,7 +74,7 @@ TEST_F(EpisodeRecordingTest, AnEpisodeIsKeptWholeFromAMinuteBeforeToTwoMinutesAf
   for (size_t i = 0; i < r.Documents.size(); ++i) {
     const int second = first + int(i);
     ASSERT_EQ(SecondOf(r.Documents[i].Second, FOrigin), second);
-    ASSERT_EQ(r.Documents[i].Body, scenario.Document(IncSecond(FOrigin, second))) << second;
+    ASSERT_EQ(EpisodeRecording::Body(r, i), scenario.Document(IncSecond(FOrigin, second))) << second;
   }
   EXPECT_EQ(r.DurationSeconds(), last - first);
   EXPECT_FALSE(FLayer->Recorder().Recording());
@@ -356,6 +357,70 @@ TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreS
   empty.Start(start);
   EXPECT_FALSE(empty.Tick(start + OneSecond));
   EXPECT_TRUE(empty.Finished());
+}
+
+// Files that unpack to gigabytes, and a file of many documents at the largest size
+// a record may have: listed and played within a small, fixed amount of memory; a
+// record that cannot be what it states is marked at once, one that unpacks past
+// its statement is skipped when played.
+TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMemory) {
+  using namespace HostileRecordings;
+  QTemporaryDir dir;
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  const auto second = [&](int s) { return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), IncSecond(t, s)); };
+  const QByteArray gigabyte = ZerosStream(1024);
+  ASSERT_LT(gigabyte.size(), 1200 * 1024);
+  const QByteArray small = qCompress(MonitorDocument(t, {}));
+  // A legal document as large as a record may be: a monitor document padded with spaces.
+  QByteArray large = MonitorDocument(t, {});
+  large += QByteArray(EpisodeRecording::MaxBodyBytes - large.size(), ' ');
+  const QByteArray largePacked = qCompress(large);
+  QByteArray hundred = Header();
+  for (int i = 0; i < 100; ++i) hundred += Record(second(i), largePacked);
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    size_t Listed;  // records found from their lines and stated sizes
+    bool Damaged;
+    size_t Played;  // documents that unpack and are handed over
+  };
+  const TCase cases[] = {
+      // 1 MB of packed data that says 1,000 bytes and unpacks to 1 GB.
+      {"one gigabyte said to be 1000 bytes", Header() + Record(second(0), Packed(1000, gigabyte)), 0, true, 0},
+      {"three gigabyte records after a sound one",
+       Header() + Record(second(0), small) + Record(second(1), Packed(1000, gigabyte)) +
+           Record(second(2), Packed(uint32_t(EpisodeRecording::MaxBodyBytes), gigabyte)) +
+           Record(second(3), Packed(0xFFFFFFFFu, gigabyte)),
+       1, true, 1},
+      // Small enough for what it states, yet it unpacks to 1 MB: found only while unpacking, when played.
+      {"a megabyte said to be 2000 bytes, then a sound record",
+       Header() + Record(second(0), Packed(2000, ZerosStream(1))) + Record(second(1), small), 2, false, 1},
+      {"a hundred documents at the size cap", hundred, 100, false, 100},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    ASSERT_TRUE(WriteFile(QDir(dir.path()).filePath(EpisodeRecording::FileNameFor(IncSecond(t, int(i)))), cases[i].Bytes));
+
+  const TMemoryPeak peak;
+  ASSERT_TRUE(peak.Reset());
+  const std::vector<TRecording> list = EpisodeRecording::List(dir.path());
+  ASSERT_EQ(list.size(), std::size(cases));
+  const TDateTime start = EncodeDateTime(2026, 6, 1, 9, 0, 0);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TCase& c = cases[i];
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(list[i].Documents.size(), c.Listed);
+    EXPECT_EQ(list[i].Damaged, c.Damaged) << list[i].Problem.toStdString();
+    // Played through: every intact document decodes and is handed over, one at a time.
+    TEpisodeReplay replay(FQueue, list[i]);
+    replay.Start(start);
+    size_t handed = 0;
+    for (int s = 0; s <= 120 && !replay.Finished(); ++s) {
+      replay.Tick(start + s * OneSecond);
+      handed += Taken().size();
+    }
+    EXPECT_EQ(handed, c.Played);
+  }
+  EXPECT_LT(peak.GrowthKB(), 50 * 1024);
 }
 
 // A recorded episode played back through the monitor shows as a drill and is never pushed.

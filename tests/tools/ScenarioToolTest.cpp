@@ -43,11 +43,12 @@ TEST(ScenarioToolTest, ARecordingHoldsTheSameDocumentsAsTheFolderAndLeavesOutThe
     ASSERT_EQ(int(r.Documents.size()), c.Documents);
     const TDateTime origin = EncodeDateTime(2025, 3, 1, 12, 0, 0);
     EXPECT_EQ(std::llround((r.Start() - origin) * SecsPerDay), -10);
-    for (const TRecordedDocument& d : r.Documents) {
+    for (size_t i = 0; i < r.Documents.size(); ++i) {
       QFile f(QDir(dir.filePath(QStringLiteral("docs/20250301")))
-                  .filePath(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), d.Second) + QStringLiteral(".json")));
+                  .filePath(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), r.Documents[i].Second) +
+                            QStringLiteral(".json")));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-      EXPECT_EQ(f.readAll(), d.Body);
+      EXPECT_EQ(f.readAll(), EpisodeRecording::Body(r, i));
     }
   }
 }

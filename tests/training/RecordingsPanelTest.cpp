@@ -1,6 +1,7 @@
 // The recorded episodes on the training page: the list and what its buttons ask of the monitor.
 
 #include "DateTimeUtils.h"
+#include "THostileRecordings.h"
 #include "TRecordingsPanel.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -28,9 +32,9 @@ TEST(RecordingsPanelTest, LineTextsShowStartDocumentsDurationAndDamage) {
     TRecording Recording;
     const char* Text;
   };
-  TRecording sound{QStringLiteral("a.kvrec"), Docs(t, {0, 1, 185}), false, {}};
-  TRecording cut{QStringLiteral("b.kvrec"), Docs(t, {0, 9}), true, QStringLiteral("record cut off")};
-  TRecording garbage{QStringLiteral("c.kvrec"), {}, true, QStringLiteral("not a recording")};
+  TRecording sound{QStringLiteral("a.kvrec"), Docs(t, {0, 1, 185}), false, {}, {}};
+  TRecording cut{QStringLiteral("b.kvrec"), Docs(t, {0, 9}), true, QStringLiteral("record cut off"), {}};
+  TRecording garbage{QStringLiteral("c.kvrec"), {}, true, QStringLiteral("not a recording"), {}};
   const TCase cases[] = {
       {"sound", sound, "2025/03/01 12:00:00  3件  3分05秒"},
       {"cut", cut, "2025/03/01 12:00:00  2件  0分09秒  （破損）"},
@@ -56,6 +60,7 @@ class RecordingsPanelActions : public ::testing::Test {
                        [this](bool paused) { FCalls << (paused ? QStringLiteral("pause") : QStringLiteral("resume")); },
                        [this](double s) { FCalls << QStringLiteral("seek %1").arg(s); }});
     FPanel.Reload();
+    ASSERT_TRUE(WaitUntil([this] { return !FPanel.Loading(); }));
   }
   TTempAppFolder FLogs;
   QTemporaryDir FDir;
@@ -88,6 +93,125 @@ TEST_F(RecordingsPanelActions, OnlyAnIntactRecordingPlaysAndTheButtonsReachTheMo
   FPanel.SeekTo(5);  // stopped: no seek
   EXPECT_EQ(FCalls, (QStringList{QStringLiteral("play 20250301-120000.kvrec x4"), QStringLiteral("pause"),
                                  QStringLiteral("resume"), QStringLiteral("seek 30"), QStringLiteral("stop")}));
+}
+
+// The panel as the training page holds it: shown, its list opened by a click.
+class RecordingsPanelListing : public ::testing::Test {
+ protected:
+  QString PathFor(TDateTime first) const { return FDir.filePath(EpisodeRecording::FileNameFor(first)); }
+  void Open() {
+    FPanel.resize(400, 600);
+    FPanel.show();
+    QTest::mouseClick(FPanel.Toggle(), Qt::LeftButton);
+    ASSERT_TRUE(FPanel.Toggle()->isChecked());
+  }
+  bool Filled() { return WaitUntil([this] { return !FPanel.Loading(); }, std::chrono::milliseconds(60000)); }
+  QStringList Rows() const {
+    QStringList rows;
+    for (int i = 0; i < FPanel.List()->count(); ++i) rows << FPanel.List()->item(i)->text();
+    return rows;
+  }
+  TTempAppFolder FLogs;
+  QTemporaryDir FDir;
+  TRecordingsPanel FPanel{FDir.path()};
+};
+
+TEST_F(RecordingsPanelListing, AThousandRecordingsShowAtOnceAndFillWhileTheWindowKeepsAnswering) {
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  // Written plainly (saving each through a synced file would take the disk's time a thousand times).
+  for (int i = 0; i < 1000; ++i) {
+    QByteArray bytes = EpisodeRecording::Header();
+    for (const TRecordedDocument& d : Docs(IncSecond(t, 600 * i), {0, 1, 75}))
+      bytes += EpisodeRecording::Record(d.Second, d.Body);
+    ASSERT_TRUE(HostileRecordings::WriteFile(PathFor(IncSecond(t, 600 * i)), bytes));
+  }
+  int ticksWhileFilling = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticksWhileFilling += FPanel.Loading() ? 1 : 0; });
+  ticker.start();
+  Open();
+  // Every row is there before the event loop has turned once; none is read yet.
+  ASSERT_EQ(FPanel.List()->count(), 1000);
+  EXPECT_EQ(FPanel.List()->item(0)->text(), FPanel.Recordings()[0].FileName + QStringLiteral("  （読込中）"));
+  EXPECT_EQ(FPanel.Recordings()[0].FileName, QFileInfo(PathFor(IncSecond(t, 600 * 999))).fileName());  // newest first
+  ASSERT_TRUE(Filled());
+  EXPECT_GT(ticksWhileFilling, 3);  // the event loop went on turning while the rows filled
+  const QStringList rows = Rows();
+  ASSERT_EQ(rows.size(), 1000);
+  for (int i = 0; i < 1000; ++i)
+    ASSERT_EQ(rows[i], FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), IncSecond(t, 600 * (999 - i))) +
+                           QStringLiteral("  3件  1分15秒"))
+        << i;
+
+  // Leaving the page drops the rows; coming back reads the folder again.
+  FPanel.hide();
+  EXPECT_EQ(FPanel.List()->count(), 0);
+  EXPECT_TRUE(FPanel.Recordings().empty());
+  FPanel.show();
+  EXPECT_EQ(FPanel.List()->count(), 1000);
+  ASSERT_TRUE(Filled());
+  EXPECT_EQ(Rows(), rows);
+}
+
+// A recording still being written: listed again, by the list's own refresh while it
+// is open or by opening it again, it shows every document the file holds by then.
+TEST_F(RecordingsPanelListing, ARecordingStillBeingWrittenIsCountedWholeWhenListedAgain) {
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  QFile file(PathFor(t));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const auto write = [&](int from, int to) {
+    for (int s = from; s < to; ++s) file.write(EpisodeRecording::Record(IncSecond(t, s), "{\"s\":" + QByteArray::number(s) + "}"));
+    file.flush();
+  };
+  file.write(EpisodeRecording::Header());
+  write(0, 252);
+  Open();
+  ASSERT_TRUE(Filled());
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("2025/03/01 12:00:00  252件  4分11秒")});
+  FPanel.List()->setCurrentRow(0);
+  EXPECT_EQ(FPanel.SeekSlider()->maximum(), 251);
+
+  write(252, 292);
+  EXPECT_TRUE(WaitUntil([&] { return Rows() == QStringList{QStringLiteral("2025/03/01 12:00:00  292件  4分51秒")}; },
+                        std::chrono::milliseconds(4 * TRecordingsPanel::RefreshMs)))
+      << Rows().join(u'|').toStdString();
+  EXPECT_EQ(FPanel.List()->currentRow(), 0);  // the choice stays
+  EXPECT_EQ(FPanel.SeekSlider()->maximum(), 291);
+
+  write(292, 300);
+  QTest::mouseClick(FPanel.Toggle(), Qt::LeftButton);  // closed
+  QTest::mouseClick(FPanel.Toggle(), Qt::LeftButton);  // and opened again
+  ASSERT_TRUE(Filled());
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("2025/03/01 12:00:00  300件  4分59秒")});
+}
+
+TEST_F(RecordingsPanelListing, RecordingsThatUnpackToGigabytesAreMarkedDamagedInBoundedMemory) {
+  using namespace HostileRecordings;
+  const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
+  const QString s0 = QStringLiteral("20250301120000");
+  const QByteArray gigabyte = ZerosStream(1024);
+  QByteArray large = "{\"pad\":\"";
+  large += QByteArray(EpisodeRecording::MaxBodyBytes - large.size() - 2, 'x') + "\"}";
+  const QByteArray largePacked = qCompress(large);
+  QByteArray hundred = Header();
+  for (int i = 0; i < 100; ++i)
+    hundred += Record(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), IncSecond(t, 7200 + i)), largePacked);
+  ASSERT_TRUE(WriteFile(PathFor(t), Header() + Record(s0, Packed(1000, gigabyte))));
+  ASSERT_TRUE(WriteFile(PathFor(IncSecond(t, 3600)),
+                        Header() + Record(s0, qCompress("{}")) + Record(s0, Packed(1000, gigabyte)) +
+                            Record(s0, Packed(uint32_t(EpisodeRecording::MaxBodyBytes), gigabyte)) +
+                            Record(s0, Packed(0xFFFFFFFFu, gigabyte))));
+  ASSERT_TRUE(WriteFile(PathFor(IncSecond(t, 7200)), hundred));
+
+  const TMemoryPeak peak;
+  ASSERT_TRUE(peak.Reset());
+  Open();
+  ASSERT_TRUE(Filled());
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("2025/03/01 14:00:00  100件  1分39秒"),
+                                 QStringLiteral("2025/03/01 12:00:00  1件  0分00秒  （破損）"),
+                                 QStringLiteral("20250301-120000.kvrec  （破損）")}));
+  EXPECT_LT(peak.GrowthKB(), 50 * 1024);
 }
 
 }  // namespace
