@@ -3,6 +3,7 @@
 #include "TEEWPanelForm.h"
 #include "TImageBox.h"
 #include "TKyoshinInfoPanel.h"
+#include "TReplayBand.h"
 #include "TShindoListPanel.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FShindoPanel = new TShindoListPanel(FMapBox);
   FScalePanel = new TImageBox(FMapBox);
   FScalePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FReplayBand = new TReplayBand(FMapBox);
   layout->addWidget(FMapBox);
 
   FSub = new QStackedWidget(this);

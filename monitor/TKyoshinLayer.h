@@ -96,6 +96,13 @@ class TKyoshinLayer {
   TEpisodeReplay* Replay() const { return FReplay.get(); }
   void PauseReplay(bool paused);
   void SeekReplay(double seconds);
+  // What a running replay of recordings shows: the recorded second of its
+  // current document and its speed. Nothing while the live feed shows.
+  struct TReplayInfo {
+    TDateTime RecordedTime = 0;
+    double Speed = 1.0;
+  };
+  std::optional<TReplayInfo> ReplayInfo() const;
 
  private:
   void ResponseReceiver(TResponseRec& response);
