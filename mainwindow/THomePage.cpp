@@ -41,6 +41,9 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FJmaListHost = new QVBoxLayout(jma);
   FJmaListHost->setContentsMargins(0, 0, 0, 0);
   FSub->addWidget(jma);
+  // The map keeps its whole height; the sub-panel gives up what a notice under
+  // the pages takes rather than sliding under the map.
+  FSub->setMinimumHeight(1);
   layout->addWidget(FSub, 1);
 }
 

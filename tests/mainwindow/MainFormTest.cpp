@@ -727,6 +727,12 @@ TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApp
   const QRect band = RectIn(FForm.get(), bar);
   EXPECT_EQ(band, QRect(0, FForm->height() - bar->height(), 320, bar->height()));
   EXPECT_GT(bar->height(), 30);  // every line of the message
+  // The home page gives up the height below the map: the map stays whole, nothing overlaps.
+  const QRect mapBox = RectIn(FForm.get(), FForm->HomePage()->MapBox());
+  const QRect sub = RectIn(FForm.get(), FForm->HomePage()->SubPanelWidget());
+  EXPECT_EQ(mapBox.height(), 380);
+  EXPECT_GT(sub.top(), mapBox.bottom()) << sub.top() << " map to " << mapBox.bottom();
+  EXPECT_LT(sub.bottom(), band.top()) << sub.bottom() << " band from " << band.top();
 
   // A settings page: its buttons stay above the band, whole and clickable.
   FForm->GotoPageOf(piAdvancedOptions);
@@ -779,7 +785,8 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   const int infoHeight = info->height();
 
   FForm->KyoshinLayer()->PlayRecordings({recording}, 2.0);
-  ASSERT_TRUE(WaitUntil([&] { return band->isVisible(); }));
+  ASSERT_TRUE(WaitUntil([&] { return band->isVisible(); }));  // at once, before the first document
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->Replay() != nullptr; }));
   // 12 s of the clock at twice the speed: the recorded seconds from 16:10:24 on are on the map.
   App.ClockOffset = App.ClockOffset + 12.0 / SecsPerDay;
   const QRegularExpression text(QStringLiteral("^再生中 2024/01/01 16:10:(2[4-9]) の記録 ×2$"));
