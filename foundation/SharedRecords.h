@@ -46,6 +46,7 @@ struct TEEWRec {
   TDateTime ReportTime = 0;
   TDateTime OriginTime = 0;
   float Magnitude = 0.0f;
+  bool MagnitudeKnown = true;  // false when the feed sent none, or a value that is none (Magnitude then 0)
   int32_t EpicenterCode = 0;
   QString EpicenterName;
   TPointF Epicenter;

@@ -20,6 +20,7 @@ QString TCommandLine::HelpText() {
   return QStringLiteral(
       "使い方: kelvor [オプション]\n"
       "強震モニタと緊急地震速報を地図に表示します。\n"
+      "EEW表示の「あと N 秒」と予想震度（推定）は、このプログラムが震源から計算した推定で、気象庁の予報ではありません。\n"
       "\n"
       "オプション:\n"
       "  -h, --help               この説明を表示して終了します。\n"

@@ -18,6 +18,12 @@
 
 #include <exception>
 
+namespace {
+constexpr int EpicenterColumn = 2;
+}  // namespace
+
+QString TEEWPanelForm::EstimateNote() { return QStringLiteral("推定"); }
+
 TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +33,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   FHeader->setObjectName(QStringLiteral("EEWHeader"));
   FHeader->setAutoFillBackground(true);
   auto* headerLayout = new QVBoxLayout(FHeader);
-  headerLayout->setContentsMargins(6, 2, 6, 2);
+  headerLayout->setContentsMargins(6, 1, 6, 1);
   headerLayout->setSpacing(0);
   FTitle = new TElidedLabel(QStringLiteral("現在地のリアルタイム震度"), FHeader);
   QFont titleFont = FTitle->font();
@@ -56,6 +62,12 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
     t->SetGlyph(TDataModule::Instance().Glyph(0));
     tiles->addWidget(t);
   }
+  // The countdown and the estimate at the user are this program's own reckoning
+  // from the epicentre, not JMA's forecast: the tiles say so.
+  for (TEEWTile* t : {FCountDown, FEstimated}) {
+    t->SetNote(EstimateNote());
+    t->setToolTip(QStringLiteral("このプログラムが震源から計算した推定です（気象庁の予報ではありません）"));
+  }
   // Only the user's own intensity has something to show before an EEW.
   FCurrent->SetTileEnabled(true);
   FCurrent->SetCaptionEnabled(true);
@@ -69,6 +81,15 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   FGrid->horizontalHeader()->setFixedHeight(18);
   FGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  // The history fits the panel's width: the epicentre column takes what the
+  // others leave and a long name is cut ("…", the whole row in the hint),
+  // so no horizontal scroll bar eats a row of the narrow window.
+  FGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FGrid->setTextElideMode(Qt::ElideRight);
+  FGrid->setWordWrap(false);
+  FGrid->horizontalHeader()->setMinimumSectionSize(8);
+  FGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  FGrid->horizontalHeader()->setSectionResizeMode(EpicenterColumn, QHeaderView::Stretch);
   QFont gridFont = FGrid->font();
   gridFont.setPointSizeF(8);
   FGrid->setFont(gridFont);
@@ -79,9 +100,10 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
 void TEEWPanelForm::Init() {
   const QFont font = FGrid->font();
   const double blank = TextWidth(QStringLiteral(" "), font);
-  const QStringList samples{QStringLiteral("13(取消)"), QStringLiteral("12:34:56"), QStringLiteral("石川県能登地方 120km"),
+  const QStringList samples{QStringLiteral("13(取消)"), QStringLiteral("12:34:56"), QString(),
                             QStringLiteral("M3.4 最大5弱")};
-  for (int i = 0; i < samples.size(); ++i) FGrid->setColumnWidth(i, int(std::ceil(4 * blank + TextWidth(samples[i], font))));
+  for (int i = 0; i < samples.size(); ++i)
+    if (i != EpicenterColumn) FGrid->setColumnWidth(i, int(std::ceil(4 * blank + TextWidth(samples[i], font))));
   Clear();
   const int height = FHeader->sizeHint().height() + FTiles->sizeHint().height();
   AddLogText(ltInfo, QStringLiteral("EEWBase.Height: ") + QString::number(height));

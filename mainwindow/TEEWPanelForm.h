@@ -34,6 +34,9 @@ class TEEWPanelForm : public QWidget {
   // A new report of another event than the one shown: one more history row.
   void AddHistory(const TEEWRec& report);
 
+  // The caption on the tiles whose values the program reckons itself.
+  static QString EstimateNote();
+
   bool Inited() const { return FInited; }
   QColor HeaderColor() const;
   QString Title() const;

@@ -45,7 +45,7 @@ TEEWTileView TEEWPanelModel::CountDown(const TEEWRec& report, const TInfoPanelCo
     // point arithmetic makes 119.9999 still count as 120.
     const int64_t ms = std::llround((report.ArrivalTime - now) * MSecsPerDay);
     const int64_t seconds = ms / 1000;
-    tile.Text = QString::number(seconds);
+    tile.Text = CountDownText(seconds);
     tile.TextColor = seconds >= 120  ? colors.YuyoLongerThan120
                      : seconds < 10 ? colors.YuyoShorterThan9
                                      : colors.YuyoLongerThan10;
@@ -56,6 +56,17 @@ TEEWTileView TEEWPanelModel::CountDown(const TEEWRec& report, const TInfoPanelCo
   return tile;
 }
 
+QString TEEWPanelModel::CountDownText(int64_t seconds) { return QStringLiteral("あと %1 秒").arg(seconds); }
+
+QString TEEWPanelModel::LatLonText(const TEEWRec& report) {
+  return QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N ") + QString::number(report.Epicenter.X, 'f', 1) +
+         u'E';
+}
+
+QString TEEWPanelModel::MagnitudeText(const TEEWRec& report) {
+  return report.MagnitudeKnown ? QString::number(report.Magnitude, 'f', 1) : QStringLiteral("-");
+}
+
 TEEWHistoryRow TEEWPanelModel::HistoryRow(const TEEWRec& report) {
   TEEWHistoryRow row;
   const QString mark = report.IsCancel ? QStringLiteral("(取消)") : report.IsFinal ? QStringLiteral("(終)") : QString();
@@ -64,11 +75,11 @@ TEEWHistoryRow TEEWPanelModel::HistoryRow(const TEEWRec& report) {
   row.Time = FormatDateTime(QStringLiteral("hh:nn:ss"), report.ReportTime);
   // Each row names its event, so two quakes at once stay apart in the history.
   row.Epicenter = report.EpicenterName + u' ' + report.Depth;
-  row.Hint = QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
-             QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N ") + report.Depth + QStringLiteral("  ID ") +
-             report.ReportID;
+  row.Hint = LatLonText(report) + u' ' + report.Depth + QStringLiteral("  ID ") + report.ReportID;
+  // An unknown magnitude reads "M -", never a made-up M0.0.
+  const QString magnitude = report.MagnitudeKnown ? MagnitudeText(report) : QStringLiteral(" -");
   row.Scale = report.IsCancel ? QStringLiteral("取消")
-                              : u'M' + QString::number(report.Magnitude, 'f', 1) + QStringLiteral(" 最大") +
+                              : u'M' + magnitude + QStringLiteral(" 最大") +
                                     TEEWEventTracker::ClassText(ShindoTextToValue(report.MaxShindo));
   return row;
 }
@@ -78,8 +89,7 @@ QString TEEWPanelModel::DetailLine(const TEEWRec& report) {
   const QString head = report.IsCancel  ? u'(' + number + QStringLiteral("報 取消)  ")
                        : report.IsFinal ? u'(' + number + QStringLiteral("報終)  ")
                                         : u'(' + number + QStringLiteral("報)  ");
-  return head + report.EpicenterName + QString::number(report.Epicenter.X, 'f', 1) + QStringLiteral("E ") +
-         QString::number(report.Epicenter.Y, 'f', 1) + QStringLiteral("N　") + report.Depth;
+  return head + report.EpicenterName + u' ' + LatLonText(report) + QStringLiteral("　") + report.Depth;
 }
 
 TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,
@@ -111,8 +121,8 @@ TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, 
 
     v.Magnitude.Enabled = true;
     v.Magnitude.CaptionEnabled = true;
-    v.Magnitude.Text = QString::number(report->Magnitude, 'f', 1);
-    v.Magnitude.TextColor = MagnitudeColor(report->Magnitude, colors);
+    v.Magnitude.Text = MagnitudeText(*report);
+    v.Magnitude.TextColor = report->MagnitudeKnown ? MagnitudeColor(report->Magnitude, colors) : Grey;
 
     v.MaxShindo.Enabled = true;
     v.MaxShindo.CaptionEnabled = true;

@@ -72,6 +72,12 @@ class TEEWPanelModel {
   static TAlphaColor MagnitudeColor(float magnitude, const TInfoPanelColors& colors);
   // The countdown tile of a report.
   static TEEWTileView CountDown(const TEEWRec& report, const TInfoPanelColors& colors, TDateTime now);
+  // "あと N 秒": the whole seconds left until the S wave reaches the user.
+  static QString CountDownText(int64_t seconds);
+  // The epicentre as "37.5N 137.2E".
+  static QString LatLonText(const TEEWRec& report);
+  // The magnitude with one decimal, or "-" when the feed gave none.
+  static QString MagnitudeText(const TEEWRec& report);
   static TEEWHistoryRow HistoryRow(const TEEWRec& report);
   static QString DetailLine(const TEEWRec& report);
 };

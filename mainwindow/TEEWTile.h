@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // One square tile of the EEW panel: a black caption bar over a glyph or a text.
-// The countdown tile has no caption bar; it writes "あと" above its number and
-// "秒" below it. A disabled tile or caption is drawn dimmed.
+// The countdown tile has no caption bar; its text ("あと 12 秒", "到達") stands
+// on one line, the number large. A small note (such as "推定") may mark what the
+// tile shows. A disabled tile or caption is drawn dimmed.
 class TEEWTile : public QWidget {
   Q_OBJECT
 
@@ -20,13 +21,17 @@ class TEEWTile : public QWidget {
   void SetCaptionEnabled(bool enabled);
   void SetText(const QString& text, QColor color);
   void SetGlyph(const QPixmap& glyph);
+  // A small word in the tile's corner that says what kind of value it shows.
+  void SetNote(const QString& note);
+  const QString& Note() const { return FNote; }
 
   bool TileEnabled() const { return FEnabled; }
   bool CaptionEnabled() const { return FCaptionEnabled; }
   const QString& Text() const { return FText; }
   QColor TextColor() const { return FColor; }
 
-  QSize sizeHint() const override { return {62, 70}; }
+  // Low enough that the history under the tiles keeps four rows in the narrow window.
+  QSize sizeHint() const override { return {62, 50}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,7 @@ class TEEWTile : public QWidget {
   TKind FKind;
   QString FCaption;
   QString FText;
+  QString FNote;
   QColor FColor = Qt::black;
   QPixmap FGlyph;
   bool FEnabled = false;

@@ -3,6 +3,7 @@
 #include "TEEWPanelForm.h"
 #include "TImageBox.h"
 #include "TKyoshinInfoPanel.h"
+#include "TReplayBand.h"
 #include "TShindoListPanel.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FShindoPanel = new TShindoListPanel(FMapBox);
   FScalePanel = new TImageBox(FMapBox);
   FScalePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FReplayBand = new TReplayBand(FMapBox);
   layout->addWidget(FMapBox);
 
   FSub = new QStackedWidget(this);
@@ -39,6 +41,9 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FJmaListHost = new QVBoxLayout(jma);
   FJmaListHost->setContentsMargins(0, 0, 0, 0);
   FSub->addWidget(jma);
+  // The map keeps its whole height; the sub-panel gives up what a notice under
+  // the pages takes rather than sliding under the map.
+  FSub->setMinimumHeight(1);
   layout->addWidget(FSub, 1);
 }
 

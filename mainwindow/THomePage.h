@@ -10,6 +10,7 @@ class QVBoxLayout;
 class TEEWPanelForm;
 class TImageBox;
 class TKyoshinInfoPanel;
+class TReplayBand;
 class TShindoListPanel;
 
 // The home page: the map paint box with the information, intensity list and
@@ -25,6 +26,8 @@ class THomePage : public QWidget {
   TKyoshinInfoPanel* InfoPanel() const { return FInfoPanel; }
   TShindoListPanel* ShindoPanel() const { return FShindoPanel; }
   TImageBox* ScalePanel() const { return FScalePanel; }
+  // The band at the foot of the map while a replay runs.
+  TReplayBand* ReplayBand() const { return FReplayBand; }
   TEEWPanelForm* EEWPanel() const { return FEEWPanel; }
   // Where the JMA list puts its content.
   QVBoxLayout* JmaListHost() const { return FJmaListHost; }
@@ -38,6 +41,7 @@ class THomePage : public QWidget {
   TKyoshinInfoPanel* FInfoPanel = nullptr;
   TShindoListPanel* FShindoPanel = nullptr;
   TImageBox* FScalePanel = nullptr;
+  TReplayBand* FReplayBand = nullptr;
   QStackedWidget* FSub = nullptr;
   TEEWPanelForm* FEEWPanel = nullptr;
   QVBoxLayout* FJmaListHost = nullptr;

@@ -24,7 +24,9 @@ void SetTextColor(QLabel* label, QColor color) {
 TKyoshinInfoPanel::TKyoshinInfoPanel(QWidget* parent) : QWidget(parent) {
   FIndex = new TElidedLabel(this);
   FTime = new TElidedLabel(this);
-  for (QLabel* l : {FIndex, FTime}) {
+  FRecorded = new TElidedLabel(this);
+  FRecorded->hide();
+  for (QLabel* l : {FIndex, FTime, FRecorded}) {
     SetTextColor(l, Qt::white);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   }
@@ -59,14 +61,40 @@ void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
 
   FTime->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), ClockNow()));
 
-  const int indexHeight = int(std::ceil(QFontMetricsF(indexFont).height()));
-  const int timeHeight = int(std::ceil(QFontMetricsF(timeFont).height()));
-  const int height = 3 * margin + indexHeight + timeHeight;
-  setGeometry(0, 0, int(std::round(width)), height);
-  FIndex->setGeometry(margin, margin, int(width) - 2 * margin, indexHeight);
-  // The time takes whatever is left under the index name.
-  FTime->setGeometry(margin, 2 * margin + indexHeight, int(width) - 2 * margin, height - 2 * margin - indexHeight);
+  // The recorded time of a replay, in the time's colour, fitted with its word.
+  QFont recordedFont = timeFont;
+  recordedFont.setPointSizeF(FitFontSize(QStringLiteral("記録 ") + sample, timeFont, width - 2.0 * margin));
+  FRecorded->setFont(recordedFont);
+  SetTextColor(FRecorded, QColor::fromRgba(o.TimeFontColor()));
+
+  FIndexHeight = int(std::ceil(QFontMetricsF(indexFont).height()));
+  FTimeHeight = int(std::ceil(QFontMetricsF(timeFont).height()));
+  FWidth = int(std::round(width));
+  FMargin = margin;
+  Arrange();
 }
+
+void TKyoshinInfoPanel::Arrange() {
+  const int width = FWidth, margin = FMargin;
+  const int height = 3 * margin + FIndexHeight + FTimeHeight;
+  const int recorded = FRecorded->isVisibleTo(this) ? int(std::ceil(QFontMetricsF(FRecorded->font()).height())) : 0;
+  setGeometry(0, 0, width, height + recorded);
+  FIndex->setGeometry(margin, margin, width - 2 * margin, FIndexHeight);
+  // The time takes whatever is left under the index name.
+  FTime->setGeometry(margin, 2 * margin + FIndexHeight, width - 2 * margin, height - 2 * margin - FIndexHeight);
+  FRecorded->setGeometry(margin, height - margin, width - 2 * margin, recorded);
+}
+
+void TKyoshinInfoPanel::SetRecordedText(const QString& text) {
+  const bool show = !text.isEmpty();
+  if (text != FRecorded->text()) FRecorded->SetText(text);
+  if (show == FRecorded->isVisibleTo(this)) return;
+  FRecorded->setVisible(show);
+  Arrange();
+}
+
+QString TKyoshinInfoPanel::RecordedText() const { return FRecorded->text(); }
+bool TKyoshinInfoPanel::RecordedVisible() const { return FRecorded->isVisibleTo(this); }
 
 void TKyoshinInfoPanel::SetIndexText(const QString& text) {
   FIndexText = text;

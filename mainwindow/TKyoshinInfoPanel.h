@@ -25,6 +25,12 @@ class TKyoshinInfoPanel : public QWidget {
   // The index line as shown (the stop notice while stopped).
   QString ShownIndexText() const;
   void SetTimeText(const QString& text);
+  // While a replay runs, a line under the time names the recorded time shown
+  // ("記録 2024-01-01 16:10:09"); an empty text takes the line away. The panel
+  // grows and shrinks with it.
+  void SetRecordedText(const QString& text);
+  QString RecordedText() const;
+  bool RecordedVisible() const;
   QString IndexText() const;
   QString TimeText() const;
   QFont TimeFont() const;
@@ -35,6 +41,13 @@ class TKyoshinInfoPanel : public QWidget {
  private:
   TElidedLabel* FIndex = nullptr;
   TElidedLabel* FTime = nullptr;
+  TElidedLabel* FRecorded = nullptr;
+  // The layout's measures, kept for the recorded line coming and going.
+  void Arrange();
+  int FWidth = 0;
+  int FMargin = 0;
+  int FIndexHeight = 0;
+  int FTimeHeight = 0;
   QString FIndexText;
   QColor FIndexColor = Qt::white;
   bool FStopped = false;

@@ -179,9 +179,13 @@ void TMainForm::BuildWindow() {
   connect(FTitleBar, &TTitleBar::screenshotClicked, this, &TMainForm::SaveScreenshot);
   connect(FTitleBar, &TTitleBar::screenshotEntryChosen, this, &TMainForm::ScreenshotEntryChosen);
 
-  // Over the pages, under the drawer.
+  // Under the pages, in a place of its own: it never lies over a control.
   FNoticeBar = new TNoticeBar(this);
+  layout->addWidget(FNoticeBar);
   FDrawer->raise();
+  FReplayTimer = new QTimer(this);
+  FReplayTimer->setInterval(200);
+  connect(FReplayTimer, &QTimer::timeout, this, &TMainForm::RefreshReplay);
 
   FBusySpinner = new TBusySpinner(this);
   FAniIndicator = new TAniIndicator([this](bool visible) { FBusySpinner->SetSpinning(visible); }, nullptr, this);
@@ -378,6 +382,7 @@ void TMainForm::FormShow() {
     FHome->ScalePanel()->SetReady(true);
 
     SetSubPanel(FNavigator.JmaListOnHome ? spJmaList : spNone);
+    FReplayTimer->start();
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.FormShow"), ErrorText(e));
   }
@@ -663,9 +668,12 @@ void TMainForm::SetSubPanel(TSubPanelItem item) {
     case spEEW:
       FHome->ShowSubPanel(spEEW);
       EEWPanel()->InitNow();
+      // A notice keeps one line while the warning needs the room.
+      FNoticeBar->SetCompact(true);
       break;
     case spJmaList:
       FHome->ShowSubPanel(spJmaList);
+      FNoticeBar->SetCompact(false);
       break;
     case spNone:
       break;
@@ -680,8 +688,37 @@ void TMainForm::SetShindoPanel() {
   if (FOptions) FHome->ShindoPanel()->Style(FOptions->KyoshinBasic());
 }
 
+std::optional<TReplayStatus> TMainForm::ReplayStatus() const {
+  if (FKyoshinLayer)
+    if (const std::optional<TKyoshinLayer::TReplayInfo> info = FKyoshinLayer->ReplayInfo())
+      return TReplayStatus{info->RecordedTime, info->Speed};
+  if (FTrainingForm && FTrainingForm->Replay().Processing())
+    if (const TDateTime recorded = FTrainingForm->Replay().RecordedTime(ClockNow()); recorded > 0)
+      return TReplayStatus{recorded, 1.0};
+  return std::nullopt;
+}
+
+void TMainForm::RefreshReplay() {
+  try {
+    const std::optional<TReplayStatus> status = ReplayStatus();
+    TReplayBand* band = FHome->ReplayBand();
+    const bool was = band->isVisibleTo(FHome);
+    band->Show(status);
+    FHome->InfoPanel()->SetRecordedText(
+        status ? QStringLiteral("記録 ") + FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), status->RecordedTime)
+               : QString());
+    // The band takes the foot of the map: the panels in the lower corners move up.
+    if (was != band->isVisibleTo(FHome)) SetPanelPos();
+  } catch (const std::exception& e) {
+    AddErrorLog(QStringLiteral("TMainForm.RefreshReplay"), ErrorText(e));
+  }
+}
+
 void TMainForm::SetPanelPos() {
-  const QSize map = FHome->MapBox()->size();
+  QSize map = FHome->MapBox()->size();
+  TReplayBand* band = FHome->ReplayBand();
+  band->Place(map.width(), map.height());
+  if (band->isVisibleTo(FHome)) map.rheight() -= band->height();
   const int info = FHome->InfoPanel()->height();
   QWidget* shindo = FHome->ShindoPanel();
   QWidget* scale = FHome->ScalePanel();
@@ -811,10 +848,7 @@ void TMainForm::StoreWindowPosition() {
   FOptions->NonUI().SetMainFormTop(y());
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (FNoticeBar) FNoticeBar->Place(height(), width());
-}
+void TMainForm::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 bool TMainForm::HideToTray() {
   if (App.IsClosing || !FCanHideToTray || !FCanHideToTray() || !FOptions || !FOptions->KyoshinBasic().CloseToTray())

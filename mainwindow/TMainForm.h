@@ -4,6 +4,7 @@
 #include "TPageItems.h"
 #include "TPageNavigator.h"
 #include "KelvorTypes.h"
+#include "TReplayBand.h"
 #include "TScreenShot.h"
 
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QStackedWidget;
+class QTimer;
 class TAniIndicator;
 class TBusySpinner;
 class TDelayExecute;
@@ -91,6 +93,12 @@ class TMainForm : public QWidget, public TPageHost {
   QRect InsetRect() const;
   void SetKyoshinInfoPanel();
   void SetShindoPanel();
+  // The replay running now (a recording through the monitor, or a past warning
+  // from the training page), or nothing while the live feed shows.
+  std::optional<TReplayStatus> ReplayStatus() const;
+  // Shows the replay band and the recorded time beside the clock, or takes them
+  // away; run every 200 ms and whenever a replay starts or stops.
+  void RefreshReplay();
   std::optional<QImage> ScreenShotForm();
   std::optional<QImage> ScreenShotMap();
   void ScreenshotNow();
@@ -218,6 +226,7 @@ class TMainForm : public QWidget, public TPageHost {
 
   TTitleBar* FTitleBar = nullptr;
   TNoticeBar* FNoticeBar = nullptr;
+  QTimer* FReplayTimer = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
   std::function<bool()> FCanHideToTray;
   TJmaListForm* FJmaList = nullptr;

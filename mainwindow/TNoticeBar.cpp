@@ -1,5 +1,7 @@
 #include "TNoticeBar.h"
 
+#include "TElidedLabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -15,15 +17,23 @@ TNoticeBar::TNoticeBar(QWidget* parent) : QFrame(parent) {
   FLabel->setWordWrap(true);
   FLabel->setTextFormat(Qt::PlainText);
   FLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // The label never asks for more width than the window has.
-  FLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The label never asks for more width than the window has; its height follows
+  // the width it is given.
+  QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  FLabel->setSizePolicy(policy);
   layout->addWidget(FLabel, 1);
+  FLine = new TElidedLabel(this);
+  FLine->hide();
+  layout->addWidget(FLine, 1);
   FClose = new QToolButton(this);
   FClose->setText(QStringLiteral("×"));
   FClose->setToolTip(QStringLiteral("閉じる"));
   FClose->setAutoRaise(true);
+  FClose->setFixedSize(20, 20);
   layout->addWidget(FClose, 0, Qt::AlignTop);
   connect(FClose, &QToolButton::clicked, this, &QWidget::hide);
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   hide();
 }
 
@@ -34,7 +44,6 @@ void TNoticeBar::AddMessage(const QString& message) {
   FMessages << message;
   Refresh();
   show();
-  raise();
 }
 
 void TNoticeBar::RemoveMessage(const QString& message) {
@@ -43,14 +52,18 @@ void TNoticeBar::RemoveMessage(const QString& message) {
   if (FMessages.isEmpty()) hide();
 }
 
-void TNoticeBar::Refresh() {
-  FLabel->setText(FMessages.join(u'\n'));
-  if (parentWidget()) Place(parentWidget()->height(), parentWidget()->width());
+void TNoticeBar::SetCompact(bool compact) {
+  if (FCompact == compact) return;
+  FCompact = compact;
+  FLabel->setVisible(!compact);
+  FLine->setVisible(compact);
+  layout()->setContentsMargins(6, compact ? 1 : 4, 2, compact ? 1 : 4);
+  Refresh();
 }
 
-void TNoticeBar::Place(int bottom, int width) {
-  const QMargins m = layout()->contentsMargins();
-  const int labelWidth = width - m.left() - m.right() - layout()->spacing() - FClose->sizeHint().width();
-  const int height = std::max(FLabel->heightForWidth(labelWidth), FClose->sizeHint().height()) + m.top() + m.bottom();
-  setGeometry(0, bottom - height, width, height);
+void TNoticeBar::Refresh() {
+  FLabel->setText(FMessages.join(u'\n'));
+  FLine->SetText(FMessages.join(QStringLiteral(" / ")));
+  FLine->setToolTip(FLabel->text());
+  updateGeometry();
 }

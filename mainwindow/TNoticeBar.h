@@ -5,12 +5,14 @@
 
 class QLabel;
 class QToolButton;
+class TElidedLabel;
 
-// A band over the foot of the window that tells the user something they must
+// A band at the foot of the window that tells the user something they must
 // know but that does not stop the monitor (the settings file could not be read,
-// the feed moved to a new site list). It lies over the page rather than in the
-// layout, so the map keeps its size and the page headers stay in reach; the user
-// closes it with its button.
+// the feed moved to a new site list). It takes its own place in the window's
+// layout, under the pages, so it never lies over a control: the page above it
+// gives up the height. While a warning is shown it shrinks to one line, so the
+// EEW panel keeps its room. The user closes it with its button.
 class TNoticeBar : public QFrame {
   Q_OBJECT
 
@@ -24,12 +26,15 @@ class TNoticeBar : public QFrame {
   const QStringList& Messages() const { return FMessages; }
   QString Text() const;
   QToolButton* CloseButton() const { return FClose; }
-  // Lays the band out across `width` pixels with its foot at `bottom`.
-  void Place(int bottom, int width);
+  // One line, cut to the width (the whole text in its hint), or every line.
+  void SetCompact(bool compact);
+  bool Compact() const { return FCompact; }
 
  private:
   QLabel* FLabel = nullptr;
+  TElidedLabel* FLine = nullptr;
   QToolButton* FClose = nullptr;
+  bool FCompact = false;
   void Refresh();
 
   QStringList FMessages;

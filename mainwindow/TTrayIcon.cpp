@@ -97,6 +97,7 @@ TTrayInputs TTrayIcon::CurrentInputs(const TMainForm& form) {
     in.FeedStopped = layer->FeedStopped();
     in.Drill = layer->LeaderIsTraining();
   }
+  in.Replay = form.ReplayStatus().has_value();
   return in;
 }
 

@@ -1,7 +1,8 @@
 #include "TTrayModel.h"
 
 TTrayState TTrayModel::State(const TTrayInputs& in) {
-  if (in.EEWMode) return in.Drill ? tsDrill : tsEEW;
+  if (in.EEWMode && !in.Drill) return tsEEW;
+  if (in.EEWMode || in.Replay) return tsDrill;
   if (!in.Monitoring) return tsIdle;
   return in.FeedStopped ? tsFeedStopped : tsMonitoring;
 }

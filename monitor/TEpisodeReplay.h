@@ -29,6 +29,11 @@ class TEpisodeReplay {
   // Seconds after the first document that the replay has reached.
   double Position(TDateTime now) const;
   const TRecording& Recording() const { return FRecording; }
+  // The recorded second of the document shown last (the first one before any).
+  TDateTime RecordedSecond() const {
+    return FRecording.Documents.empty() ? 0 : FRecording.Documents[FNext > 0 ? FNext - 1 : 0].Second;
+  }
+  double Speed() const { return FSpeed; }
   // The document of a record as the monitor gets it; nullptr when it does not decode.
   static std::unique_ptr<TResponseRec> ReplayedResponse(const TRecordedDocument& document, TDateTime now,
                                                         const QString& source);

@@ -202,6 +202,13 @@ void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double sp
     GiveLiveMemoryBack();
 }
 
+std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
+  if (FReplay) return TReplayInfo{FReplay->RecordedSecond(), FReplay->Speed()};
+  // Chosen but not yet begun: the first document of the first recording.
+  if (!FReplayNext.empty()) return TReplayInfo{FReplayNext.front().Documents.front().Second, FReplaySpeed};
+  return std::nullopt;
+}
+
 void TKyoshinLayer::PauseReplay(bool paused) {
   if (!FReplay) return;
   if (paused)

@@ -99,6 +99,13 @@ class TKyoshinLayer {
   // A replay or a drill runs on an event memory of its own; the live one waits
   // here meanwhile and comes back when it ends.
   bool LiveMemoryAside() const { return FLiveMemory.has_value(); }
+  // What a running replay of recordings shows: the recorded second of its
+  // current document and its speed. Nothing while the live feed shows.
+  struct TReplayInfo {
+    TDateTime RecordedTime = 0;
+    double Speed = 1.0;
+  };
+  std::optional<TReplayInfo> ReplayInfo() const;
 
  private:
   void ResponseReceiver(TResponseRec& response);

@@ -156,8 +156,13 @@ void DecodeReport(TReportReader& r, TEEWRec& rec) {
       r.Note("depth", Quote(depth) + QStringLiteral(" is no value, dropped"));
     }
   }
+  // A magnitude that is missing or no value stays unknown; 0 would read as a real M0.0.
+  rec.MagnitudeKnown = false;
   if (r.Has("magnitude"))
-    if (const auto v = r.Decimal("magnitude", r.Text("magnitude"), 0.0, 10.0)) rec.Magnitude = *v;
+    if (const auto v = r.Decimal("magnitude", r.Text("magnitude"), 0.0, 10.0)) {
+      rec.Magnitude = *v;
+      rec.MagnitudeKnown = true;
+    }
   if (r.Has("calcintensity")) {
     const QString text = r.Text("calcintensity");
     const float value = IntensityValue(text);

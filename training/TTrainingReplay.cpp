@@ -71,6 +71,13 @@ bool TTrainingReplay::Start(const PMainListRec& event, bool modifier) {
   return FProcessing;
 }
 
+TDateTime TTrainingReplay::RecordedTime(TDateTime now) const {
+  if (!FProcessing || FTimeTableList.empty() || !FTimeTableList.front().Event) return 0;
+  const TTimeTableRec& e = FTimeTableList.front();
+  if (e.Event->OriginTime <= 0) return e.ReportRec ? e.ReportRec->ReportTime : 0;
+  return e.Event->OriginTime + (now - e.OriginTime);
+}
+
 void TTrainingReplay::MakeCurrent(TDateTime now) {
   const TTimeTableRec& e = FTimeTableList.front();
   FCurrentReportNo = e.ReportNo;

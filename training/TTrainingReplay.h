@@ -57,6 +57,9 @@ class TTrainingReplay {
   QString ReportDetails(const TTimeTableRec& entry) const;
 
   bool Processing() const { return FProcessing; }
+  // The catalogue's own time that the replay has reached at `now` (the event's
+  // origin time moved as the schedule moved it); 0 when no replay runs.
+  TDateTime RecordedTime(TDateTime now) const;
   int32_t CurrentReportNo() const { return FCurrentReportNo; }
   const std::deque<TTimeTableRec>& TimeTable() const { return FTimeTableList; }
   // Entry 0 while it is current, else null.

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <cmath>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -84,9 +86,9 @@ TEST(EEWPanelModelTest, CountdownColoursByTheSecondsLeft) {
     QString Text;
     TAlphaColor Color;
   };
-  for (const TCase& t : {TCase{300, "300", c.YuyoLongerThan120}, TCase{120, "120", c.YuyoLongerThan120},
-                         TCase{119, "119", c.YuyoLongerThan10}, TCase{10, "10", c.YuyoLongerThan10},
-                         TCase{9, "9", c.YuyoShorterThan9}, TCase{1, "1", c.YuyoShorterThan9},
+  for (const TCase& t : {TCase{300, "あと 300 秒", c.YuyoLongerThan120}, TCase{120, "あと 120 秒", c.YuyoLongerThan120},
+                         TCase{119, "あと 119 秒", c.YuyoLongerThan10}, TCase{10, "あと 10 秒", c.YuyoLongerThan10},
+                         TCase{9, "あと 9 秒", c.YuyoShorterThan9}, TCase{1, "あと 1 秒", c.YuyoShorterThan9},
                          TCase{0, "到達", c.YuyoReached}, TCase{-5, "到達", c.YuyoReached}}) {
     TEEWRec r = Report(6.1f, false);
     r.ArrivalTime = IncSecond(Now, t.Seconds);
@@ -125,7 +127,7 @@ TEST(EEWPanelModelTest, TextsOfAReportAndItsHistoryRow) {
   TEEWRec r = Report(5.6f, false);
   r.IsNewReport = true;
   const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, Colors(), Now);
-  EXPECT_EQ(v.Detail.value_or(QString()), QStringLiteral("(3報)  石川県能登地方137.2E 37.5N　10km"));
+  EXPECT_EQ(v.Detail.value_or(QString()), QStringLiteral("(3報)  石川県能登地方 37.5N 137.2E　10km"));
   EXPECT_EQ(v.Magnitude.Text.value_or(QString()), QStringLiteral("5.6"));
   EXPECT_EQ(v.MaxShindo.Glyph, 9) << "a forecast of 5.5 is 6弱";
   ASSERT_TRUE(v.NewRow);
@@ -137,6 +139,27 @@ TEST(EEWPanelModelTest, TextsOfAReportAndItsHistoryRow) {
   EXPECT_TRUE(last.Detail.value_or(QString()).startsWith(QStringLiteral("(3報終)  ")));
   EXPECT_FALSE(last.NewRow);
   EXPECT_EQ(TEEWPanelModel::HistoryRow(r).No, QStringLiteral("3(終)  "));
+}
+
+TEST(EEWPanelModelTest, AMagnitudeTheFeedDidNotGiveReadsMDashNotMZero) {
+  struct TCase {
+    float Magnitude;
+    bool Known;
+    const char* Tile;
+    const char* Scale;
+  };
+  const TInfoPanelColors c = Colors();
+  for (const TCase t : {TCase{5.6f, true, "5.6", "M5.6 最大6弱"}, TCase{0.0f, true, "0.0", "M0.0 最大6弱"},
+                        TCase{0.0f, false, "-", "M - 最大6弱"}}) {
+    TEEWRec r = Report(t.Magnitude, false);
+    r.MagnitudeKnown = t.Known;
+    r.IsNewReport = true;
+    const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, c, Now);
+    EXPECT_EQ(v.Magnitude.Text.value_or(QString()), QString::fromUtf8(t.Tile)) << t.Known;
+    EXPECT_EQ(v.Magnitude.TextColor, t.Known ? c.Magnitude[size_t(std::nearbyint(t.Magnitude))] : TEEWPanelModel::Grey);
+    ASSERT_TRUE(v.NewRow);
+    EXPECT_EQ(v.NewRow->Scale, QString::fromUtf8(t.Scale)) << t.Known;
+  }
 }
 
 TEST(EEWPanelModelTest, IdleStateDimsTheReportTilesAndKeepsTheDetailLine) {
@@ -306,6 +329,42 @@ TEST(EEWPanelFormTest, ALongRegionNameIsCutAndNeverWidensThePanel) {
   EXPECT_EQ(panel->Detail(), TEEWPanelModel::DetailLine(r));  // the full text is kept
   EXPECT_TRUE(panel->ShownDetail().endsWith(QChar(0x2026))) << panel->ShownDetail().toStdString();
   EXPECT_LT(panel->ShownDetail().size(), panel->Detail().size());
+}
+
+TEST(EEWPanelFormTest, TheTilesReadAsOneLineCountdownAndMarkTheProgramsOwnEstimates) {
+  TTempAppFolder folder;
+  TEEWPanelForm panel;
+  panel.resize(320, 188);
+  panel.show();
+  panel.InitNow();
+  TEEWRec r = Report(6.4f, true);
+  r.ArrivalTime = IncSecond(Now, 12);
+  r.EstShindo = 4.7f;
+  panel.SetInfoPanel(nullptr, &r, Colors(), Now);
+  EXPECT_EQ(panel.CountDownTile()->Text(), QStringLiteral("あと 12 秒"));
+  EXPECT_EQ(panel.Detail(), QStringLiteral("(3報)  石川県能登地方 37.5N 137.2E　10km"));
+  // The countdown and the estimate at the user are marked as estimates; what
+  // the feed reports (magnitude, maximum intensity) and what is measured are not.
+  EXPECT_EQ(panel.CountDownTile()->Note(), QStringLiteral("推定"));
+  EXPECT_EQ(panel.EstimatedTile()->Note(), QStringLiteral("推定"));
+  for (TEEWTile* t : {panel.MagnitudeTile(), panel.MaxShindoTile(), panel.CurrentTile()}) EXPECT_TRUE(t->Note().isEmpty());
+
+  // The note is drawn: the tile's top-right corner under the caption bar holds dark text.
+  const auto darkPixelsInCorner = [](TEEWTile* tile) {
+    const QImage image = tile->grab().toImage();
+    const double k = image.width() / double(tile->width());
+    int dark = 0;
+    for (int y = int(16 * k); y < int(26 * k); ++y)
+      for (int x = int((tile->width() - 12) * k); x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 140) ++dark;
+    return dark;
+  };
+  EXPECT_GT(darkPixelsInCorner(panel.EstimatedTile()), 3);
+  EXPECT_EQ(darkPixelsInCorner(panel.CurrentTile()), 0);
+
+  r.ArrivalTime = IncSecond(Now, -3);
+  panel.SetInfoPanel(nullptr, &r, Colors(), Now);
+  EXPECT_EQ(panel.CountDownTile()->Text(), QStringLiteral("到達"));
 }
 
 TEST(KyoshinInfoPanelTest, AStoppedFeedShowsOnTheIndexLineUntilDataComesAgain) {

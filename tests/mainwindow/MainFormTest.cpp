@@ -21,6 +21,11 @@
 #include "SeismicCalc.h"
 #include "DateTimeUtils.h"
 #include "TKyoshinInfoPanel.h"
+#include "TNoticeBar.h"
+#include "TOptionsPage.h"
+#include "TReplayBand.h"
+#include "TFeedScenario.h"
+#include "TEpisodeRecording.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
@@ -43,6 +48,8 @@
 #include <QTableWidget>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -354,7 +361,7 @@ TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileARepor
   TEEWPanelForm* panel = FForm->EEWPanel();
   EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報"));
   EXPECT_EQ(panel->HeaderColor(), QColor(0xFF, 0x00, 0x00));
-  EXPECT_TRUE(panel->Detail().startsWith(QStringLiteral("(1報)  石川県能登地方137.2E 37.5N")));
+  EXPECT_TRUE(panel->Detail().startsWith(QStringLiteral("(1報)  石川県能登地方 37.5N 137.2E")));
   EXPECT_EQ(panel->Grid()->rowCount(), 1);
   EXPECT_EQ(FForm->HomePage()->InfoPanel()->TimeText(), QStringLiteral("2024-01-01 16:10:30"));
   EXPECT_EQ(FForm->HomePage()->InfoPanel()->IndexText(), TKyoshinLayer::IndexLabel(0, 1));
@@ -607,6 +614,9 @@ TEST(TrayModel, AWarningOutranksTheFeedAndTheMonitorSwitch) {
       {{false, false, false, false}, tsIdle},        {{true, false, false, false}, tsMonitoring},
       {{true, true, false, false}, tsFeedStopped},   {{true, true, true, false}, tsEEW},
       {{false, false, true, true}, tsDrill},         {{true, false, true, true}, tsDrill},
+      // A replay is a drill from its first second, before any warning; a real warning outranks it.
+      {{true, false, false, false, true}, tsDrill},  {{true, true, false, false, true}, tsDrill},
+      {{true, false, true, false, true}, tsEEW},     {{true, false, true, true, true}, tsDrill},
   };
   for (const TCase& c : cases) {
     const TTrayState s = TTrayModel::State(c.In);
@@ -676,3 +686,152 @@ TEST_F(MainFormTest, TheVolcanoPageHostsOneCameraFormWhoseListLeavingClears) {
   EXPECT_EQ(FForm->CurrentPage(), piHome);
 }
 
+
+namespace {
+// Where a widget lies in the window, in window pixels.
+QRect RectIn(const QWidget* window, const QWidget* w) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+}  // namespace
+
+TEST_F(MainFormTest, TheHistoryShowsFourRowsWithoutAHorizontalScrollBarInTheNarrowWindow) {
+  ASSERT_EQ(FForm->size(), QSize(320, 600));
+  const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
+  QueueDocument(5, &r);
+  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  TEEWPanelForm* panel = FForm->EEWPanel();
+  // Six reports with the widest texts of each column: a long region, a cancel, a drill.
+  for (int no = 2; no <= 6; ++no) {
+    TEEWRec b = r;
+    b.ReportNo = no + 10;
+    b.EpicenterName = QStringLiteral("択捉島南東沖");
+    b.Depth = QStringLiteral("120km");
+    b.IsTraining = no == 5;
+    b.IsCancel = no == 6;
+    panel->AddHistory(b);
+  }
+  QCoreApplication::processEvents();
+  QTableWidget* grid = panel->Grid();
+  ASSERT_EQ(grid->rowCount(), 6);
+  EXPECT_TRUE(grid->isVisible());
+  EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+  int columns = 0;
+  for (int c = 0; c < grid->columnCount(); ++c) columns += grid->columnWidth(c);
+  EXPECT_LE(columns, grid->viewport()->width());
+  // The whole panel lies in the window, and its grid shows four whole rows at once.
+  EXPECT_TRUE(FForm->rect().contains(RectIn(FForm.get(), panel)));
+  grid->scrollToTop();
+  for (int row = 0; row < 4; ++row) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, 3));
+    EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << "row " << row << " at " << cell.y() << ".." << cell.bottom()
+                                                         << " of " << grid->viewport()->height();
+  }
+  // Magnitude and class are read whole, the region may be cut but says so.
+  EXPECT_GE(grid->columnWidth(3), QFontMetrics(grid->font()).horizontalAdvance(grid->item(0, 3)->text()));
+  QueueDocument(1, nullptr);  // the episode ends, for the tests that follow
+  EXPECT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+}
+
+TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApplyAndCancel) {
+  TNoticeBar* bar = FForm->NoticeBar();
+  bar->AddMessage(QStringLiteral("設定ファイル（/home/user/.config/Kelvor/Kelvor.ini）が壊れています。読める部分だけを使い、"
+                                 "設定を適用するまで元のファイルをそのまま残します。"));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect band = RectIn(FForm.get(), bar);
+  EXPECT_EQ(band, QRect(0, FForm->height() - bar->height(), 320, bar->height()));
+  EXPECT_GT(bar->height(), 30);  // every line of the message
+  // The home page gives up the height below the map: the map stays whole, nothing overlaps.
+  const QRect mapBox = RectIn(FForm.get(), FForm->HomePage()->MapBox());
+  const QRect sub = RectIn(FForm.get(), FForm->HomePage()->SubPanelWidget());
+  EXPECT_EQ(mapBox.height(), 380);
+  EXPECT_GT(sub.top(), mapBox.bottom()) << sub.top() << " map to " << mapBox.bottom();
+  EXPECT_LT(sub.bottom(), band.top()) << sub.bottom() << " band from " << band.top();
+
+  // A settings page: its buttons stay above the band, whole and clickable.
+  FForm->GotoPageOf(piAdvancedOptions);
+  QCoreApplication::processEvents();
+  for (QWidget* button : {static_cast<QWidget*>(FForm->AdvancedPage()->ApplyButton()),
+                          static_cast<QWidget*>(FForm->AdvancedPage()->CancelButton())}) {
+    ASSERT_TRUE(button->isVisible());
+    const QRect r = RectIn(FForm.get(), button);
+    EXPECT_FALSE(r.intersects(RectIn(FForm.get(), bar))) << r.y() << ".." << r.bottom() << " band from " << bar->y();
+    EXPECT_TRUE(FForm->rect().contains(r));
+    EXPECT_EQ(FForm->childAt(r.center()), button);
+  }
+  FForm->BackToHomePage(2);
+
+  // A warning: the band keeps one line and the EEW panel its place above it.
+  const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
+  QueueDocument(5, &r);
+  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->Compact());
+  const QRect panel = RectIn(FForm.get(), FForm->EEWPanel());
+  EXPECT_FALSE(panel.intersects(RectIn(FForm.get(), bar))) << panel.bottom() << " band from " << bar->y();
+  EXPECT_TRUE(FForm->rect().contains(RectIn(FForm.get(), bar)));
+  EXPECT_LT(bar->height(), 30);
+  EXPECT_TRUE(FForm->EEWPanel()->Grid()->isVisible());
+  EXPECT_GE(FForm->EEWPanel()->Grid()->viewport()->height(), 2 * FForm->EEWPanel()->Grid()->rowHeight(0));
+
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  EXPECT_FALSE(bar->Compact());
+  QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilItStops) {
+  std::vector<TPointF> sites;
+  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
+  TScenarioQuake quake;
+  quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  TRecording recording;
+  recording.FileName = QStringLiteral("20240101-161000.kvrec");
+  for (int s = 0; s <= 60; ++s)
+    recording.Documents.push_back({IncSecond(quake.OriginTime, s), scenario.Document(IncSecond(quake.OriginTime, s))});
+  TTrayIcon tray(*FForm);
+  TReplayBand* band = FForm->HomePage()->ReplayBand();
+  TKyoshinInfoPanel* info = FForm->HomePage()->InfoPanel();
+  EXPECT_FALSE(band->isVisible());
+  const int infoHeight = info->height();
+
+  FForm->KyoshinLayer()->PlayRecordings({recording}, 2.0);
+  ASSERT_TRUE(WaitUntil([&] { return band->isVisible(); }));  // at once, before the first document
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->Replay() != nullptr; }));
+  // 12 s of the clock at twice the speed: the recorded seconds from 16:10:24 on are on the map.
+  App.ClockOffset = App.ClockOffset + 12.0 / SecsPerDay;
+  const QRegularExpression text(QStringLiteral("^再生中 2024/01/01 16:10:(2[4-9]) の記録 ×2$"));
+  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load() && text.match(band->text()).hasMatch(); }))
+      << band->text().toStdString();
+  const QString second = text.match(band->text()).captured(1);
+  EXPECT_EQ(info->RecordedText(), QStringLiteral("記録 2024-01-01 16:10:") + second);
+  EXPECT_TRUE(info->RecordedVisible());
+  EXPECT_GT(info->height(), infoHeight);
+  // The info panel's clock reads the present, the recorded time stands under it.
+  EXPECT_NE(info->TimeText().left(10), QStringLiteral("2024-01-01"));
+  // Across the foot of the map, and no panel over it.
+  const QRect map = FForm->HomePage()->MapBox()->rect();
+  EXPECT_EQ(band->geometry().bottom(), map.bottom());
+  EXPECT_EQ(band->width(), map.width());
+  for (QWidget* w : {static_cast<QWidget*>(FForm->HomePage()->ScalePanel()),
+                     static_cast<QWidget*>(FForm->HomePage()->ShindoPanel())})
+    if (w->isVisible()) EXPECT_FALSE(w->geometry().intersects(band->geometry())) << w->geometry().y();
+  // A drill everywhere: the panel's title and the tray.
+  EXPECT_TRUE(FForm->EEWPanel()->Title().startsWith(QStringLiteral("【訓練】")));
+  tray.Refresh();
+  EXPECT_EQ(tray.State(), tsDrill);
+
+  FForm->KyoshinLayer()->PlayRecordings({});
+  ASSERT_TRUE(WaitUntil([&] { return !band->isVisible(); }));
+  EXPECT_FALSE(info->RecordedVisible());
+  EXPECT_EQ(info->height(), infoHeight);
+  EXPECT_FALSE(FForm->ReplayStatus());
+}
+
+TEST(ReplayBandTest, TheTextNamesTheRecordedTimeAndTheSpeed) {
+  const TDateTime t = EncodeDateTime(2024, 1, 1, 16, 10, 9);
+  EXPECT_EQ(TReplayBand::Text({t, 2.0}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×2"));
+  EXPECT_EQ(TReplayBand::Text({t, 1.0}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×1"));
+  EXPECT_EQ(TReplayBand::Text({t, 0.5}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×0.5"));
+}

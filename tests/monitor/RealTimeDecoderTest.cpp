@@ -402,6 +402,7 @@ TEST_F(DecoderTest, NumbersThatAreNoValueAreDroppedAndNamed) {
     EXPECT_TRUE(AllFinite(r));
     const std::string member = c.member;
     EXPECT_EQ(r.Magnitude, member == "magnitude" ? 0.0f : 6.8f);
+    EXPECT_EQ(r.MagnitudeKnown, member != "magnitude");  // shown as "M -", not as M0.0
     EXPECT_EQ(r.Epicenter.Y, member == "latitude" ? 0.0f : 37.7f);
     EXPECT_EQ(r.Epicenter.X, member == "longitude" ? 0.0f : 141.8f);
     EXPECT_EQ(r.EpicenterXY, member == "latitude" || member == "longitude" ? TPoint{} : LatLonToMapXY({141.8f, 37.7f}));

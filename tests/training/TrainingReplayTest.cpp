@@ -286,3 +286,25 @@ TEST_F(TrainingReplayTest, TheDetailsText) {
   EXPECT_NEAR(lines[12].mid(12).toDouble(), 57.0, 0.06);
   EXPECT_NEAR(lines[13].mid(12).toDouble(), 32.1, 0.06);
 }
+
+TEST_F(TrainingReplayTest, TheRecordedTimeFollowsTheCataloguesOwnClock) {
+  EXPECT_EQ(FReplay.RecordedTime(ClockNow()), 0.0);  // no replay, no recorded time
+  TEEWCatalogue builtIn;
+  ASSERT_TRUE(builtIn.LoadBuiltIn());
+  const struct {
+    PMainListRec Event;
+    double At;
+    TDateTime Recorded;
+  } cases[] = {
+      {ThreeReports(), 7.0, EncodeDateTime(2024, 3, 10, 12, 0, 7)},
+      // Noto begins with reports before its listed origin: the first (16:10:16) is due at once.
+      {builtIn.EEWList().front(), 3.0, EncodeDateTime(2024, 1, 1, 16, 10, 19)},
+  };
+  for (const auto& c : cases) {
+    TTrainingReplay replay(FQueue);
+    At(0);
+    ASSERT_TRUE(replay.Start(c.Event, false));
+    At(c.At);
+    EXPECT_NEAR(replay.RecordedTime(ClockNow()), c.Recorded, Tolerance) << c.At;
+  }
+}
