@@ -155,6 +155,9 @@ using PExecuteRec = TExecuteRec*;
 struct TRequestRec {
   TDateTime ImageTimeStamp = 0;
   int32_t SerialNo = 0;
+  // The feed timeline's epoch when the request was made: a clock set back since
+  // then makes the request, and any answer to it, belong to the old clock.
+  int64_t Epoch = 0;
 };
 
 // Record helpers.

@@ -87,7 +87,7 @@ void AddLog(TLogType type, const QString& place, const QString& message) {
     return;
   }
   auto rec = std::make_unique<TLogRec>();
-  rec->DateTime = SystemNow();
+  rec->DateTime = ClockNow();
   rec->LogType = type;
   rec->Text = text;
   queue->Push(std::move(rec));

@@ -9,6 +9,11 @@
 // Logging. Any thread may log; lines are queued to the writer thread so that no
 // caller waits for the disk. Without a writer (before it starts, after it has
 // been freed, or once the program is closing) lines are written at once.
+// Every line of every log file is stamped with the program's corrected clock
+// (ClockNow), taken when the line is logged (a queued record without a time
+// takes it when written), so that log times, the clock on screen, the feed's
+// seconds and the EEW logs all read one clock. A clock correction therefore
+// shows in the files as a step in the times.
 
 // text = place, or place + ":" + message when the message is not empty.
 void AddLog(TLogType type, const QString& place, const QString& message);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 TNTPClient::TNTPClient(const TNtpSettings& settings) : FSettings(settings) {
   FNextTime = SystemNow();
@@ -62,7 +63,10 @@ void TNTPClient::TakeSettings() {
     if (FMeasured) StoreOffset(*FMeasured);
   }
   // A new server is asked at once; the schedule then goes on from where it was.
-  if (resync) FNextTime = SystemNow();
+  if (resync) {
+    FNextTime = SystemNow();
+    FPendingSeconds.reset();  // the old server's answer cannot be confirmed by the new one
+  }
 }
 
 void TNTPClient::StoreOffset(TDateTime measured) {
@@ -101,14 +105,38 @@ void TNTPClient::SetBiasForTest(TDateTime bias) {
   FUTCEnabled = FSettings.UTCEnabled && std::fabs(FBias - FJapanBias) > 1e-9;
 }
 
-void TNTPClient::SynchronizeNowForTest() { FNextTime = SystemNow(); }
+void TNTPClient::SynchronizeNowForTest() {
+  FNextTime = SystemNow();
+  {
+    std::lock_guard wake(FWaitLock);
+    FSyncAsked = true;
+  }
+  FWake.notify_all();
+}
 
 void TNTPClient::Step() {
   FNextTime = SystemNow() + ScheduleWaitSeconds(FCount) / SecsPerDay;
   ++FCount;
 }
 
-void TNTPClient::Synchronize(const std::stop_token& stop) {
+bool TNTPClient::Judge(double measuredSeconds, QString& why) {
+  const TDateTime serverTime = SystemNow() + measuredSeconds / SecsPerDay;
+  if (serverTime < EncodeDateTime(EarliestYear, 1, 1) || serverTime >= EncodeDateTime(EndYear, 1, 1)) {
+    why = QStringLiteral("answer refused: the server's time %1 is not plausible")
+              .arg(FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), serverTime));
+    return false;
+  }
+  const double inUse = FMeasured ? *FMeasured * SecsPerDay : 0.0;
+  const std::optional<double> pending = std::exchange(FPendingSeconds, std::nullopt);
+  if (std::fabs(measuredSeconds - inUse) <= LargeCorrectionSeconds) return true;
+  if (pending && std::fabs(measuredSeconds - *pending) <= AgreeSeconds) return true;
+  FPendingSeconds = measuredSeconds;
+  why = QStringLiteral("answer held: a correction of %1 sec is used only when the next answer agrees")
+            .arg(FormatOffset((measuredSeconds - inUse) / SecsPerDay));
+  return false;
+}
+
+bool TNTPClient::Synchronize(const std::stop_token& stop) {
   TSntpClient client;
   {
     std::lock_guard lock(FLock);
@@ -122,9 +150,14 @@ void TNTPClient::Synchronize(const std::stop_token& stop) {
   QString error;
   if (!client.Exchange(offsetSeconds, error)) {
     if (!FResync) AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
-    return;
+    return false;
+  }
+  if (!Judge(offsetSeconds, error)) {
+    AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), error);
+    return FPendingSeconds.has_value();
   }
   StoreOffset(offsetSeconds / SecsPerDay);
+  return false;
 }
 
 void TNTPClient::Execute(std::stop_token stop) {
@@ -132,12 +165,20 @@ void TNTPClient::Execute(std::stop_token stop) {
   while (!stop.stop_requested() && !App.IsClosing) {
     if (FSettingsChanged.exchange(false)) TakeSettings();
     if (SystemNow() >= FNextTime) {
+      bool confirm = false;
       try {
-        Synchronize(stop);
+        confirm = Synchronize(stop);
       } catch (const std::exception& e) {
         AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), QString::fromUtf8(e.what()));
       }
-      Step();
+      // A large correction is confirmed (or not) shortly, outside the schedule.
+      if (confirm && FConfirmations < MaxConfirmations) {
+        ++FConfirmations;
+        FNextTime = SystemNow() + ConfirmAfterSeconds / SecsPerDay;
+      } else {
+        FConfirmations = 0;
+        Step();
+      }
     }
     try {
       const TDateTime now = ClockNow();
@@ -165,6 +206,6 @@ void TNTPClient::Execute(std::stop_token stop) {
         1000 - int64_t(std::floor(now * SecsPerDay * 1000.0 + 0.5)) % 1000 + 2);
     std::unique_lock lock(FWaitLock);
     FWake.wait_for(lock, stop, std::min(toNextSecond, std::chrono::milliseconds(1000)),
-                   [this] { return FSettingsChanged.load(); });
+                   [this] { return FSettingsChanged.load() || FSyncAsked.exchange(false); });
   }
 }

@@ -41,6 +41,27 @@ double FromNtp(uint64_t stamp) {
   return double(secs) + era + frac - kNtpUnixDelta;
 }
 
+// Why an answer is not a well-formed reply to the request sent at `t1` with the
+// stamp `sent` and received at `t4` (machine times), or empty when it is one.
+QString Malformed(const unsigned char* resp, uint64_t sent, double t1, double t4) {
+  const int leap = resp[0] >> 6, mode = resp[0] & 7, stratum = resp[1];
+  if (mode != 4) return QStringLiteral("answer refused: mode %1 is not a server's reply").arg(mode);
+  if (stratum == 0)
+    return QStringLiteral("the server refused the request (kiss code %1)")
+        .arg(QString::fromLatin1(reinterpret_cast<const char*>(resp + 12), 4));
+  if (stratum > 15) return QStringLiteral("answer refused: stratum %1").arg(stratum);
+  if (leap == 3) return QStringLiteral("answer refused: the server's clock is not synchronised (leap indicator 3)");
+  if (ReadU64(resp + 24) != sent) return QStringLiteral("answer refused: its originate time is not our request's");
+  const uint64_t rx = ReadU64(resp + 32), tx = ReadU64(resp + 40);
+  if (tx == 0) return QStringLiteral("the server sent no time");
+  if (rx == 0) return QStringLiteral("answer refused: no receive time");
+  // The server held the request no longer than the whole exchange lasted.
+  const double held = FromNtp(tx) - FromNtp(rx);
+  if (held < 0 || held > (t4 - t1) + 0.5)
+    return QStringLiteral("answer refused: receive and transmit times out of order (%1 s apart)").arg(held, 0, 'f', 3);
+  return {};
+}
+
 struct TSocket {
   int Fd = -1;
   ~TSocket() {
@@ -100,19 +121,12 @@ bool TSntpClient::Exchange(double& offsetSeconds, QString& error) const {
       error = QStringLiteral("receive failed: %1").arg(QString::fromUtf8(std::strerror(errno)));
       return false;
     }
-    // Only the answer to this request counts: a server-mode packet that echoes our stamp.
-    const int mode = resp[0] & 7;
-    if (n < 48 || (mode != 4 && mode != 5) || ReadU64(resp + 24) != sent) continue;
-    if (resp[1] == 0) {
-      error = QStringLiteral("the server refused the request (kiss code %1)")
-                  .arg(QString::fromLatin1(reinterpret_cast<const char*>(resp + 12), 4));
-      return false;
-    }
+    // A datagram too short for an SNTP packet is no answer at all; anything
+    // else from the server is its answer, and used only when it is well-formed.
+    if (n < 48) continue;
+    error = Malformed(resp, sent, t1, t4);
+    if (!error.isEmpty()) return false;
     const uint64_t rx = ReadU64(resp + 32), tx = ReadU64(resp + 40);
-    if (tx == 0) {
-      error = QStringLiteral("the server sent no time");
-      return false;
-    }
     const double t2 = FromNtp(rx), t3 = FromNtp(tx);
     offsetSeconds = ((t2 - t1) + (t3 - t4)) / 2.0;
     return true;

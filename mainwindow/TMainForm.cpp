@@ -58,6 +58,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -233,7 +235,19 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
     FMakeSpotList->ShowInUse(id);
     FNoticeBar->RemoveMessage(SiteListOutdatedText());
+    FNoticeBar->RemoveMessage(std::exchange(FSiteListProblem, QString()));
     FNoticeBar->AddMessage(QStringLiteral("新しいサイトリスト（%1）を使い始めました。").arg(id));
+  });
+  // A failed try for the feed's newer list is tried again after a growing wait; the band says why and when.
+  FMakeSpotList->SetFailedHandler([this](const QString& reason) {
+    const std::optional<int> wait = FKyoshinLayer ? FKyoshinLayer->SiteListRefused() : std::nullopt;
+    if (!wait) return;
+    FNoticeBar->RemoveMessage(FSiteListProblem);
+    FSiteListProblem = QStringLiteral("新しいサイトリストを取り込めませんでした：%1。").arg(reason) +
+                       (FOptions && FOptions->Yahoo().SiteListAutoMake()
+                            ? QStringLiteral("%1秒後にもう一度試します。").arg(*wait)
+                            : QStringLiteral("「SiteList作成」でもう一度作成してください。"));
+    FNoticeBar->AddMessage(FSiteListProblem);
   });
 
   // The volcano cameras lend their page to its host; messages go to the notice band.
@@ -596,6 +610,11 @@ void TMainForm::SiteListHandOff() {
   GotoPageOf(piMakeSiteList);
   if (FOptions && FOptions->Yahoo().SiteListAutoMake())
     QTimer::singleShot(0, FMakeSpotList, [form = FMakeSpotList] { form->Button5Click(); });
+}
+
+void TMainForm::SiteListRetry() {
+  if (!FOptions || !FOptions->Yahoo().SiteListAutoMake() || FMakeSpotList->Running()) return;
+  QTimer::singleShot(0, FMakeSpotList, [form = FMakeSpotList] { form->Button5Click(); });
 }
 
 void TMainForm::BackToHomePage(int tag) { FNavigator.BackToHomePage(tag); }

@@ -79,6 +79,9 @@ class TMainForm : public QWidget, public TPageHost {
   void SiteListHandOff();
   // What the notice band says while the feed's site list is newer than ours.
   static QString SiteListOutdatedText();
+  // The monitor asks the maker to try again for the feed's newer site list; the
+  // page the user is on stays.
+  void SiteListRetry();
   void BackToHomePage(int tag);
   void SetSubPanel(TSubPanelItem item);
   bool AppEvent(TApplicationEvent event);
@@ -228,6 +231,7 @@ class TMainForm : public QWidget, public TPageHost {
   TNoticeBar* FNoticeBar = nullptr;
   QTimer* FReplayTimer = nullptr;
   TMakeSpotListForm* FMakeSpotList = nullptr;
+  QString FSiteListProblem;  // the notice of the last failed try, while it holds
   std::function<bool()> FCanHideToTray;
   TJmaListForm* FJmaList = nullptr;
   TJmaDetailsForm* FJmaDetails = nullptr;

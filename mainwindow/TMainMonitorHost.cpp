@@ -33,6 +33,8 @@ void TMainMonitorHost::GotoPageOf(TPageItems page) {
   if (page == TMonitorHost::piMakeSiteList) FForm.SiteListHandOff();
 }
 
+void TMainMonitorHost::RetrySiteList() { FForm.SiteListRetry(); }
+
 void TMainMonitorHost::RedrawMap() { FForm.RedrawMap(); }
 
 void TMainMonitorHost::SetPanelPos() { FForm.SetPanelPos(); }

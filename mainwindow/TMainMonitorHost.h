@@ -19,6 +19,7 @@ class TMainMonitorHost : public TMonitorHost {
   void SetSubPanel(TSubPanelItem item) override;
   bool JmaListOnHome() const override;
   void GotoPageOf(TPageItems page) override;
+  void RetrySiteList() override;
   void RedrawMap() override;
   void SetPanelPos() override;
   std::optional<QImage> ScreenShotForm() override;

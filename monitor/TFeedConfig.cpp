@@ -16,10 +16,10 @@ bool TFeedTimeline::IsNew(TDateTime second) const {
   return Millis(second) > FNewestMs;
 }
 
-bool TFeedTimeline::Claim(TDateTime second) {
+bool TFeedTimeline::Claim(TDateTime second, int64_t epoch) {
   std::lock_guard lock(FLock);
   const int64_t ms = Millis(second);
-  if (ms <= FNewestMs) return false;
+  if (epoch != FEpoch || ms <= FNewestMs) return false;
   FNewestMs = ms;
   return true;
 }
@@ -27,6 +27,12 @@ bool TFeedTimeline::Claim(TDateTime second) {
 void TFeedTimeline::RewindTo(TDateTime second) {
   std::lock_guard lock(FLock);
   FNewestMs = std::min(FNewestMs, Millis(second) - 1);
+  ++FEpoch;
+}
+
+int64_t TFeedTimeline::Epoch() const {
+  std::lock_guard lock(FLock);
+  return FEpoch;
 }
 
 QString BuildFeedUrl(const QString& urlTemplate, TDateTime timeStamp) {

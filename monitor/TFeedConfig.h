@@ -20,18 +20,24 @@ struct TFeedSettings {
 
 // The newest feed second handed to the monitor. The fetch threads share it so
 // that an answer arriving late never replaces a newer second on the screen.
+// A clock set back starts a new epoch: what was asked before it belongs to the
+// old clock, and its answers, however late, can no longer claim a second.
 class TFeedTimeline {
  public:
   // Whether `second` is newer than every second handed over so far.
   bool IsNew(TDateTime second) const;
-  // Takes `second` as handed over; false (and nothing changes) when it is not new.
-  bool Claim(TDateTime second);
-  // After the clock was set back the seconds from `second` on count as new again.
+  // Takes `second`, asked for in `epoch`, as handed over; false (and nothing
+  // changes) when it is not new or was asked for before the clock was set back.
+  bool Claim(TDateTime second, int64_t epoch);
+  // After the clock was set back the seconds from `second` on count as new
+  // again, and a new epoch begins.
   void RewindTo(TDateTime second);
+  int64_t Epoch() const;
 
  private:
   mutable std::mutex FLock;
   int64_t FNewestMs = 0;
+  int64_t FEpoch = 0;
 };
 
 // What the feed's scheduler and fetch threads share: the feed settings as last

@@ -63,6 +63,8 @@ void THTTPThread::Execute(std::stop_token stop) {
 }
 
 bool THTTPThread::IsCurrent(const TRequestRec& request) const {
+  // Asked for on a clock since set back: the second may lie in the future.
+  if (request.Epoch != FConfig.Timeline.Epoch()) return false;
   if (!FConfig.Timeline.IsNew(request.ImageTimeStamp)) return false;
   const TDateTime askedNow =
       TRequestThread::RequestTimeStamp(ClockNow(), FConfig.AccessDelayMs(), App.ClockSynchronized);
@@ -80,8 +82,10 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   if (result.Status != 200) return;
   std::unique_ptr<TKyoshinRec> kyoshin = TRealTimeDecoder::DecodeRealTimeData(result.Body);
   if (!kyoshin || stop.stop_requested()) return;
-  // Another thread may have handed over a newer second while this one waited.
-  if (!FConfig.Timeline.Claim(request.ImageTimeStamp)) return;
+  // Another thread may have handed over a newer second while this one waited,
+  // or the clock may have been set back: the second asked for then belongs to
+  // the old clock and must not hold back the seconds of the corrected one.
+  if (!FConfig.Timeline.Claim(request.ImageTimeStamp, request.Epoch)) return;
   auto response = std::make_unique<TResponseRec>();
   InitResponseRec(*response, std::move(kyoshin), accessTime, 200);
   response->ReportTime = request.ImageTimeStamp;

@@ -111,12 +111,20 @@ bool TKyoshinLayer::UseNewSiteList() {
     App.SiteListOutdated = false;
     App.SiteListMakerMode = false;
     if (feedRunning) StartFeedThreads();
+    FSiteListRetry.Reset();
     AddLogText(ltInfo, QStringLiteral("SiteList in use: ") + QString::number(App.SiteConfigID.load()));
     return !App.SiteList.empty();
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.UseNewSiteList"), Message(e));
     return false;
   }
+}
+
+std::optional<int> TKyoshinLayer::SiteListRefused() {
+  if (!App.SiteListOutdated) return std::nullopt;
+  const int wait = FSiteListRetry.Failed(ClockNow());
+  AddLogText(ltInfo, QStringLiteral("SiteList not taken up, next try in %1 s").arg(wait));
+  return wait;
 }
 
 TKyoshinLayer::~TKyoshinLayer() {
@@ -159,6 +167,10 @@ void TKyoshinLayer::OnTimer() {
       App.SiteListMakerMode = true;
       FHost.GotoPageOf(TMonitorHost::piMakeSiteList);
     } else {
+      if (App.SiteListOutdated && FSiteListRetry.Due(ClockNow())) {
+        FSiteListRetry.Taken();
+        FHost.RetrySiteList();
+      }
       const bool applied = ReactToAppliedGroup();
       DisposeOlder(App.ResponseQueue);
       response = ReplayedOr(QueuePop(App.ResponseQueue));

@@ -8,6 +8,7 @@
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
 #include "TMonitorSnapshot.h"
+#include "TSiteListRetry.h"
 #include "TSojihyoTable.h"
 
 #include <QImage>
@@ -45,6 +46,11 @@ class TKyoshinLayer {
   // Takes up the newest site-list file (one just saved by the site-list maker)
   // without a restart; false when it could not be loaded.
   bool UseNewSiteList();
+  // The maker could not take up the list the feed moved to: it is asked again
+  // (TMonitorHost::RetrySiteList) after a wait that grows with every failure.
+  // Returns that wait in seconds; nothing when the feed needs no new list.
+  std::optional<int> SiteListRefused();
+  const TSiteListRetry& SiteListRetry() const { return FSiteListRetry; }
   // Chooses the view index and window for an epicentre (see TMonitorRenderer).
   void RecalcMapRect(TPointF epicenter);
 
@@ -200,6 +206,7 @@ class TKyoshinLayer {
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
   std::set<QString> FRejected;  // reports already logged as implausible
+  TSiteListRetry FSiteListRetry;
   TEpisodeRecorder FRecorder;
   // The next replayed document when a replay runs, else `live` as it is.
   std::unique_ptr<TResponseRec> ReplayedOr(std::unique_ptr<TResponseRec> live);

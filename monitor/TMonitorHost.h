@@ -42,6 +42,9 @@ class TMonitorHost {
   // Whether the JMA list belongs under the monitor when no EEW is in force.
   virtual bool JmaListOnHome() const = 0;
   virtual void GotoPageOf(TPageItems page) = 0;
+  // The site-list maker is to try once more for the list the feed moved to,
+  // without taking the user away from the page they are on.
+  virtual void RetrySiteList() {}
   // Rebuilds the Japan base map after its colours or labels were applied.
   virtual void RedrawMap() = 0;
   // Moves the panels over the picture after the view window moved.

@@ -84,5 +84,6 @@ void TRequestThread::Issue(TDateTime timeStamp) {
   auto req = std::make_unique<TRequestRec>();
   req->ImageTimeStamp = timeStamp;
   req->SerialNo = ++FSerialNo;
+  req->Epoch = FConfig.Timeline.Epoch();
   queue->Push(std::move(req));
 }

@@ -17,7 +17,7 @@ QString OptionsErrorFilePath() {
 void WriteOptionsError(const QString& context, const QString& message) {
   try {
     static std::mutex lock;
-    const QString line = FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss-"), SystemNow()) + context +
+    const QString line = FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss-"), ClockNow()) + context +
                          (message.isEmpty() ? QString() : u':' + message) + QStringLiteral("\r\n");
     const QByteArray bytes = line.toUtf8();
     std::lock_guard guard(lock);

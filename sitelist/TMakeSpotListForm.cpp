@@ -106,6 +106,11 @@ void TMakeSpotListForm::Finish(const QString& result) {
   FStart->setEnabled(true);
 }
 
+void TMakeSpotListForm::Fail(const QString& result, const QString& reason) {
+  Finish(result);
+  if (FFailedHandler) FFailedHandler(reason);
+}
+
 bool TMakeSpotListForm::Button5Click() {
   if (FRunning) return false;
   FRunning = true;
@@ -120,9 +125,10 @@ bool TMakeSpotListForm::Button5Click() {
     if (text.isEmpty()) {
       AddLine(QStringLiteral("YahooSiteList not loaded: ") + url);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QStringLiteral("no site list from ") + url);
-      Finish(QStringLiteral("強震モニタのサイトリストを取得できませんでした（%1）。"
-                            "ネットワークと設定「Yahoo SiteListUrl」を確かめてください。今のサイトリストをそのまま使います。")
-                 .arg(url));
+      Fail(QStringLiteral("強震モニタのサイトリストを取得できませんでした（%1）。"
+                          "ネットワークと設定「Yahoo SiteListUrl」を確かめてください。今のサイトリストをそのまま使います。")
+               .arg(url),
+           QStringLiteral("取得できませんでした（%1）").arg(url));
       return false;
     }
     QString why;
@@ -130,7 +136,8 @@ bool TMakeSpotListForm::Button5Click() {
     if (!feed) {
       AddLine(QStringLiteral("YahooSiteList refused: ") + why);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QStringLiteral("site list refused: ") + why);
-      Finish(QStringLiteral("強震モニタのサイトリストを読めませんでした（%1）。今のサイトリストをそのまま使います。").arg(why));
+      Fail(QStringLiteral("強震モニタのサイトリストを読めませんでした（%1）。今のサイトリストをそのまま使います。").arg(why),
+           QStringLiteral("内容を受け付けられませんでした（%1）").arg(why));
       return false;
     }
     AddLine(QStringLiteral("SiteConfigId %1").arg(feed->SiteConfigId));
@@ -176,7 +183,7 @@ bool TMakeSpotListForm::Button5Click() {
     if (!TSiteListMaker::SaveFile(path, TSiteListMaker::FileBytes(*feed, stations, match, kept), &why)) {
       AddLine(QStringLiteral("not saved: ") + why);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), path + QStringLiteral(" not saved: ") + why);
-      Finish(QStringLiteral("サイトリストを保存できませんでした（%1）。").arg(why));
+      Fail(QStringLiteral("サイトリストを保存できませんでした（%1）。").arg(why), QStringLiteral("保存できませんでした（%1）").arg(why));
       return false;
     }
     AddLine(QStringLiteral("Saved as ") + path);
@@ -187,7 +194,8 @@ bool TMakeSpotListForm::Button5Click() {
     return true;
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QString::fromUtf8(e.what()));
-    Finish(QStringLiteral("サイトリストを作成できませんでした（%1）。").arg(QString::fromUtf8(e.what())));
+    Fail(QStringLiteral("サイトリストを作成できませんでした（%1）。").arg(QString::fromUtf8(e.what())),
+         QStringLiteral("作成できませんでした（%1）").arg(QString::fromUtf8(e.what())));
     return false;
   }
 }

@@ -28,6 +28,9 @@ class TMakeSpotListForm : public QWidget {
   void SetSavedHandler(std::function<void(const QString& path, int64_t id)> handler) {
     FSavedHandler = std::move(handler);
   }
+  // `failed(reason)` is told of every job that saved nothing, with the reason in
+  // a few Japanese words (the technical detail in brackets).
+  void SetFailedHandler(std::function<void(const QString& reason)> handler) { FFailedHandler = std::move(handler); }
 
   // Start: the whole job. True when a file was saved.
   bool Button5Click();
@@ -56,9 +59,11 @@ class TMakeSpotListForm : public QWidget {
   void SetBanner(TBanner banner);
   void AddLine(const QString& line);
   void Finish(const QString& result);
+  void Fail(const QString& result, const QString& reason);
 
   TOptions& FOptions;
   std::function<void(const QString&, int64_t)> FSavedHandler;
+  std::function<void(const QString&)> FFailedHandler;
   std::atomic<bool> FStop{false};
   bool FRunning = false;
   int FErrorCount = 0;

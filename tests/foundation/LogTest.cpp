@@ -71,20 +71,22 @@ TEST_F(LogTest, EmptyTextWritesNothing) {
   EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("KelvorError.log"))));
 }
 
-TEST_F(LogTest, QueuedLinesKeepTheirTimeAndUnstampedOnesTakeTheClock) {
-  // The clock runs one day ahead of the machine.
+TEST_F(LogTest, LinesAreStampedWithTheCorrectedClockWhenLogged) {
+  // The clock runs one day ahead of the machine while the line is logged, two
+  // days ahead when the writer gets to it.
   App.ClockOffset = 1.0;
   TLog log;
-  AddLogText(ltInfo, QStringLiteral("queued"));  // stamped with the machine's time when queued
+  AddLogText(ltInfo, QStringLiteral("queued"));
   auto rec = std::make_unique<TLogRec>();
   rec->LogType = ltInfo;
   rec->Text = QStringLiteral("unstamped");
   QueuePush(App.LogQueue, std::move(rec));
+  App.ClockOffset = 2.0;
   log.Start();
   ASSERT_TRUE(WaitUntil([&] { return Lines(ltInfo).size() == 2; }));
   const QStringList lines = Lines(ltInfo);
   EXPECT_EQ(TextOf(lines[0]), QStringLiteral("queued"));
-  EXPECT_NEAR(StampOf(lines[0]), SystemNow(), 5.0 / SecsPerDay);
+  EXPECT_NEAR(StampOf(lines[0]), SystemNow() + 1.0, 5.0 / SecsPerDay);
   EXPECT_EQ(TextOf(lines[1]), QStringLiteral("unstamped"));
   EXPECT_NEAR(StampOf(lines[1]), ClockNow(), 5.0 / SecsPerDay);
 }

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -207,4 +210,85 @@ TEST_F(NtpTest, ANewServerIsNotKeptWaitingByTheOldOne) {
   ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(3)));
   EXPECT_NEAR(App.ClockOffset * SecsPerDay, 7.0, 0.05);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty());
+}
+
+namespace {
+
+// Seconds from now to 2100-01-01 00:00 UTC.
+double SecondsTo2100() {
+  return 4102444800.0 - std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TEST_F(NtpTest, OnlyWellFormedPlausibleAnswersMoveTheClock) {
+  using TAnswer = TSntpTestServer::TAnswer;
+  constexpr double inUse = 3.0;  // the offset a first, good answer set
+  const struct {
+    const char* name;
+    std::vector<TAnswer> answers;  // what the server says next, one answer per exchange
+    int exchanges;                 // how many exchanges the client makes for them
+    QStringList refusals;          // one log line each, containing these
+    double offset;                 // the offset in use afterwards
+  } cases[] = {
+      {"zero receive time", {{.OffsetSeconds = inUse, .ZeroReceive = true}}, 1, {"no receive time"}, inUse},
+      {"dated 2100", {{.OffsetSeconds = SecondsTo2100()}}, 1, {"is not plausible"}, inUse},
+      {"a client's mode", {{.OffsetSeconds = inUse, .Mode = 3}}, 1, {"mode 3"}, inUse},
+      {"broadcast mode", {{.OffsetSeconds = inUse, .Mode = 5}}, 1, {"mode 5"}, inUse},
+      {"stratum 0", {{.OffsetSeconds = inUse, .Stratum = 0}}, 1, {"kiss code LOCL"}, inUse},
+      {"stratum 16", {{.OffsetSeconds = inUse, .Stratum = 16}}, 1, {"stratum 16"}, inUse},
+      {"alarm leap indicator", {{.OffsetSeconds = inUse, .Leap = 3}}, 1, {"leap indicator 3"}, inUse},
+      {"stale originate time", {{.OffsetSeconds = inUse, .StaleOrigin = true}}, 1, {"originate time"}, inUse},
+      {"receive after transmit", {{.OffsetSeconds = inUse, .ReceiveAfterTransmit = true}}, 1, {"out of order"}, inUse},
+      {"small correction", {{.OffsetSeconds = 250.0}}, 1, {}, 250.0},
+      // A one-off day ahead among good answers: held, and the next answer, a good one, is used.
+      {"one-off +1 day", {{.OffsetSeconds = inUse + 86400.0}, {.OffsetSeconds = inUse + 0.1}}, 2, {"answer held"},
+       inUse + 0.1},
+      // A genuine large correction: the second answer agrees and the clock moves.
+      {"large correction confirmed", {{.OffsetSeconds = -3600.0}, {.OffsetSeconds = -3599.6}}, 2, {"answer held"},
+       -3599.6},
+      // Two large answers that disagree: the second is held in turn, and a third agreeing one moves the clock.
+      {"large corrections disagreeing",
+       {{.OffsetSeconds = 3600.0}, {.OffsetSeconds = 7200.0}, {.OffsetSeconds = 7200.3}},
+       3,
+       {"answer held: a correction of 359", "answer held: a correction of 719"},
+       7200.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    App.ClockOffset = 0;
+    App.ClockSynchronized = false;
+    QFile::remove(FFolder.FilePath(QStringLiteral("KelvorNetError.log")));
+    TSntpTestServer server(inUse);
+    TNTPClient ntp(Local(server.Port()));
+    ntp.SynchronizeNowForTest();
+    ntp.Start();
+    ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - inUse) < 0.05; }, std::chrono::seconds(10)));
+
+    server.Script(c.answers);
+    const double before = App.ClockOffset;
+    ntp.SynchronizeNowForTest();
+    const QString errors = FFolder.FilePath(QStringLiteral("KelvorNetError.log"));
+    bool strayOffset = false;  // an offset neither the one before nor the one expected, ever
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const double now = App.ClockOffset * SecsPerDay;
+          if (std::fabs(now - inUse) > 0.05 && std::fabs(now - c.offset) > 0.05) strayOffset = true;
+          return server.RequestCount() >= 1 + c.exchanges && ReadLines(errors).size() >= c.refusals.size() &&
+                 std::fabs(App.ClockOffset * SecsPerDay - c.offset) < 0.05;
+        },
+        std::chrono::seconds(15)))
+        << "offset " << App.ClockOffset * SecsPerDay << ", " << ReadLines(errors).join('\n').toStdString();
+    EXPECT_FALSE(strayOffset);
+    if (c.offset == inUse) {
+      EXPECT_EQ(App.ClockOffset.load(), before) << "the offset in use stays exactly";
+    }
+    EXPECT_EQ(server.RequestCount(), 1 + c.exchanges);
+    const QStringList lines = ReadLines(errors);
+    ASSERT_EQ(lines.size(), c.refusals.size()) << lines.join('\n').toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      EXPECT_TRUE(lines[i].mid(20).startsWith(QStringLiteral("TNTPClient.DoNow:"))) << lines[i].toStdString();
+      EXPECT_TRUE(lines[i].contains(c.refusals[i])) << lines[i].toStdString();
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "AppState.h"
+#include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "TFeedScenario.h"
 #include "THomePage.h"
@@ -8,6 +9,7 @@
 #include "TKyoshinInfoPanel.h"
 #include "TMakeSpotListForm.h"
 #include "TNoticeBar.h"
+#include "TFeedSiteList.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,21 @@ QByteArray NewerDocument() {
   return QByteArray::fromStdString(doc.dump());
 }
 
+// The window, started on settings that take the feed and the operator's list
+// from `server` (and time from nobody); null when it did not come up.
+std::unique_ptr<TMainForm> StartWindow(const TTempAppFolder& folder, const THttpTestServer& server) {
+  QFile ini(folder.FilePath("Kelvor.ini"));
+  if (!ini.open(QIODevice::WriteOnly)) return nullptr;
+  ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + server.BaseUrl().toUtf8() +
+            "/RealTimeData/(date)/(datetime).json\r\n[Yahoo]\r\nSiteListUrl=" + server.BaseUrl().toUtf8() +
+            "/SiteList/sitelist.json\r\n");
+  ini.close();
+  auto form = std::make_unique<TMainForm>(false);
+  form->show();
+  if (!WaitUntil([&] { return form->RepaintReady(); })) return nullptr;
+  return form;
+}
+
 }  // namespace
 
 // The feed moves to a newer site list while the program runs: the monitor hands
@@ -59,16 +78,8 @@ TEST(SiteListHandOff, ANewerFeedSiteListIsBuiltAndTakenUpWithoutARestart) {
     answer.Body = request.Path.startsWith("/SiteList/") ? siteList : document;
     return answer;
   });
-  {
-    QFile ini(folder.FilePath("Kelvor.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + server.BaseUrl().toUtf8() +
-              "/RealTimeData/(date)/(datetime).json\r\n[Yahoo]\r\nSiteListUrl=" + server.BaseUrl().toUtf8() +
-              "/SiteList/sitelist.json\r\n");
-  }
-  auto form = std::make_unique<TMainForm>(false);
-  form->show();
-  ASSERT_TRUE(WaitUntil([&] { return form->RepaintReady(); }));
+  auto form = StartWindow(folder, server);
+  ASSERT_TRUE(form);
   ASSERT_TRUE(WaitUntil([&] { return App.SiteConfigID == 20260123000000; }, std::chrono::seconds(20)))
       << form->MakeSpotListForm()->LogText().toStdString() << "\n"
       << ReadLines(folder.FilePath("KelvorInfo.log")).join('\n').toStdString() << "\n"
@@ -90,4 +101,63 @@ TEST(SiteListHandOff, ANewerFeedSiteListIsBuiltAndTakenUpWithoutARestart) {
   const QStringList info = ReadLines(folder.FilePath("KelvorInfo.log"));
   EXPECT_EQ(info.filter(QStringLiteral("SiteConfigIdError-new id:20260123000000")).size(), 1);
   EXPECT_EQ(info.filter(QStringLiteral("SiteList in use: 20260123000000")).size(), 1);
+}
+
+// The operator's list is refused (too many sites) twice and then served right:
+// the maker tries again after 10 s and then after 20 s, the band says why and
+// when, and the third try is taken up. The waits run on the program's clock,
+// which the test moves forward instead of waiting.
+TEST(SiteListHandOff, ARefusedSiteListIsTriedAgainAfterGrowingWaits) {
+  TTempAppFolder folder;
+  const QByteArray document = NewerDocument();
+  const QByteArray goodList = NewerSiteList();
+  const QByteArray tooMany = QByteArray::fromStdString(
+      nlohmann::json{{"siteConfigId", NewerId},
+                     {"items", std::vector<std::vector<double>>(TFeedSiteList::MaxSites + 1, {35.0, 135.0})}}
+          .dump());
+  std::atomic<int> listRequests{0};
+  THttpTestServer server([&](const THttpTestServer::TRequest& request) {
+    THttpTestServer::TResponse answer;
+    if (request.Path.startsWith("/SiteList/"))
+      answer.Body = ++listRequests <= 2 ? tooMany : goodList;
+    else
+      answer.Body = document;
+    return answer;
+  });
+  auto form = StartWindow(folder, server);
+  ASSERT_TRUE(form);
+  const auto notice = [&] { return form->NoticeBar()->Text(); };
+  ASSERT_TRUE(WaitUntil([&] { return notice().contains("10秒後にもう一度試します"); }, std::chrono::seconds(20)))
+      << notice().toStdString();
+  EXPECT_TRUE(notice().contains("新しいサイトリストを取り込めませんでした：内容を受け付けられませんでした（items holds more than 10000 sites）"))
+      << notice().toStdString();
+  EXPECT_EQ(listRequests, 1);
+  // The user goes back to the monitor; the tries that follow leave them there.
+  form->GotoPageOf(piHome);
+
+  const auto advance = [](double seconds) { App.ClockOffset = App.ClockOffset + seconds / SecsPerDay; };
+  const struct {
+    double early;  // seconds on the clock at which no try may have been made yet
+    int wait;      // the wait that was announced
+  } steps[] = {{9.5, 10}, {19.5, 20}};
+  for (const auto& step : steps) {
+    const int before = listRequests;
+    advance(step.early);
+    WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_EQ(listRequests, before) << "tried before the " << step.wait << " s wait was over";
+    advance(step.wait - step.early);
+    ASSERT_TRUE(WaitUntil([&] { return listRequests == before + 1; }, std::chrono::seconds(10)));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return App.SiteConfigID == 20260123000000; }, std::chrono::seconds(10)))
+      << notice().toStdString();
+  EXPECT_EQ(form->CurrentPage(), piHome);
+  EXPECT_TRUE(notice().contains("新しいサイトリスト（20260123000000）を使い始めました")) << notice().toStdString();
+  EXPECT_FALSE(notice().contains("取り込めませんでした")) << notice().toStdString();
+  form->close();
+  form.reset();
+  const QStringList info = ReadLines(folder.FilePath("KelvorInfo.log"));
+  EXPECT_EQ(info.filter(QStringLiteral("SiteList not taken up, next try in 10 s")).size(), 1);
+  EXPECT_EQ(info.filter(QStringLiteral("SiteList not taken up, next try in 20 s")).size(), 1);
+  EXPECT_EQ(info.filter(QStringLiteral("SiteList in use: 20260123000000")).size(), 1);
+  EXPECT_EQ(listRequests, 3);
 }

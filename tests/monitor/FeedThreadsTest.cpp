@@ -49,6 +49,19 @@ TEST(FeedSchedule, AccessTimesAndTimeStamps) {
   }
 }
 
+TEST(FeedSchedule, AnAnswerAskedForBeforeTheClockWasSetBackClaimsNothing) {
+  TFeedTimeline timeline;
+  EXPECT_TRUE(timeline.Claim(At(12, 0, 10), timeline.Epoch()));
+  const int64_t asked = timeline.Epoch();  // a fetch for 12:00:11 goes out
+  timeline.RewindTo(At(11, 59, 11));       // the clock is set back a minute
+  EXPECT_FALSE(timeline.Claim(At(12, 0, 11), asked)) << "the late answer of the old clock";
+  EXPECT_TRUE(timeline.Claim(At(11, 59, 11), timeline.Epoch()));
+  // In the steady state a late answer never replaces a newer second.
+  EXPECT_FALSE(timeline.Claim(At(11, 59, 10), timeline.Epoch()));
+  EXPECT_FALSE(timeline.Claim(At(11, 59, 11), timeline.Epoch()));
+  EXPECT_TRUE(timeline.Claim(At(11, 59, 12), timeline.Epoch()));
+}
+
 TEST(FeedSchedule, UrlTemplate) {
   const TDateTime t = EncodeDateTime(2024, 1, 1, 16, 10, 9);
   const struct {
@@ -261,6 +274,8 @@ struct TArrival {
   TDateTime System;
 };
 
+double Seconds(TDateTime days) { return days * SecsPerDay; }
+
 // A feed server that notes every request; while `stalling` holds its answers hang.
 class TRecordingFeed {
  public:
@@ -273,6 +288,7 @@ class TRecordingFeed {
             std::lock_guard g(FLock);
             FArrivals.push_back({t, ClockNow(), SystemNow()});
           }
+          r.DelayMs = AnswerDelayMs;
           if (Stalling) r.DelayMs = 60000;
           if (SlowSecond && SlowSecond(t)) r.DelayMs = 1500;
           r.Body = FeedDocument(FormatDateTime(QStringLiteral("yyyy-mm-ddThh:nn:ss"), t), QStringLiteral("abcdefghij"));
@@ -283,7 +299,13 @@ class TRecordingFeed {
     return FArrivals;
   }
   THttpTestServer& Server() { return FServer; }
+  // Whether a request came within the last `ms` (its answer, when slow, is still on its way).
+  bool AskedWithin(int ms) const {
+    std::lock_guard g(FLock);
+    return !FArrivals.empty() && Seconds(SystemNow() - FArrivals.back().System) * 1000.0 < ms;
+  }
   std::atomic<bool> Stalling{false};
+  std::atomic<int> AnswerDelayMs{0};
   std::function<bool(TDateTime)> SlowSecond;
 
  private:
@@ -292,49 +314,80 @@ class TRecordingFeed {
   THttpTestServer FServer;
 };
 
-double Seconds(TDateTime days) { return days * SecsPerDay; }
-
 }  // namespace
 
 TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
-  // The machine runs 60 s fast (the first synchronisation sets the clock back a
-  // minute) or 60 s slow (forward a minute).
-  for (const double offset : {-60.0, 60.0}) {
+  // The machine runs fast (a synchronisation sets the clock back) or slow (forward).
+  // With a slow feed the correction comes while a fetch is on its way: the SNTP
+  // server answers only then. Whatever is in flight, the corrected seconds are
+  // asked for at once and the feed is never silent for long.
+  const struct {
+    double offset;
+    int answerMs;  // how long the feed takes to answer
+    int fetchers;
+  } cases[] = {
+      {-60.0, 0, 1}, {60.0, 0, 1}, {-60.0, 600, 4}, {-5.0, 600, 4}, {60.0, 600, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset " << c.offset << " s, answers after " << c.answerMs << " ms");
     App.ClockOffset = 0;
+    while (QueuePop(App.ResponseQueue)) {
+    }  // what the case before left behind
     FOrder.clear();
     TRecordingFeed feed;
-    TFeedConfig config(Settings(feed.Server()));
-    THTTPThread fetcher(0, config);
-    fetcher.Start();
+    feed.AnswerDelayMs = c.answerMs;
+    TFeedSettings settings = Settings(feed.Server());
+    settings.Net.TimeOutMs = 4000;
+    TFeedConfig config(settings);
+    std::vector<std::unique_ptr<THTTPThread>> fetchers;
+    for (int i = 0; i < c.fetchers; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
+    for (auto& f : fetchers) f->Start();
     TRequestThread scheduler(config);
     scheduler.Start();
     ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
     const TDateTime before = FOrder.back();
 
-    TSntpTestServer ntpServer(offset);
+    TSntpTestServer ntpServer(c.offset);
+    std::atomic<TDateTime> correctedAt{0};
+    ntpServer.SetAnswerGate([&] {
+      // A slow answer arrives 600 ms after its request: asked within the last 300 ms, it is in flight.
+      if (c.answerMs > 0 && !feed.AskedWithin(300)) return false;
+      correctedAt = SystemNow();
+      return true;
+    });
     TNtpSettings ntpSettings;
     ntpSettings.Server = QStringLiteral("127.0.0.1");
     ntpSettings.Port = ntpServer.Port();
     TNTPClient ntp(ntpSettings);
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.ClockOffset) - offset) < 1.0; }, std::chrono::seconds(10)));
-    const TDateTime correctedAt = SystemNow();
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.ClockOffset) - c.offset) < 1.0; }, std::chrono::seconds(10)));
 
-    // The next request asks for the corrected clock's second, and its answer is
-    // shown even where a "later" second was shown before.
-    ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - offset) < 10.0; })) << offset;
+    // The corrected clock's seconds are shown, even where a "later" second was shown before.
+    ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - c.offset) < 10.0; }));
+    // Some more seconds: a feed held up by the fetch that was in flight would stay silent here.
+    WaitUntil([&] { return Seconds(SystemNow() - correctedAt) > 6.0; }, std::chrono::seconds(10));
+    const TDateTime observedUntil = SystemNow();
+
     // (A request on its way while the offset changed may still carry the old clock.)
     bool seen = false;
+    TDateTime previous = 0;
+    double longestGap = 0;
     for (const TArrival& a : feed.Arrivals()) {
+      if (previous > 0) longestGap = std::max(longestGap, Seconds(a.System - previous));
+      previous = a.System;
       const double after = Seconds(a.System - correctedAt);
       const bool followsNewClock = std::fabs(Seconds(a.Clock - a.Stamp) - 1.5) <= 1.0;
       if (after < 0.0 || (after < 0.2 && !followsNewClock)) continue;
-      EXPECT_TRUE(followsNewClock) << offset << ": the request follows the new clock";
-      if (!seen) EXPECT_LT(after, 2.0) << offset << ": the first comes within about a second";
+      EXPECT_TRUE(followsNewClock) << "the request follows the new clock";
+      if (!seen) {
+        EXPECT_LT(after, 2.0) << "the first comes within about a second";
+      }
       seen = true;
     }
+    longestGap = std::max(longestGap, Seconds(observedUntil - previous));
     EXPECT_TRUE(seen);
+    EXPECT_LE(longestGap, 2.5) << "longest time without a feed request";
   }
 }
 
