@@ -1,4 +1,5 @@
 #include "SharedRecords.h"
+#include "EEWMagnitudeText.h"
 
 #include "DateTimeUtils.h"
 
@@ -39,6 +40,10 @@ QString RadiusLine(const char* name, float value) {
 
 }  // namespace
 
+QString EEWMagnitudeText(const TEEWRec& rec) {
+  return rec.MagnitudeKnown ? QString::number(double(rec.Magnitude), 'f', 1) : QStringLiteral("-");
+}
+
 QString EEWRecToText(const TEEWRec& rec) {
   const QString crlf = QStringLiteral("\r\n");
   const QString timeFormat = QStringLiteral("yyyy-mm-dd hh:nn:ss");
@@ -51,7 +56,7 @@ QString EEWRecToText(const TEEWRec& rec) {
   s += QStringLiteral("ReportID=") + rec.ReportID + crlf;
   s += QStringLiteral("ReportTime=") + FormatDateTime(timeFormat, rec.ReportTime) + crlf;
   s += QStringLiteral("OriginTime=") + FormatDateTime(timeFormat, rec.OriginTime) + crlf;
-  s += QStringLiteral("Magunitude=") + QString::number(double(rec.Magnitude), 'f', 1) + crlf;
+  s += QStringLiteral("Magunitude=") + EEWMagnitudeText(rec) + crlf;
   s += QStringLiteral("EpicenterCoder=") + QString::number(rec.EpicenterCode) + crlf;
   s += QStringLiteral("EpicenterName=") + rec.EpicenterName + crlf;
   s += QStringLiteral("Epicenter=") + FormatSignificant(rec.Epicenter.X, 4, 1) + u',' +

@@ -1,4 +1,5 @@
 #include "TEEWPanelModel.h"
+#include "EEWMagnitudeText.h"
 
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
@@ -64,7 +65,7 @@ QString TEEWPanelModel::LatLonText(const TEEWRec& report) {
 }
 
 QString TEEWPanelModel::MagnitudeText(const TEEWRec& report) {
-  return report.MagnitudeKnown ? QString::number(report.Magnitude, 'f', 1) : QStringLiteral("-");
+  return EEWMagnitudeText(report);
 }
 
 TEEWHistoryRow TEEWPanelModel::HistoryRow(const TEEWRec& report) {

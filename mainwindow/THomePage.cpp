@@ -10,6 +10,20 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The sub-panel takes the height the map leaves. A wrapped line in one of its
+// panels (the JMA list's state line) must not make it ask for its height for
+// the width: the page's layout would then squeeze the fixed map and lay the
+// sub-panel over the map's foot.
+class TSubPanelStack : public QStackedWidget {
+ public:
+  using QStackedWidget::QStackedWidget;
+  bool hasHeightForWidth() const override { return false; }
+};
+
+}  // namespace
+
 THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +38,7 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FReplayBand = new TReplayBand(FMapBox);
   layout->addWidget(FMapBox);
 
-  FSub = new QStackedWidget(this);
+  FSub = new TSubPanelStack(this);
   auto* none = new QLabel(QStringLiteral("Kelvor"), FSub);
   none->setAlignment(Qt::AlignCenter);
   QFont f = none->font();

@@ -1,4 +1,5 @@
 #include "TKyoshinLayer.h"
+#include "EEWMagnitudeText.h"
 
 #include "AppState.h"
 #include "DateTimeUtils.h"
@@ -584,7 +585,7 @@ void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTim
   // A push message leaves the machine: never for a drill or a cancel.
   if (report.IsNewReport && firstOfEpisode && !report.IsTraining && !report.IsCancel && FSettings.SendEnabled &&
       !FSettings.Fcm.ServerKey.isEmpty())
-    DoNotification(report.EpicenterName, QString::number(double(report.Magnitude), 'f', 1), report.Depth);
+    DoNotification(report.EpicenterName, EEWMagnitudeText(report), report.Depth);
   if (FSettings.EstShindoEnabled) report.EstShindo = FEstShindo;
 
   // The S wave has passed the user once the feed's front is beyond them.
@@ -619,7 +620,7 @@ void TKyoshinLayer::RaiseAlarms(const TKyoshinRec& doc, TDateTime now) {
 
 QString TKyoshinLayer::NotificationBody(const TEEWRec& report, bool leading, TDateTime now) const {
   if (report.IsCancel) return report.EpicenterName + QStringLiteral("の緊急地震速報は取り消されました");
-  QString body = report.EpicenterName + QStringLiteral(" M") + QString::number(double(report.Magnitude), 'f', 1) +
+  QString body = report.EpicenterName + QStringLiteral(" M") + EEWMagnitudeText(report) +
                  QStringLiteral(" 最大震度") + TEEWEventTracker::ClassText(report.MaxShindoSingle);
   if (leading && report.ArrivalTime > 0 && now < report.ArrivalTime && report.DepthInt < 150)
     body += QStringLiteral(" 到達まであと%1秒").arg(std::llround((report.ArrivalTime - now) * MSecsPerDay) / 1000);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
@@ -127,19 +128,23 @@ void TVolCamForm::BuildListTab() {
   auto* page = new QWidget(FTabs);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(2, 2, 2, 2);
-  auto* buttons = new QHBoxLayout;
+  // Two rows of region buttons: five names side by side would be cut in the
+  // narrow window, and the row must never widen it either.
+  auto* buttons = new QGridLayout;
+  buttons->setSpacing(2);
+  constexpr int PerRow = 3;
   FRegionButtons = new QButtonGroup(this);
   FRegionButtons->setExclusive(true);
   for (int i = 0; i < VolCamRegionNames.size(); ++i) {
-    // Tool buttons: the five names fit the narrow window side by side.
     auto* b = new QToolButton(page);
     b->setText(VolCamRegionNames[i]);
-    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setCheckable(true);
     b->setChecked(i == 0);
     FRegionButtons->addButton(b, i);
-    buttons->addWidget(b);
+    buttons->addWidget(b, i / PerRow, i % PerRow);
   }
+  for (int c = 0; c < PerRow; ++c) buttons->setColumnStretch(c, 1);
   connect(FRegionButtons, &QButtonGroup::idClicked, this, [this](int id) {
     // Choosing the region already shown does nothing.
     if (FVolCamList.empty() || id == FCurrentRegionNo) return;

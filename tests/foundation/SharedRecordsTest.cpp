@@ -73,6 +73,10 @@ TEST(SharedRecords, EEWRecToTextLinesAndFormats) {
   EXPECT_EQ(EEWRecToText(rec), expected);
   rec.EstShindo = 4.6f;
   EXPECT_TRUE(EEWRecToText(rec).endsWith(QStringLiteral("EstShindo=5.0\r\n")));
+  // A magnitude the feed did not give is logged as unknown, not as 0.0.
+  rec.Magnitude = 0;
+  rec.MagnitudeKnown = false;
+  EXPECT_TRUE(EEWRecToText(rec).contains(QStringLiteral("\r\nMagunitude=-\r\n")));
 }
 
 TEST(SharedRecords, FormatSignificant) {

@@ -52,6 +52,8 @@ TEST(PersonDriverTest, PicksListEntriesByMouseAndKeyboardAndTypesTurnsAndTicks) 
 
   ASSERT_TRUE(TPersonDriver::TypeInto(form.Field, QStringLiteral("abc")));
   EXPECT_EQ(form.Field->text(), "abc");
+  ASSERT_TRUE(TPersonDriver::TypeInto(form.Field, QStringLiteral("東京都葛飾区 1-2")));
+  EXPECT_EQ(form.Field->text(), QStringLiteral("東京都葛飾区 1-2"));
   ASSERT_TRUE(TPersonDriver::TypeInto(form.Spin, QStringLiteral("42"), true));
   EXPECT_EQ(form.Spin->value(), 42);
   TPersonDriver::Wheel(form.Spin, 2);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -148,7 +149,25 @@ bool TPersonDriver::TypeInto(QWidget* field, const QString& text, bool enter) {
 }
 
 void TPersonDriver::TypeText(const QString& text) {
-  if (QWidget* focus = QApplication::focusWidget()) QTest::keyClicks(focus, text);
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return;
+  // Keys for what a keyboard has; Japanese arrives as an input method's commit,
+  // as it does from a real one (QTest has no key for a kana or kanji).
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const bool typed = text[i].unicode() < 0x80;
+    qsizetype j = i;
+    while (j < text.size() && (text[j].unicode() < 0x80) == typed) ++j;
+    const QString run = text.mid(i, j - i);
+    if (typed) {
+      QTest::keyClicks(focus, run);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(run);
+      QApplication::sendEvent(focus, &commit);
+    }
+    i = j;
+  }
 }
 
 void TPersonDriver::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, QWidget* target) {

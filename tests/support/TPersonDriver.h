@@ -40,7 +40,8 @@ class TPersonDriver {
   // Clicks into a text field, spin box or editable list, selects what it holds
   // (Ctrl+A) and types `text` over it; `enter` presses Return afterwards.
   static bool TypeInto(QWidget* field, const QString& text, bool enter = false);
-  // Types into whatever has the keyboard focus.
+  // Types into whatever has the keyboard focus; Japanese text comes as an input
+  // method's commit.
   static void TypeText(const QString& text);
   // One key on the widget with the keyboard focus (or `target`).
   static void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* target = nullptr);
