@@ -152,8 +152,9 @@ void TJmaDetailsForm::SetDetails(TJmaRec* rec) {
   const TNetSettings net = s.Net.For(QStringLiteral("JMA detail"), TBodyCap::JmaPage);
   // The worker completes a copy; the page and the list's record take it on the UI thread.
   auto copy = std::make_shared<TJmaRec>(*rec);
+  const quint64 click = ++FNewestClick;
   TWorker& worker = FWorkers.emplace_back();
-  worker.Thread = std::jthread([this, url, net, copy, rec, done = worker.Done](std::stop_token stop) {
+  worker.Thread = std::jthread([this, url, net, copy, rec, click, done = worker.Done](std::stop_token stop) {
     bool read = false;
     try {
       THttpClient client(net);
@@ -169,8 +170,11 @@ void TJmaDetailsForm::SetDetails(TJmaRec* rec) {
     if (!read || stop.stop_requested() || App.IsClosing) return;
     QMetaObject::invokeMethod(
         this,
-        [this, copy, rec] {
+        [this, copy, rec, click] {
           *rec = *copy;
+          // A slow answer to an earlier click never replaces the report the user
+          // asked for since.
+          if (click != FNewestClick) return;
           InitNow();
           if (FShowPage) FShowPage();
           ShowDetails(*rec);

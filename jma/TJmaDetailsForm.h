@@ -54,7 +54,8 @@ class TJmaDetailsForm : public QWidget {
   ~TJmaDetailsForm() override;
 
   // Fetches the report's detail document on a worker; when it reads, the page is
-  // laid out (once), shown (`SetShowPage`) and filled. The record stays the caller's
+  // laid out (once), shown (`SetShowPage`) and filled. When clicks overlap, the
+  // last one wins: an earlier click's answer only completes its record. The record stays the caller's
   // and must outlive the fetch (the list keeps its records for the program's life).
   void SetDetails(TJmaRec* rec);
   void SetShowPage(std::function<void()> show) { FShowPage = std::move(show); }
@@ -117,4 +118,6 @@ class TJmaDetailsForm : public QWidget {
     std::jthread Thread;  // last: joined before Done goes
   };
   std::list<TWorker> FWorkers;
+  // The number of the newest click: only its answer shows.
+  quint64 FNewestClick = 0;
 };

@@ -211,7 +211,7 @@ TEST_F(JmaDetailsFormTest, FailedFetchesLeaveThePageAsItWas) {
   EXPECT_EQ(FPageShown, 2);
 }
 
-TEST_F(JmaDetailsFormTest, TwoQuickClicksFetchSideBySideAndTheLaterAnswerShowsLast) {
+TEST_F(JmaDetailsFormTest, TwoQuickClicksFetchSideBySideAndTheLaterClickWins) {
   TJmaRec* slow = Report(QStringLiteral("20210218214600_20210218214309_VXSE53_1.json"));
   TJmaRec* fast = Report(QStringLiteral("20210218165300_20210218165103_VXSE53_1.json"));
   ASSERT_TRUE(slow && fast);
@@ -222,7 +222,15 @@ TEST_F(JmaDetailsFormTest, TwoQuickClicksFetchSideBySideAndTheLaterAnswerShowsLa
   FForm->SetDetails(fast);
   ASSERT_TRUE(WaitUntil([&] { return FForm->ShownCount() == 1; }));
   EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("青森県東方沖 (285)"));
+  // The earlier click's slow answer completes its record but leaves the page as it is.
+  ASSERT_TRUE(WaitUntil([&] { return slow->HasDetails; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FForm->ShownCount(), 1);
+  EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("青森県東方沖 (285)"));
+  EXPECT_TRUE(fast->HasDetails);
+  // Clicked again, the earlier report shows at once from a fresh fetch.
+  FServer.SetResponse(slow->Json, TJmaLocalServer::Answer(200, "application/json", JmaTestFile(BigDetail())));
+  FForm->SetDetails(slow);
   ASSERT_TRUE(WaitUntil([&] { return FForm->ShownCount() == 2; }));
   EXPECT_EQ(FForm->SummaryValue(1), QStringLiteral("福島県沖 (289)"));
-  EXPECT_TRUE(slow->HasDetails && fast->HasDetails);
 }
