@@ -139,7 +139,7 @@ TEST(SiteListHandOff, ARefusedSiteListIsTriedAgainAfterGrowingWaits) {
   const struct {
     double early;  // seconds on the clock at which no try may have been made yet
     int wait;      // the wait that was announced
-  } steps[] = {{9.5, 10}, {19.5, 20}};
+  } steps[] = {{8.0, 10}, {18.0, 20}};  // 2 s short: the half second waited below runs on the clock too
   for (const auto& step : steps) {
     const int before = listRequests;
     advance(step.early);
