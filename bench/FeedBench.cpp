@@ -13,7 +13,7 @@ namespace {
 void LoadBuiltInLists() {
   static QTemporaryDir folder;  // no site-list files: the built-in list is used
   if (!App.SiteList.empty()) return;
-  App.AppFolder = folder.path();
+  App.Folders.AppFolder = folder.path();
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();

@@ -76,8 +76,8 @@ BENCHMARK(BM_JmaListBareParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 // intensity base map to the picture cut to its region.
 void BM_JmaIntensityMap(benchmark::State& state) {
   QTemporaryDir folder;  // the loader's log line goes there
-  const QString oldFolder = App.AppFolder;
-  App.AppFolder = folder.path();
+  const QString oldFolder = App.Folders.AppFolder;
+  App.Folders.AppFolder = folder.path();
   if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
   TMapLayer layer{TMapSnapshot()};
   layer.DrawShindoMap(TMapSnapshot());
@@ -92,7 +92,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
     const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), QSizeF(320, 160));
     benchmark::DoNotOptimize(picture.constBits());
   }
-  App.AppFolder = oldFolder;
+  App.Folders.AppFolder = oldFolder;
 }
 BENCHMARK(BM_JmaIntensityMap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

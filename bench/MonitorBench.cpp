@@ -27,8 +27,8 @@ const QSize kWindow(320, 380);
 // and its view painted into the main picture; the debug EEW lines are written.
 void BM_MonitorCycle(benchmark::State& state) {
   QTemporaryDir folder;
-  const QString oldFolder = App.AppFolder;
-  App.AppFolder = folder.path();
+  const QString oldFolder = App.Folders.AppFolder;
+  App.Folders.AppFolder = folder.path();
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
   TMapLayer map{TMapSnapshot{}};
@@ -56,7 +56,7 @@ void BM_MonitorCycle(benchmark::State& state) {
   App.IsEEWMode = false;
   App.ResponseQueue.Detach();
   App.EEWInjectionQueue.Detach();
-  App.AppFolder = oldFolder;
+  App.Folders.AppFolder = oldFolder;
   state.counters["sites"] = double(sites);
   state.counters["reports"] = double(reports);
 }
@@ -69,8 +69,8 @@ BENCHMARK(BM_MonitorCycle)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 // ratio to this one in the same run.
 void BM_MonitorFloor(benchmark::State& state) {
   QTemporaryDir folder;  // the site list's load is logged there
-  const QString oldFolder = App.AppFolder;
-  App.AppFolder = folder.path();
+  const QString oldFolder = App.Folders.AppFolder;
+  App.Folders.AppFolder = folder.path();
   TMapLayer map{TMapSnapshot{}};
   TSiteListLoader::LoadSiteList();
   const QImage& base = *MapBitmap();
@@ -105,7 +105,7 @@ void BM_MonitorFloor(benchmark::State& state) {
   }
   App.SiteList.clear();
   App.AreaList.clear();
-  App.AppFolder = oldFolder;
+  App.Folders.AppFolder = oldFolder;
   state.counters["marks"] = double(marks.size());
 }
 BENCHMARK(BM_MonitorFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,4 +4,4 @@
 
 TAppState App;
 
-TDateTime ClockNow() { return SystemNow() + App.ClockOffset.load(std::memory_order_relaxed); }
+TDateTime ClockNow() { return App.Clock.Now(); }

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TAppFolders.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TSiteCatalogue.h"
 #include "TLockedQueue.h"
 
 #include <QPointer>
@@ -16,19 +20,9 @@
 // State that lives for the whole process and is shared between subsystems.
 // Flags are single values written by one side and polled by the others.
 struct TAppState {
-  // The program's data folder, without a trailing separator: the folder of the
-  // program file, or the user's data folder for an installed program (see
-  // UserFolders.h). Set once at start-up.
-  QString AppFolder;
-  // The settings file; empty means "Kelvor.ini" in AppFolder.
-  QString SettingsFile;
-  // Where screenshots go; "Pictures" in AppFolder unless set at start-up.
-  QString PicturesFolder;
-  // Which folders were chosen and why, logged once the log runs.
-  QString FolderNote;
-
-  std::atomic<double> ClockOffset{0.0};  // days added to the machine's time by ClockNow
-  std::atomic<bool> ClockSynchronized{false};
+  TAppFolders Folders;
+  TClock Clock;
+  TClosing Closing;
 
   std::atomic<bool> IsClosing{false};  // set once when the program starts closing; never cleared
   std::atomic<bool> IsActive{true};
@@ -50,6 +44,7 @@ struct TAppState {
   // Written while the monitor is created, before the fetch threads start; read-only afterwards.
   std::vector<std::unique_ptr<TSiteRec>> SiteList;
   std::vector<std::unique_ptr<TAreaCodeRec>> AreaList;
+  TSiteCatalogueSlot Sites;
 
   TCurrentLocation CurrentLocation;  // user-interface thread
 

@@ -30,10 +30,10 @@ void InitFolder(const QString& settingsFile) {
     QString folder = QCoreApplication::applicationDirPath();
     while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
     const TUserFolders chosen = ChooseUserFolders(folder, settingsFile, StandardUserFolderRoots());
-    App.AppFolder = QDir::toNativeSeparators(chosen.DataFolder);
-    App.SettingsFile = chosen.SettingsFile;
-    App.PicturesFolder = chosen.PicturesFolder;
-    App.FolderNote = chosen.Note;
+    App.Folders.AppFolder = QDir::toNativeSeparators(chosen.DataFolder);
+    App.Folders.SettingsFile = chosen.SettingsFile;
+    App.Folders.PicturesFolder = chosen.PicturesFolder;
+    App.Folders.FolderNote = chosen.Note;
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("InitFolder"), QString::fromUtf8(e.what()));
   }

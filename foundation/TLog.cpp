@@ -24,8 +24,8 @@ void AppendLine(TLogType type, const QString& text, TDateTime stamp) {
   if (text.isEmpty()) return;
   try {
     const QByteArray bytes = FormatLogLine(stamp, text).toUtf8();
-    const QString path = App.AppFolder.isEmpty() ? LogFileName(type)
-                                                 : App.AppFolder + QDir::separator() + LogFileName(type);
+    const QString path = App.Folders.AppFolder.isEmpty() ? LogFileName(type)
+                                                 : App.Folders.AppFolder + QDir::separator() + LogFileName(type);
     std::lock_guard lock(FileLock());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
@@ -98,6 +98,10 @@ void AddErrorLog(const QString& place, const QString& message) { AddLog(ltError,
 void AddLogText(TLogType type, const QString& text) { AddLog(type, text, QString()); }
 
 void AddDebugLog(const QString& text) { AddLog(ltDebug, text, QString()); }
+
+QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+void LogException(const QString& place, const std::exception& e) { AddErrorLog(place, ExceptionText(e)); }
 
 TLog::TLog() { App.LogQueue.Create(); }
 

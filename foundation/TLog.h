@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <thread>
 
 // Logging. Any thread may log; lines are queued to the writer thread so that no
@@ -20,6 +21,10 @@ void AddLog(TLogType type, const QString& place, const QString& message);
 void AddErrorLog(const QString& place, const QString& message);
 void AddLogText(TLogType type, const QString& text);
 void AddDebugLog(const QString& text);
+// An error line for an exception caught at `place`: "place:what" (what() read as UTF-8).
+void LogException(const QString& place, const std::exception& e);
+// The text of an exception's what() (UTF-8), for callers that put it in a message of their own.
+QString ExceptionText(const std::exception& e);
 // Appends one line to the type's file now, on the calling thread, stamped with ClockNow.
 void WriteLogLine(TLogType type, const QString& text);
 

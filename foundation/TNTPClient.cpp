@@ -73,8 +73,8 @@ void TNTPClient::StoreOffset(TDateTime measured) {
   FMeasured = measured;
   TDateTime offset = measured;
   if (FUTCEnabled) offset = offset + FBias - FJapanBias;
-  App.ClockOffset = offset;
-  App.ClockSynchronized = true;
+  App.Clock.SetOffset(offset);
+  App.Clock.SetSynchronized(true);
   AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
 }
 

@@ -91,7 +91,7 @@ void TFileViewerPage::ClearListview2() {
 
 void TFileViewerPage::UpdateFileViewer() {
   try {
-    auto list = TFileViewerModel::List(TFileViewerModel::FolderOf(App.AppFolder, FPath->text()));
+    auto list = TFileViewerModel::List(TFileViewerModel::FolderOf(App.Folders.AppFolder, FPath->text()));
     // A folder that vanished leaves the list as it was.
     if (!list) return;
     FList->setUpdatesEnabled(false);

@@ -217,7 +217,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
-  if (!App.FolderNote.isEmpty()) AddLogText(ltInfo, App.FolderNote);
+  if (!App.Folders.FolderNote.isEmpty()) AddLogText(ltInfo, App.Folders.FolderNote);
 
   // The basic settings page: its pending changes lock navigation; its map closes with the page.
   TBasicOptionsHost basicHost;
@@ -481,8 +481,8 @@ void TMainForm::FormShown() {
   SetAppInfo();
   if (FJmaList) FJmaList->SpeedButton1Click();
   try {
-    if (App.PicturesFolder.isEmpty()) App.PicturesFolder = App.AppFolder + QStringLiteral("/Pictures");
-    QDir().mkpath(App.PicturesFolder);
+    if (App.Folders.PicturesFolder.isEmpty()) App.Folders.PicturesFolder = App.Folders.AppFolder + QStringLiteral("/Pictures");
+    QDir().mkpath(App.Folders.PicturesFolder);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.FormShown"), ErrorText(e));
   }
@@ -848,7 +848,7 @@ void TMainForm::ScreenshotEntryChosen(int tag) {
 void TMainForm::SaveScreenshot() {
   try {
     const QString folder =
-        App.PicturesFolder.isEmpty() ? App.AppFolder + QStringLiteral("/Pictures") : App.PicturesFolder;
+        App.Folders.PicturesFolder.isEmpty() ? App.Folders.AppFolder + QStringLiteral("/Pictures") : App.Folders.PicturesFolder;
     const QString fileName = TScreenShot::FileName(folder, ClockNow());
     const std::optional<QImage> picture = FScreenShotFlag == ssMapOnly ? ScreenShotMap() : ScreenShotForm();
     QString error;

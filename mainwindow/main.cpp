@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
   if (line.Action != TCommandLine::caRun) return Finish(line);
 
   InitFolder(line.SettingsFile);
-  TSingleInstance instance(App.AppFolder);
+  TSingleInstance instance(App.Folders.AppFolder);
   switch (instance.Claim()) {
     case TSingleInstance::scFirst:
       break;

@@ -42,7 +42,7 @@ QString TEEWLogWriter::SafeFileID(const QString& reportID) {
   return safe;
 }
 
-QString TEEWLogWriter::FolderPath() { return QDir(App.AppFolder).filePath(QStringLiteral("EEW_Log")); }
+QString TEEWLogWriter::FolderPath() { return QDir(App.Folders.AppFolder).filePath(QStringLiteral("EEW_Log")); }
 
 QString TEEWLogWriter::EEWLogPath(const QString& reportID) {
   return QDir(FolderPath()).filePath(SafeFileID(reportID) + QStringLiteral(".log"));

@@ -67,7 +67,7 @@ bool THTTPThread::IsCurrent(const TRequestRec& request) const {
   if (request.Epoch != FConfig.Timeline.Epoch()) return false;
   if (!FConfig.Timeline.IsNew(request.ImageTimeStamp)) return false;
   const TDateTime askedNow =
-      TRequestThread::RequestTimeStamp(ClockNow(), FConfig.AccessDelayMs(), App.ClockSynchronized);
+      TRequestThread::RequestTimeStamp(ClockNow(), FConfig.AccessDelayMs(), App.Clock.Synchronized());
   return askedNow - request.ImageTimeStamp <= double(kMaxRequestLagSeconds) / SecsPerDay + 0.5 / MSecsPerDay;
 }
 

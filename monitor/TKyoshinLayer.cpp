@@ -53,7 +53,7 @@ void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
 TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed)
     : FHost(host),
       FBaseMap(baseMap),
-      FRecorder(EpisodeRecording::FolderOf(App.AppFolder)) {
+      FRecorder(EpisodeRecording::FolderOf(App.Folders.AppFolder)) {
   if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
@@ -759,7 +759,7 @@ void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& 
 void TKyoshinLayer::SaveEEWScreenshot(const TSiteRec* site) {
   try {
     const QString folder =
-        App.PicturesFolder.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Pictures")) : App.PicturesFolder;
+        App.Folders.PicturesFolder.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Pictures")) : App.Folders.PicturesFolder;
     if (!QDir().mkpath(folder)) {
       AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot create ") + folder);
       return;

@@ -52,7 +52,7 @@ void TRequestThread::Execute(std::stop_token stop) {
     const TDateTime fresh = NextAccessTime(now, delay);
     if (fresh < FNextAccessTime - 0.5 / MSecsPerDay) {
       FNextAccessTime = fresh;
-      FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, App.ClockSynchronized));
+      FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, App.Clock.Synchronized()));
     }
     // Set forward by more than a second, the clock has passed accesses that were
     // never made: the one due is the latest that has passed, not the oldest.
@@ -61,7 +61,7 @@ void TRequestThread::Execute(std::stop_token stop) {
       if (FNextAccessTime > now) FNextAccessTime -= 1.0 / SecsPerDay;
     }
     if (now >= FNextAccessTime) {
-      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.ClockSynchronized);
+      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.Clock.Synchronized());
       if (FImageTimeStamp > 0 && App.IsMonitoring) Issue(FImageTimeStamp);
       now = ClockNow();
       FNextAccessTime = NextAccessTime(now, delay);

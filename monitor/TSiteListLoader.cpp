@@ -155,7 +155,7 @@ void TSiteListLoader::LoadSiteList() {
     App.SiteList.clear();
     std::vector<std::unique_ptr<TSiteRec>> sites;
     int64_t fileID = 0;
-    const QString file = FindNewestSiteListFile(App.AppFolder, fileID);
+    const QString file = FindNewestSiteListFile(App.Folders.AppFolder, fileID);
     bool loaded = false;
     if (fileID > BuiltInSiteConfigID) {
       AddDebugLog(QStringLiteral("TKyoshinLayer.LoadSiteListFromFile:") + QString::number(fileID));

@@ -10,7 +10,7 @@
 #include <mutex>
 
 QString OptionsErrorFilePath() {
-  const QDir folder = App.AppFolder.isEmpty() ? QDir::current() : QDir(App.AppFolder);
+  const QDir folder = App.Folders.AppFolder.isEmpty() ? QDir::current() : QDir(App.Folders.AppFolder);
   return folder.filePath(QStringLiteral("MorvaneError.log"));
 }
 

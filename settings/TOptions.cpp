@@ -13,7 +13,6 @@
 
 namespace {
 
-QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
@@ -34,7 +33,7 @@ T* TOptions::AddGroup() {
 TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>()), FView(view) {
   try {
     FIniFilePath =
-        App.SettingsFile.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Kelvor.ini")) : App.SettingsFile;
+        App.Folders.SettingsFile.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Kelvor.ini")) : App.Folders.SettingsFile;
     FIni->LoadFromFile(FIniFilePath);
     CheckFile();
     SetButtonState(false, true);

@@ -1,5 +1,7 @@
 #include "TOptionsItem.h"
 
+#include "TLog.h"
+
 #include "AppState.h"
 #include "IniValueParse.h"
 #include "OptionsErrorFile.h"
@@ -17,18 +19,17 @@ namespace {
 const QString AppDirMacro = QStringLiteral("$(AppDir)");
 
 QString ExpandAppDir(QString text) {
-  if (!App.AppFolder.isEmpty()) text.replace(AppDirMacro, App.AppFolder, Qt::CaseInsensitive);
+  if (!App.Folders.AppFolder.isEmpty()) text.replace(AppDirMacro, App.Folders.AppFolder, Qt::CaseInsensitive);
   return text;
 }
 
 QString CollapseAppDir(QString text) {
   // Without a known folder there is nothing to replace (an empty pattern would
   // match between every two characters).
-  if (!App.AppFolder.isEmpty()) text.replace(App.AppFolder, AppDirMacro, Qt::CaseInsensitive);
+  if (!App.Folders.AppFolder.isEmpty()) text.replace(App.Folders.AppFolder, AppDirMacro, Qt::CaseInsensitive);
   return text;
 }
 
-QString ExceptionText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 int32_t ParseIntegerOrThrow(const QString& text) {
   if (const auto v = ParseIniInteger(text)) return *v;

@@ -179,7 +179,7 @@ bool TMakeSpotListForm::Button5Click() {
       if (kept[i]) AddLine(QStringLiteral("%1: kept from the list in use as %2").arg(i).arg(kept[i]->CityName));
 
     AddLine(QStringLiteral("Saving a new YahooSiteList ..."));
-    const QString path = QDir(App.AppFolder).filePath(TSiteListMaker::FileName(feed->SiteConfigId));
+    const QString path = QDir(App.Folders.AppFolder).filePath(TSiteListMaker::FileName(feed->SiteConfigId));
     if (!TSiteListMaker::SaveFile(path, TSiteListMaker::FileBytes(*feed, stations, match, kept), &why)) {
       AddLine(QStringLiteral("not saved: ") + why);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), path + QStringLiteral(" not saved: ") + why);

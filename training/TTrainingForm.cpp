@@ -257,7 +257,7 @@ QWidget* TTrainingForm::BuildEventsTab() {
     ListView1ItemClickEx(row, accessory, FListviewShift);
   });
   v->addWidget(FEventList, 1);
-  FRecordings = new TRecordingsPanel(EpisodeRecording::FolderOf(App.AppFolder), page);
+  FRecordings = new TRecordingsPanel(EpisodeRecording::FolderOf(App.Folders.AppFolder), page);
   v->addWidget(FRecordings);
   return page;
 }

@@ -323,7 +323,7 @@ TVolCamFetcher::TConfig TVolCamForm::Config() const {
 }
 
 QString TVolCamForm::PicturesFolder() const {
-  return App.PicturesFolder.isEmpty() ? QDir(App.AppFolder).filePath(QStringLiteral("Pictures")) : App.PicturesFolder;
+  return App.Folders.PicturesFolder.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Pictures")) : App.Folders.PicturesFolder;
 }
 
 void TVolCamForm::Say(const QString& text) {

@@ -319,7 +319,7 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   FForm->MenuClicked(TBasicOptionsForm::TTab::Notification);
   EXPECT_FALSE(FForm->BottomBar()->isVisible() && FForm->isVisible());
   EXPECT_TRUE(FForm->ToDeviceRadio()->isChecked());
-  App.ClockOffset = EncodeDateTime(2031, 5, 6, 7, 8, 9) - SystemNow();  // a known synchronised time
+  App.Clock.SetOffset(EncodeDateTime(2031, 5, 6, 7, 8, 9) - SystemNow());  // a known synchronised time
 
   FForm->TestSendClicked();
   ASSERT_TRUE(WaitUntil([&] { return FForm->History().count(QStringLiteral("----")) >= 2; }));

@@ -59,7 +59,7 @@ class EdgeGateTest : public ::testing::Test {
     return calls;
   }
   // Moves the program's clock on instead of sleeping.
-  static void AdvanceSeconds(double seconds) { App.ClockOffset = App.ClockOffset + seconds / 86400.0; }
+  static void AdvanceSeconds(double seconds) { App.Clock.SetOffset(App.Clock.Offset() + seconds / 86400.0); }
 
   TTempAppFolder FFolder;  // restores the clock offset and the closing flag
   TRecordingBrowser FBrowser;

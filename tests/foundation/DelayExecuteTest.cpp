@@ -54,7 +54,7 @@ TEST_F(DelayExecuteTest, JobsWaitForTheirTime) {
   bool ran = false;
   QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 60000);
   EXPECT_FALSE(WaitUntil([&] { return ran; }, std::chrono::milliseconds(300)));
-  App.ClockOffset = 2.0 / 1440.0;  // two minutes later
+  App.Clock.SetOffset(2.0 / 1440.0);  // two minutes later
   EXPECT_TRUE(WaitUntil([&] { return ran; }));
 }
 
@@ -67,7 +67,7 @@ TEST_F(DelayExecuteTest, CancelledJobNeverRunsOthersDo) {
   WaitUntil([] { return QueueCount(App.DelayQueue) == 0; });
   exec.DeleteIndex = 42;
   ASSERT_TRUE(WaitUntil([&] { return exec.DeleteIndex == 0; }));
-  App.ClockOffset = 1.0 / 1440.0;  // both would now be due
+  App.Clock.SetOffset(1.0 / 1440.0);  // both would now be due
   EXPECT_TRUE(WaitUntil([&] { return keptRan; }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_FALSE(cancelledRan);

@@ -74,14 +74,14 @@ TEST_F(LogTest, EmptyTextWritesNothing) {
 TEST_F(LogTest, LinesAreStampedWithTheCorrectedClockWhenLogged) {
   // The clock runs one day ahead of the machine while the line is logged, two
   // days ahead when the writer gets to it.
-  App.ClockOffset = 1.0;
+  App.Clock.SetOffset(1.0);
   TLog log;
   AddLogText(ltInfo, QStringLiteral("queued"));
   auto rec = std::make_unique<TLogRec>();
   rec->LogType = ltInfo;
   rec->Text = QStringLiteral("unstamped");
   QueuePush(App.LogQueue, std::move(rec));
-  App.ClockOffset = 2.0;
+  App.Clock.SetOffset(2.0);
   log.Start();
   ASSERT_TRUE(WaitUntil([&] { return Lines(ltInfo).size() == 2; }));
   const QStringList lines = Lines(ltInfo);
@@ -119,7 +119,7 @@ TEST_F(LogTest, FourProducersKeepTheirOrderAndLoseNothing) {
 
 TEST_F(LogTest, AfterClosingLinesAreWrittenAtOnce) {
   TLog log;  // the writer is never started: anything queued would stay in the queue
-  App.ClockOffset = 1.0;
+  App.Clock.SetOffset(1.0);
   App.IsClosing = true;
   AddLogText(ltInfo, QStringLiteral("Kelvor end"));
   const QStringList lines = Lines(ltInfo);
@@ -169,7 +169,7 @@ TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
       {"full disk", FFolder.Path(), 0},
   };
   for (const Case& c : cases) {
-    App.AppFolder = c.folder;
+    App.Folders.AppFolder = c.folder;
     TStderrCapture capture;
     {
       TFileSizeLimit limit(c.sizeLimit);
@@ -185,7 +185,7 @@ TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
     EXPECT_TRUE(err.contains(QStringLiteral("KelvorInfo.log ")) && err.contains(QStringLiteral("-Kelvor end")))
         << c.name;
   }
-  App.AppFolder = FFolder.Path();
+  App.Folders.AppFolder = FFolder.Path();
   // Where the file can be written, nothing goes to the standard error stream.
   TStderrCapture capture;
   AddLogText(ltInfo, QStringLiteral("fine"));

@@ -18,10 +18,10 @@
 TEST(MiscPlatform, InitFolderIsTheProgramFolderWithoutSeparator) {
   TTempAppFolder restore;
   InitFolder();
-  EXPECT_EQ(App.AppFolder, QCoreApplication::applicationDirPath());
-  EXPECT_FALSE(App.AppFolder.endsWith(u'/'));
-  EXPECT_EQ(App.SettingsFile, App.AppFolder + QStringLiteral("/Kelvor.ini"));
-  EXPECT_EQ(App.PicturesFolder, App.AppFolder + QStringLiteral("/Pictures"));
+  EXPECT_EQ(App.Folders.AppFolder, QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(App.Folders.AppFolder.endsWith(u'/'));
+  EXPECT_EQ(App.Folders.SettingsFile, App.Folders.AppFolder + QStringLiteral("/Kelvor.ini"));
+  EXPECT_EQ(App.Folders.PicturesFolder, App.Folders.AppFolder + QStringLiteral("/Pictures"));
 }
 
 TEST(MiscPlatform, VersionNumbers) {

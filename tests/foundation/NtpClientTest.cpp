@@ -89,8 +89,8 @@ TEST_F(NtpTest, SynchronisesSetsTheClockAndLogsTheLag) {
   TNTPClient ntp(Local(server.Port()));
   ntp.SynchronizeNowForTest();
   ntp.Start();
-  ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(10)));
-  EXPECT_NEAR(App.ClockOffset * SecsPerDay, 3.5, 0.05);
+  ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(10)));
+  EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, 3.5, 0.05);
   EXPECT_NEAR((ClockNow() - SystemNow()) * SecsPerDay, 3.5, 0.1);
   ASSERT_TRUE(WaitUntil([&] { return !ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).isEmpty(); }));
   const QString line = ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).value(0);
@@ -99,7 +99,7 @@ TEST_F(NtpTest, SynchronisesSetsTheClockAndLogsTheLag) {
 }
 
 TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
-  App.ClockOffset = 1.0 / SecsPerDay;  // a previous good measurement
+  App.Clock.SetOffset(1.0 / SecsPerDay);  // a previous good measurement
   TNTPClient ntp(Local(ClosedPort()));
   QStringList labels;
   bool lastBold = false;
@@ -118,8 +118,8 @@ TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
   ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() > first; }, std::chrono::seconds(10)));
   for (const QString& line : ReadLines(errors))
     EXPECT_TRUE(line.mid(20).startsWith(QStringLiteral("TNTPClient.DoNow:"))) << line.toStdString();
-  EXPECT_DOUBLE_EQ(App.ClockOffset, 1.0 / SecsPerDay);
-  EXPECT_FALSE(App.ClockSynchronized);
+  EXPECT_DOUBLE_EQ(App.Clock.Offset(), 1.0 / SecsPerDay);
+  EXPECT_FALSE(App.Clock.Synchronized());
   ASSERT_TRUE(WaitUntil([&] { return lastBold; }, std::chrono::seconds(3)));
 }
 
@@ -148,13 +148,13 @@ TEST_F(NtpTest, UtcOptionShowsJapanTimeOnAMachineElsewhere) {
       {0.0, false, 0.0},     // option off
   };
   for (const auto& c : cases) {
-    App.ClockSynchronized = false;
+    App.Clock.SetSynchronized(false);
     TNTPClient ntp(Local(server.Port(), c.utc));
     ntp.SetBiasForTest(c.bias);
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(10)));
-    EXPECT_NEAR(App.ClockOffset * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
+    ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(10)));
+    EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
   }
 }
 
@@ -179,19 +179,19 @@ TEST_F(NtpTest, AppliedServerAndUtcOptionTakeEffectAtOnce) {
   ntp.SetBiasForTest(0.0);  // a machine on UTC
   ntp.SynchronizeNowForTest();
   ntp.Start();
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - 3.5) < 0.05; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - 3.5) < 0.05; }, std::chrono::seconds(10)));
 
   // The next synchronisation is 15 s away: only the applied server explains a new offset.
   ntp.SetSettings(Local(second.Port()));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
   EXPECT_EQ(second.RequestCount(), 1);
 
   // The UTC option corrects the measured offset without asking again.
   ntp.SetSettings(Local(second.Port(), true));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - (9 * 3600.0 - 20.0)) < 0.05; },
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - (9 * 3600.0 - 20.0)) < 0.05; },
                         std::chrono::seconds(3)));
   ntp.SetSettings(Local(second.Port(), false));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
   EXPECT_EQ(second.RequestCount(), 1);
   EXPECT_EQ(first.RequestCount(), 1);
 }
@@ -200,15 +200,15 @@ TEST_F(NtpTest, ANewServerIsNotKeptWaitingByTheOldOne) {
   TSntpTestServer silent(0);
   silent.SetSilent(true);
   TSntpTestServer good(7.0);
-  App.ClockSynchronized = false;
+  App.Clock.SetSynchronized(false);
   TNTPClient ntp(Local(silent.Port()));
   ntp.SynchronizeNowForTest();
   ntp.Start();
   ASSERT_TRUE(WaitUntil([&] { return silent.RequestCount() == 1; }));
   // The exchange with the silent server would wait 8 s for its answer.
   ntp.SetSettings(Local(good.Port()));
-  ASSERT_TRUE(WaitUntil([] { return App.ClockSynchronized.load(); }, std::chrono::seconds(3)));
-  EXPECT_NEAR(App.ClockOffset * SecsPerDay, 7.0, 0.05);
+  ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(3)));
+  EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, 7.0, 0.05);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty());
 }
 
@@ -256,32 +256,32 @@ TEST_F(NtpTest, OnlyWellFormedPlausibleAnswersMoveTheClock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    App.ClockOffset = 0;
-    App.ClockSynchronized = false;
+    App.Clock.SetOffset(0);
+    App.Clock.SetSynchronized(false);
     QFile::remove(FFolder.FilePath(QStringLiteral("KelvorNetError.log")));
     TSntpTestServer server(inUse);
     TNTPClient ntp(Local(server.Port()));
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([] { return std::fabs(App.ClockOffset * SecsPerDay - inUse) < 0.05; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - inUse) < 0.05; }, std::chrono::seconds(10)));
 
     server.Script(c.answers);
-    const double before = App.ClockOffset;
+    const double before = App.Clock.Offset();
     ntp.SynchronizeNowForTest();
     const QString errors = FFolder.FilePath(QStringLiteral("KelvorNetError.log"));
     bool strayOffset = false;  // an offset neither the one before nor the one expected, ever
     ASSERT_TRUE(WaitUntil(
         [&] {
-          const double now = App.ClockOffset * SecsPerDay;
+          const double now = App.Clock.Offset() * SecsPerDay;
           if (std::fabs(now - inUse) > 0.05 && std::fabs(now - c.offset) > 0.05) strayOffset = true;
           return server.RequestCount() >= 1 + c.exchanges && ReadLines(errors).size() >= c.refusals.size() &&
-                 std::fabs(App.ClockOffset * SecsPerDay - c.offset) < 0.05;
+                 std::fabs(App.Clock.Offset() * SecsPerDay - c.offset) < 0.05;
         },
         std::chrono::seconds(15)))
-        << "offset " << App.ClockOffset * SecsPerDay << ", " << ReadLines(errors).join('\n').toStdString();
+        << "offset " << App.Clock.Offset() * SecsPerDay << ", " << ReadLines(errors).join('\n').toStdString();
     EXPECT_FALSE(strayOffset);
     if (c.offset == inUse) {
-      EXPECT_EQ(App.ClockOffset.load(), before) << "the offset in use stays exactly";
+      EXPECT_EQ(App.Clock.Offset(), before) << "the offset in use stays exactly";
     }
     EXPECT_EQ(server.RequestCount(), 1 + c.exchanges);
     const QStringList lines = ReadLines(errors);

@@ -18,8 +18,8 @@
 inline void FuzzUseTempFolder() {
   QByteArray folder = QDir::tempPath().toLocal8Bit() + "/kelvor-fuzz-XXXXXX";
   if (!mkdtemp(folder.data())) return;
-  App.AppFolder = QString::fromLocal8Bit(folder);
-  QDir::setCurrent(App.AppFolder);
+  App.Folders.AppFolder = QString::fromLocal8Bit(folder);
+  QDir::setCurrent(App.Folders.AppFolder);
 }
 
 // A broken promise of the code under test: libFuzzer saves the input and stops.

@@ -145,7 +145,7 @@ TEST_F(JmaListFormTest, TheTimerRefreshesWhenTheIntervalHasPassed) {
   EXPECT_NEAR(form->NextAccessTime(), ClockNow() + 30.0 / SecsPerDay, 2.0 / SecsPerDay);
   EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 0);
   // The clock moves 31 s on: the next tick refreshes.
-  App.ClockOffset = 31.0 / SecsPerDay;
+  App.Clock.SetOffset(31.0 / SecsPerDay);
   ASSERT_TRUE(WaitUntil([&] { return form->ListView()->count() == 58 + 7; }));
   EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 1);
   EXPECT_GT(form->NextAccessTime(), ClockNow() + 25.0 / SecsPerDay);

@@ -29,5 +29,5 @@ QByteArray JmaTestFile(const QString& name) { return ReadFileBytes(JmaTestData(n
 TDateTime SampleToday() { return EncodeDateTime(2023, 12, 28); }
 
 QString ErrorLogText() {
-  return QString::fromUtf8(ReadFileBytes(QDir(App.AppFolder).filePath(QStringLiteral("KelvorError.log"))));
+  return QString::fromUtf8(ReadFileBytes(QDir(App.Folders.AppFolder).filePath(QStringLiteral("KelvorError.log"))));
 }

@@ -50,7 +50,7 @@ class AdvancedSettingsTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.PicturesFolder.clear();
+    App.Folders.PicturesFolder.clear();
   }
   QWidget* Control(const TOptionsItemList& group, const char* key) {
     TOptionsRow* row = FPage->RowOf(group.ItemByKey(QString::fromLatin1(key)));

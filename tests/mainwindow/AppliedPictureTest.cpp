@@ -46,7 +46,7 @@ class AppliedPictureTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.PicturesFolder.clear();
+    App.Folders.PicturesFolder.clear();
   }
   template <typename T = QAbstractButton>
   static T* ButtonNamed(QWidget* parent, const QString& text) {

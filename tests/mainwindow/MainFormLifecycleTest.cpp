@@ -89,5 +89,5 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   EXPECT_GE(server.RequestCount(), 10);
   EXPECT_FALSE(App.ResponseQueue.Exists());
   EXPECT_FALSE(App.DelayQueue.Exists());
-  App.PicturesFolder.clear();
+  App.Folders.PicturesFolder.clear();
 }

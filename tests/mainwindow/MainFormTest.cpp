@@ -71,14 +71,14 @@ class MainFormTest : public ::testing::Test {
     ini.close();
     FForm = std::make_unique<TMainForm>(false);
     FForm->show();
-    ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && !App.PicturesFolder.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && !App.Folders.PicturesFolder.isEmpty(); }));
   }
   void TearDown() override {
     if (FForm) {
       FForm->close();
       FForm.reset();
     }
-    App.PicturesFolder.clear();
+    App.Folders.PicturesFolder.clear();
   }
   QStringList Lines(const char* name) const { return ReadLines(FFolder.FilePath(QString::fromLatin1(name))); }
   void Click(QWidget* w, Qt::KeyboardModifiers modifiers = {}) {
@@ -598,7 +598,7 @@ TEST_F(MainFormTest, TheTrayStateFollowsTheMonitor) {
   ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
 
   // No document for longer than the monitor waits: the data has stopped.
-  App.ClockOffset = App.ClockOffset + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay;
+  App.Clock.SetOffset(App.Clock.Offset() + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay);
   EXPECT_TRUE(stateAfter(tsFeedStopped)) << tray.State();
 
   App.IsMonitoring = false;
@@ -800,7 +800,7 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   ASSERT_TRUE(WaitUntil([&] { return band->isVisible(); }));  // at once, before the first document
   ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->Replay() != nullptr; }));
   // 12 s of the clock at twice the speed: the recorded seconds from 16:10:24 on are on the map.
-  App.ClockOffset = App.ClockOffset + 12.0 / SecsPerDay;
+  App.Clock.SetOffset(App.Clock.Offset() + 12.0 / SecsPerDay);
   const QRegularExpression text(QStringLiteral("^再生中 2024/01/01 16:10:(2[4-9]) の記録 ×2$"));
   ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load() && text.match(band->text()).hasMatch(); }))
       << band->text().toStdString();

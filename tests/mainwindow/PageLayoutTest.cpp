@@ -67,7 +67,7 @@ class PageLayoutTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.PicturesFolder.clear();
+    App.Folders.PicturesFolder.clear();
   }
 
   // The findings for the whole window as it now stands; the widgets that float

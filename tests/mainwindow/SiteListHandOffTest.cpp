@@ -135,7 +135,7 @@ TEST(SiteListHandOff, ARefusedSiteListIsTriedAgainAfterGrowingWaits) {
   // The user goes back to the monitor; the tries that follow leave them there.
   form->GotoPageOf(piHome);
 
-  const auto advance = [](double seconds) { App.ClockOffset = App.ClockOffset + seconds / SecsPerDay; };
+  const auto advance = [](double seconds) { App.Clock.SetOffset(App.Clock.Offset() + seconds / SecsPerDay); };
   const struct {
     double early;  // seconds on the clock at which no try may have been made yet
     int wait;      // the wait that was announced

@@ -85,7 +85,7 @@ class FeedThreadsTest : public ::testing::Test {
     LoadSyntheticSiteList(10);
     App.RequestQueue.Create();
     App.ResponseQueue.Create();
-    App.ClockSynchronized = true;
+    App.Clock.SetSynchronized(true);
     App.IsMonitoring = true;
     App.IsActive = true;
   }
@@ -330,7 +330,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " s, answers after " << c.answerMs << " ms");
-    App.ClockOffset = 0;
+    App.Clock.SetOffset(0);
     while (QueuePop(App.ResponseQueue)) {
     }  // what the case before left behind
     FOrder.clear();
@@ -361,7 +361,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     TNTPClient ntp(ntpSettings);
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.ClockOffset) - c.offset) < 1.0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.Clock.Offset()) - c.offset) < 1.0; }, std::chrono::seconds(10)));
 
     // The corrected clock's seconds are shown, even where a "later" second was shown before.
     ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - c.offset) < 10.0; }));

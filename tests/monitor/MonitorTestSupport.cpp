@@ -56,4 +56,4 @@ void QueueDocument(const QByteArray& document, const std::function<void(TKyoshin
   QueuePush(App.ResponseQueue, std::move(response));
 }
 
-void SetClock(TDateTime now) { App.ClockOffset = now - SystemNow(); }
+void SetClock(TDateTime now) { App.Clock.SetOffset(now - SystemNow()); }

@@ -286,7 +286,7 @@ TOptionsValue CatalogueDefault(TItemType kind, const QString& text) {
     case itSingle: return TOptionsValue(ParseIniSingle(text).value_or(-99.0f));
     case itFolder:
     case itFile:
-      return TOptionsValue(QString(text).replace(QStringLiteral("$(AppDir)"), App.AppFolder).replace(u'\\', u'/'));
+      return TOptionsValue(QString(text).replace(QStringLiteral("$(AppDir)"), App.Folders.AppFolder).replace(u'\\', u'/'));
     default: return TOptionsValue(text);
   }
 }

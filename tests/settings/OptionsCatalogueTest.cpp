@@ -224,7 +224,7 @@ TOptionsValue RandomValue(const TOptionsItem& item, std::mt19937& rng) {
     }
     case itFolder:
     case itFile:
-      return TOptionsValue(pick(0, 1) ? App.AppFolder + QStringLiteral("/sub%1").arg(pick(0, 99))
+      return TOptionsValue(pick(0, 1) ? App.Folders.AppFolder + QStringLiteral("/sub%1").arg(pick(0, 99))
                                       : QStringLiteral("/srv/kelvor%1").arg(pick(0, 99)));
     case itInteger:
       if (item.Max() > item.Min()) return TOptionsValue(int32_t(pick(int(item.Min()), int(item.Max()))));

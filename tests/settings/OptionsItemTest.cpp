@@ -154,8 +154,8 @@ TEST_F(OptionsItemTest, OutOfRangeFileValuesGiveTheDefaultAndBoundsAreAllowed) {
 }
 
 TEST_F(OptionsItemTest, ApplicationFolderIsStoredAsAppDirInAnyLetterCase) {
-  App.AppFolder = FFolder.Path() + "/Kelvor";
-  const QString folder = App.AppFolder;
+  App.Folders.AppFolder = FFolder.Path() + "/Kelvor";
+  const QString folder = App.Folders.AppFolder;
   const QString definition = "VolCam,VolCamFolder,itFolder,$(AppDir)/VolCam,c,h,";
   struct Case {
     QString value;

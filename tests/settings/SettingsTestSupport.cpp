@@ -50,6 +50,6 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
-QStringList ErrorLogLines() { return ReadLines(App.AppFolder + QStringLiteral("/KelvorError.log")); }
+QStringList ErrorLogLines() { return ReadLines(App.Folders.AppFolder + QStringLiteral("/KelvorError.log")); }
 
 QStringList OptionsErrorLines() { return ReadLines(OptionsErrorFilePath()); }

@@ -15,20 +15,20 @@
 #include <unistd.h>
 
 TTempAppFolder::TTempAppFolder()
-    : FOldFolder(App.AppFolder), FOldSettingsFile(App.SettingsFile), FOldPicturesFolder(App.PicturesFolder) {
-  App.AppFolder = FDir.path();
-  App.SettingsFile.clear();
-  App.PicturesFolder.clear();
+    : FOldFolder(App.Folders.AppFolder), FOldSettingsFile(App.Folders.SettingsFile), FOldPicturesFolder(App.Folders.PicturesFolder) {
+  App.Folders.AppFolder = FDir.path();
+  App.Folders.SettingsFile.clear();
+  App.Folders.PicturesFolder.clear();
   App.IsClosing = false;
 }
 
 TTempAppFolder::~TTempAppFolder() {
-  App.AppFolder = FOldFolder;
-  App.SettingsFile = FOldSettingsFile;
-  App.PicturesFolder = FOldPicturesFolder;
+  App.Folders.AppFolder = FOldFolder;
+  App.Folders.SettingsFile = FOldSettingsFile;
+  App.Folders.PicturesFolder = FOldPicturesFolder;
   App.IsClosing = false;
-  App.ClockOffset = 0.0;
-  App.ClockSynchronized = false;
+  App.Clock.SetOffset(0.0);
+  App.Clock.SetSynchronized(false);
 }
 
 QByteArray ReadFileBytes(const QString& path) {

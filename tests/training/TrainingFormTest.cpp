@@ -35,7 +35,7 @@ class TrainingFormTest : public ::testing::Test {
     App.IsEEWMode = false;
     App.IsDebug = false;
   }
-  void SetClock(TDateTime t) { App.ClockOffset = t - SystemNow(); }
+  void SetClock(TDateTime t) { App.Clock.SetOffset(t - SystemNow()); }
   int RowOf(const QString& id) const {
     for (size_t i = 0; i < FForm->Lines().size(); ++i)
       if (FForm->Lines()[i]->ReportID == id) return int(i);

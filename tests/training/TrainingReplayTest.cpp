@@ -28,7 +28,7 @@ class TrainingReplayTest : public ::testing::Test {
     App.IsEEWMode = false;
   }
   // Moves ClockNow to `seconds` after the start of the replay.
-  void At(double seconds) { App.ClockOffset = FStart + seconds * OneSecond - SystemNow(); }
+  void At(double seconds) { App.Clock.SetOffset(FStart + seconds * OneSecond - SystemNow()); }
   PMainListRec Event(const QStringList& lines) {
     EXPECT_TRUE(FCatalogue.LoadList(lines));
     return FCatalogue.EEWList().empty() ? nullptr : FCatalogue.EEWList().front();

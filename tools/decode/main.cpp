@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
   // Only the built-in lists: an empty application folder holds no newer site-list file,
   // and the default location of the settings picks the user's site.
   QTemporaryDir folder;
-  App.AppFolder = folder.path();
+  App.Folders.AppFolder = folder.path();
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();

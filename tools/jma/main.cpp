@@ -60,7 +60,7 @@ QString LogFolder() {
   return QDir::currentPath();
 }
 
-QString ErrorLogPath() { return QDir(App.AppFolder).filePath(QStringLiteral("KelvorError.log")); }
+QString ErrorLogPath() { return QDir(App.Folders.AppFolder).filePath(QStringLiteral("KelvorError.log")); }
 
 int Fail(const QString& text) {
   std::fprintf(stderr, "kelvor-jma: %s\n", qPrintable(text));
@@ -275,8 +275,8 @@ int main(int argc, char* argv[]) {
   // Settings of a throw-away folder: the defaults of the catalogue. The logs go
   // where they can still be read after the tool has ended.
   QTemporaryDir folder;
-  App.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
-  App.AppFolder = LogFolder();
+  App.Folders.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
+  App.Folders.AppFolder = LogFolder();
   auto options = std::make_unique<TOptions>();
   SetOptions(options.get());
   if (command == QStringLiteral("list") && args.size() == 3) return List(args[2]);

@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
 
   // Everything the monitor writes (logs, EEW logs) goes to a throw-away folder.
   QTemporaryDir folder;
-  App.AppFolder = folder.path();
+  App.Folders.AppFolder = folder.path();
   if (args.size() == 4 && !QFile::copy(args[3], QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"))))
     return Fail(QStringLiteral("cannot read ") + args[3]);
   auto options = std::make_unique<TOptions>();
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
     } else {
-      App.ClockOffset = decoded->DateTime + 0.5 / SecsPerDay - SystemNow();
+      App.Clock.SetOffset(decoded->DateTime + 0.5 / SecsPerDay - SystemNow());
       const size_t reports = decoded->EEWList.size();
       auto response = std::make_unique<TResponseRec>();
       InitResponseRec(*response, std::move(decoded), ClockNow(), 200);

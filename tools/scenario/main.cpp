@@ -131,7 +131,7 @@ int main(int argc, char* argv[]) {
   };
 
   QTemporaryDir folder;  // no site-list files: the built-in list is used
-  App.AppFolder = folder.path();
+  App.Folders.AppFolder = folder.path();
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();

@@ -1,0 +1,5 @@
+#include "TClock.h"
+
+#include "DateTimeUtils.h"
+
+TDateTime TClock::Now() const { return SystemNow() + Offset(); }
