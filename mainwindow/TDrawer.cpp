@@ -49,12 +49,9 @@ TDrawer::TDrawer(QWidget* parent) : QFrame(parent) {
   connect(FIndex, &QComboBox::activated, this, &TDrawer::indexChosen);
   layout->addWidget(FIndex);
 
-  const QList<std::pair<QString, int>> entries{{QStringLiteral("詳細設定"), piAdvancedOptions},
-                                               {QStringLiteral("基本設定"), piBasicOptions},
-                                               {QStringLiteral("火山カメラ"), piVolCam},
-                                               {QStringLiteral("訓練"), piTraining},
-                                               {QStringLiteral("ファイル"), piFileViewer},
-                                               {QStringLiteral("終了"), piClose}};
+  QList<std::pair<QString, int>> entries;
+  for (const TPageEntry& entry : PageTable)
+    if (entry.InDrawer) entries.append({QString::fromUtf16(entry.MenuCaption), entry.Page});
   for (const auto& [caption, tag] : entries) {
     auto* b = new QPushButton(caption, this);
     b->setProperty("Tag", tag);

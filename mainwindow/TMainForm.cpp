@@ -123,13 +123,9 @@ void TMainForm::BuildWindow() {
   FHome = new THomePage(FPages);
   FPages->addWidget(FHome);
   FPageWidgets[piHome] = FHome;
-  const QList<std::pair<TPageItems, QString>> hosts{{piAdvancedOptions, QStringLiteral("詳細設定")},
-                                                    {piBasicOptions, QStringLiteral("基本設定")},
-                                                    {piTraining, QStringLiteral("訓練")},
-                                                    {piJmaList, QStringLiteral("地震情報 - 一覧")},
-                                                    {piJmaDetails, QStringLiteral("地震情報 - 詳細")},
-                                                    {piMakeSiteList, QStringLiteral("SiteList作成")},
-                                                    {piVolCam, QStringLiteral("気象庁火山カメラ")}};
+  QList<std::pair<TPageItems, QString>> hosts;
+  for (const TPageEntry& entry : PageTable)
+    if (entry.HeaderCaption) hosts.append({entry.Page, QString::fromUtf16(entry.HeaderCaption)});
   for (const auto& [page, caption] : hosts) {
     // The JMA list page has no back button of its own: the list lives on the home page.
     auto* host = new THostPage(caption, page, FPages);

@@ -48,12 +48,9 @@ TTrayIcon::TTrayIcon(TMainForm& form, QObject* parent) : QObject(parent), FForm(
   FMenu = std::make_unique<QMenu>();
   FShowAction = FMenu->addAction(QStringLiteral("ウィンドウを隠す"), this, &TTrayIcon::ToggleWindow);
   FMenu->addSeparator();
-  const QList<std::pair<QString, TPageItems>> pages{{QStringLiteral("ホーム"), piHome},
-                                                    {QStringLiteral("詳細設定"), piAdvancedOptions},
-                                                    {QStringLiteral("基本設定"), piBasicOptions},
-                                                    {QStringLiteral("火山カメラ"), piVolCam},
-                                                    {QStringLiteral("訓練"), piTraining},
-                                                    {QStringLiteral("ファイル"), piFileViewer}};
+  QList<std::pair<QString, TPageItems>> pages;
+  for (const TPageEntry& entry : PageTable)
+    if (entry.InTray) pages.append({QString::fromUtf16(entry.MenuCaption), entry.Page});
   for (const auto& [caption, page] : pages) {
     FMenu->addAction(caption, this, [this, page = page] {
       FForm.showNormal();
@@ -66,7 +63,7 @@ TTrayIcon::TTrayIcon(TMainForm& form, QObject* parent) : QObject(parent), FForm(
     });
   }
   FMenu->addSeparator();
-  FMenu->addAction(QStringLiteral("終了"), this, [this] {
+  FMenu->addAction(QString::fromUtf16(PageEntryOf(piClose).MenuCaption), this, [this] {
     App.IsClosing = true;
     FForm.close();
   });
