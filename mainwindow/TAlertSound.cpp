@@ -41,6 +41,6 @@ void TSoundEffectPlayer::Play(TEEWSound sound) {
     }
     effect->play();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TSoundEffectPlayer.Play"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TSoundEffectPlayer.Play"), e);
   }
 }

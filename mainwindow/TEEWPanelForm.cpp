@@ -133,7 +133,7 @@ void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report, co
   try {
     Apply(TEEWPanelModel::Make(site, report, colors, now));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TEEWPanelForm.SetInfoPanel"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TEEWPanelForm.SetInfoPanel"), e);
   }
 }
 
@@ -170,7 +170,7 @@ void TEEWPanelForm::AddHistory(const TEEWRec& report) {
   try {
     AddRow(TEEWPanelModel::HistoryRow(report));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TEEWPanelForm.AddHistory"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TEEWPanelForm.AddHistory"), e);
   }
 }
 

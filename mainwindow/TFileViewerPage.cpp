@@ -1,6 +1,5 @@
 #include "TFileViewerPage.h"
 
-#include "AppState.h"
 #include "TDataModule.h"
 #include "TLog.h"
 #include "TPageHeader.h"
@@ -20,7 +19,7 @@
 
 #include <exception>
 
-TFileViewerPage::TFileViewerPage(QWidget* parent) : QWidget(parent) {
+TFileViewerPage::TFileViewerPage(QString appFolder, QWidget* parent) : QWidget(parent), FAppFolder(std::move(appFolder)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -85,13 +84,13 @@ void TFileViewerPage::ClearListview2() {
     FList->clear();
     FRecords.clear();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.ClearListview2"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TMainForm.ClearListview2"), e);
   }
 }
 
 void TFileViewerPage::UpdateFileViewer() {
   try {
-    auto list = TFileViewerModel::List(TFileViewerModel::FolderOf(App.Folders.AppFolder, FPath->text()));
+    auto list = TFileViewerModel::List(TFileViewerModel::FolderOf(FAppFolder, FPath->text()));
     // A folder that vanished leaves the list as it was.
     if (!list) return;
     FList->setUpdatesEnabled(false);
@@ -103,7 +102,7 @@ void TFileViewerPage::UpdateFileViewer() {
     FText->clear();
   } catch (const std::exception& e) {
     FList->setUpdatesEnabled(true);
-    AddErrorLog(QStringLiteral("TMainForm.ResetFileViewer"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TMainForm.ResetFileViewer"), e);
   }
 }
 

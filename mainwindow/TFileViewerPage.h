@@ -23,7 +23,8 @@ class TFileViewerPage : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFileViewerPage(QWidget* parent = nullptr);
+  // Lists `appFolder` (the program's data folder) and the folders below it.
+  explicit TFileViewerPage(QString appFolder, QWidget* parent = nullptr);
   ~TFileViewerPage() override;
 
   TPageHeader* Header() const { return FHeader; }
@@ -52,6 +53,7 @@ class TFileViewerPage : public QWidget {
   double Zoom() const { return FZoom; }
 
  private:
+  QString FAppFolder;
   void AddRow(const TFileListRec& rec, int index);
   void ShowPicture(const QString& path);
 

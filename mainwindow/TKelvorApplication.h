@@ -16,5 +16,8 @@ class TKelvorApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
   // The hook that receives the message of every escaped exception.
-  static void SetErrorHook(std::function<void(const QString& message)> hook);
+  void SetErrorHook(std::function<void(const QString& message)> hook);
+
+ private:
+  std::function<void(const QString& message)> FErrorHook;
 };

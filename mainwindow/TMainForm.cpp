@@ -1,5 +1,7 @@
 #include "TMainForm.h"
 
+#include "TKelvorCore.h"
+
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
@@ -87,26 +89,25 @@ constexpr int ClientHeight = 600;
 // The program's own information page, opened from the drawer.
 const char* const KelvorSiteURL = "https://github.com/kelvor-app/kelvor";
 
-QString& VersionTextStore() {
-  static QString text;
-  return text;
-}
 
-QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 }  // namespace
 
-TMainForm::TMainForm(bool useProgramFolder, QWidget* parent) : QWidget(parent) {
+TMainForm::TMainForm(TKelvorCore& core, QWidget* parent) : QWidget(parent), FCore(core) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("強震モニタ by Yahoo"));
   BuildWindow();
-  FormCreate(useProgramFolder);
+  FormCreate();
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
 
-QString TMainForm::VersionText() { return VersionTextStore(); }
+QString TMainForm::VersionText() {
+  QString version;
+  GetVersionInfo(version);
+  return version;
+}
 
 void TMainForm::BuildWindow() {
   auto* layout = new QVBoxLayout(this);
@@ -137,7 +138,7 @@ void TMainForm::BuildWindow() {
   auto* volCam = static_cast<THostPage*>(FPageWidgets[piVolCam]);
   FVolCamUpdate = volCam->Header()->AddButton(QStringLiteral("Refresh_16"), QStringLiteral("更新"));
   FVolCamToList = volCam->Header()->AddButton(QStringLiteral("List_16"), QStringLiteral("カメラ一覧画面"));
-  FFileViewer = new TFileViewerPage(FPages);
+  FFileViewer = new TFileViewerPage(FCore.Folders().AppFolder, FPages);
   connect(FFileViewer->Header(), &TPageHeader::backClicked, this, &TMainForm::BackToHomePage);
   FPages->addWidget(FFileViewer);
   FPageWidgets[piFileViewer] = FFileViewer;
@@ -156,8 +157,7 @@ void TMainForm::BuildWindow() {
   connect(FTitleBar, &TTitleBar::minimiseClicked, this, &QWidget::showMinimized);
   connect(FTitleBar, &TTitleBar::closeClicked, this, [this] {
     if (HideToTray()) return;
-    App.IsClosing = true;
-    close();
+    CloseWindow();
   });
   connect(FTitleBar, &TTitleBar::released, this, [this] {
     StoreWindowPosition();
@@ -190,14 +190,7 @@ void TMainForm::BuildWindow() {
   resize(ClientWidth, ClientHeight);
 }
 
-void TMainForm::FormCreate(bool useProgramFolder) {
-  if (useProgramFolder) {
-    try {
-      InitFolder();
-    } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("InitFolder"), ErrorText(e));
-    }
-  }
+void TMainForm::FormCreate() {
   // The settings come first: everything after reads them.
   CreateAdvancedPage();
   FOptions = std::make_unique<TOptions>(FAdvancedPage);
@@ -213,13 +206,13 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   FLog = std::make_unique<TLog>();
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
-  if (!App.Folders.FolderNote.isEmpty()) AddLogText(ltInfo, App.Folders.FolderNote);
+  if (!FCore.Folders().FolderNote.isEmpty()) AddLogText(ltInfo, FCore.Folders().FolderNote);
 
   // The basic settings page: its pending changes lock navigation; its map closes with the page.
   TBasicOptionsHost basicHost;
   basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
   basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
-  basicHost.CurrentLocation = [] { return App.CurrentLocation.PointF; };
+  basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
   FBasicOptions = new TBasicOptionsForm(*FOptions, std::move(basicHost), HostPage(piBasicOptions));
   HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
 
@@ -291,7 +284,8 @@ void TMainForm::FormCreate(bool useProgramFolder) {
        [this](bool paused) { if (FKyoshinLayer) FKyoshinLayer->PauseReplay(paused); },
        [this](double seconds) { if (FKyoshinLayer) FKyoshinLayer->SeekReplay(seconds); }});
 
-  TKelvorApplication::SetErrorHook(&TMainForm::ApplicationOnError);
+  if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance()))
+    app->SetErrorHook(&TMainForm::ApplicationOnError);
 
   FMapLayer = std::make_unique<TMapLayer>();
   FJmaDetails->SetMapLayer(FMapLayer.get());
@@ -349,7 +343,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   try {
     App.MainWindow = this;
-    if (!App.IsDebug && FOptions) App.IsDebug = FOptions->NonUI().IsDebug();
+    if (!FCore.Debug && FOptions) FCore.Debug = FOptions->NonUI().IsDebug();
 
     FDelayExecute = std::make_unique<TDelayExecute>();
     FDelayExecute->Start();
@@ -358,7 +352,7 @@ void TMainForm::FormShow() {
     resize(ClientWidth, ClientHeight);
     FNavigator.JmaListOnHome = true;
     FHome->ShowSubPanel(spJmaList);
-    if (App.IsDebug) {
+    if (FCore.Debug) {
       AddDebugLog(QStringLiteral("FormScale: ") + OneDecimal(1.0));
       AddDebugLog(QStringLiteral("FormWidth: ") + OneDecimal(width()));
     }
@@ -394,7 +388,7 @@ void TMainForm::FormShow() {
     SetSubPanel(FNavigator.JmaListOnHome ? spJmaList : spNone);
     FReplayTimer->start();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.FormShow"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.FormShow"), e);
   }
 }
 
@@ -419,7 +413,7 @@ void TMainForm::InitForm() {
     // The drawer takes its share of the page, or more where its lists need it.
     FDrawer->setFixedWidth(std::max(int(std::round(pageWidth * 0.4)), FDrawer->minimumSizeHint().width()));
 
-    if (App.IsDebug) {
+    if (FCore.Debug) {
       QSizeF screen;
       if (GetScreenSize(screen)) {
         AddDebugLog(QStringLiteral("FullScreenSize: ") + OneDecimal(screen.width()) + u',' + OneDecimal(screen.height()));
@@ -428,7 +422,7 @@ void TMainForm::InitForm() {
       AddDebugLog(QStringLiteral("ScreenScale: ") + OneDecimal(GetScreenScale()));
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.InitForm"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.InitForm"), e);
   }
 }
 
@@ -441,7 +435,7 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::FormActivate() {
   try {
-    if (App.IsDebug) {
+    if (FCore.Debug) {
       AddDebugLog(QStringLiteral("PaintBox1.Height: ") + QString::number(FHome->MapBox()->height()));
       AddDebugLog(QStringLiteral("TabControl1.Height: ") + QString::number(FPages->height()));
       AddDebugLog(QStringLiteral("Self.ClientHeight: ") + QString::number(height()));
@@ -456,7 +450,7 @@ void TMainForm::FormActivate() {
       CloseDrawer();
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.FormActivate"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.FormActivate"), e);
   }
 }
 
@@ -477,10 +471,9 @@ void TMainForm::FormShown() {
   SetAppInfo();
   if (FJmaList) FJmaList->SpeedButton1Click();
   try {
-    if (App.Folders.PicturesFolder.isEmpty()) App.Folders.PicturesFolder = App.Folders.AppFolder + QStringLiteral("/Pictures");
-    QDir().mkpath(App.Folders.PicturesFolder);
+    QDir().mkpath(FCore.Folders().Pictures());
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.FormShown"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.FormShown"), e);
   }
   QStringList types;
   for (const QByteArray& t : QImageReader::supportedImageFormats()) types << QString::fromLatin1(t);
@@ -491,23 +484,22 @@ void TMainForm::SetAppInfo() {
   try {
     QString version;
     GetVersionInfo(version);
-    VersionTextStore() = version;
     // The system's own text already begins with its name on Linux; it is not repeated.
     const QString platform = QStringLiteral("Linux");
     const QString system = GetOSVersionText();
     QString os = system.startsWith(platform) ? system : platform + u' ' + system;
     os.remove(QStringLiteral("バージョン"));
-    const int year = DecodeDateTime(ClockNow()).Year;
+    const int year = DecodeDateTime(FCore.Clock().Now()).Year;
     FDrawer->SetAppInfo(GetProductName(), QStringLiteral("© Kelvor developers ") + QString::number(year),
                         QStringLiteral("version ") + version, QStringLiteral("OS: ") + os);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.SetAppInfo"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.SetAppInfo"), e);
   }
 }
 
 void TMainForm::LoadCurrentLocation() {
   const TOptionsLocation& loc = FOptions->Location();
-  TCurrentLocation& cur = App.CurrentLocation;
+  TCurrentLocation& cur = FCore.Location();
   cur.IsSensor = false;
   cur.PointF = TPointF{loc.Longitude(), loc.Latitude()};
   cur.PointXY = LatLonToMapXY(cur.PointF);
@@ -515,6 +507,7 @@ void TMainForm::LoadCurrentLocation() {
   cur.AreaName = loc.AreaName();
   cur.AreaCode = loc.AreaCode();
   cur.AmpFactor = loc.AmpFactor();
+  App.CurrentLocation = cur;  // TRANSITION: until the monitor takes the core's location
 }
 
 void TMainForm::PaintDefaultMap() {
@@ -526,27 +519,27 @@ void TMainForm::PaintDefaultMap() {
 }
 
 bool TMainForm::AppEvent(TApplicationEvent event) {
-  const bool before = App.IsActive;
+  const bool before = FCore.Active;
   switch (event) {
     case aeFinishedLaunching:
     case aeBecameActive:
     case aeWillBecomeForeground:
-      App.IsActive = true;
+      FCore.Active = true;
       break;
     case aeWillBecomeInactive:
     case aeEnteredBackground:
-      App.IsActive = false;
+      FCore.Active = false;
       break;
     case aeWillTerminate:
-      App.IsActive = false;
-      App.IsClosing = true;
+      FCore.Active = false;
+      FCore.RequestClose();
       AddDebugLog(QStringLiteral("AppClosing"));
       break;
     default:
       break;
   }
-  if (before != App.IsActive && App.IsDebug)
-    AddDebugLog(QStringLiteral("FormVisible := ") + (App.IsActive ? QStringLiteral("true") : QStringLiteral("false")));
+  if (before != FCore.Active && FCore.Debug)
+    AddDebugLog(QStringLiteral("FormVisible := ") + (FCore.Active ? QStringLiteral("true") : QStringLiteral("false")));
   return true;
 }
 
@@ -631,7 +624,12 @@ THostPage* TMainForm::HostPage(TPageItems page) const {
   return it == FPageWidgets.end() ? nullptr : qobject_cast<THostPage*>(it->second);
 }
 
-void TMainForm::CloseWindow() { close(); }
+bool TMainForm::InEEWMode() const { return App.IsEEWMode; }
+
+void TMainForm::CloseWindow() {
+  FCore.RequestClose();
+  close();
+}
 
 void TMainForm::OpenDrawer() {
   FDrawer->SetMonitoring(App.IsMonitoring);
@@ -708,7 +706,7 @@ std::optional<TReplayStatus> TMainForm::ReplayStatus() const {
     if (const std::optional<TKyoshinLayer::TReplayInfo> info = FKyoshinLayer->ReplayInfo())
       return TReplayStatus{info->RecordedTime, info->Speed};
   if (FTrainingForm && FTrainingForm->Replay().Processing())
-    if (const TDateTime recorded = FTrainingForm->Replay().RecordedTime(ClockNow()); recorded > 0)
+    if (const TDateTime recorded = FTrainingForm->Replay().RecordedTime(FCore.Clock().Now()); recorded > 0)
       return TReplayStatus{recorded, 1.0};
   return std::nullopt;
 }
@@ -725,7 +723,7 @@ void TMainForm::RefreshReplay() {
     // The band takes the foot of the map: the panels in the lower corners move up.
     if (was != band->isVisibleTo(FHome)) SetPanelPos();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.RefreshReplay"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.RefreshReplay"), e);
   }
 }
 
@@ -812,7 +810,7 @@ std::optional<QImage> TMainForm::ScreenShotForm() {
   try {
     return TScreenShot::ComposeForm(RenderWidget(FTitleBar, Whole), RenderWidget(FPages, Whole));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.ScreenShotForm"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.ScreenShotForm"), e);
   }
   return std::nullopt;
 }
@@ -824,7 +822,7 @@ std::optional<QImage> TMainForm::ScreenShotMap() {
     return TScreenShot::ComposeMap(RenderWidget(FHome->MapBox(), QWidget::DrawWindowBackground),
                                    RenderWidget(FHome->InfoPanel(), QWidget::DrawChildren));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.ScreenShotMap"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.ScreenShotMap"), e);
   }
   return std::nullopt;
 }
@@ -843,15 +841,13 @@ void TMainForm::ScreenshotEntryChosen(int tag) {
 
 void TMainForm::SaveScreenshot() {
   try {
-    const QString folder =
-        App.Folders.PicturesFolder.isEmpty() ? App.Folders.AppFolder + QStringLiteral("/Pictures") : App.Folders.PicturesFolder;
-    const QString fileName = TScreenShot::FileName(folder, ClockNow());
+    const QString fileName = TScreenShot::FileName(FCore.Folders().Pictures(), FCore.Clock().Now());
     const std::optional<QImage> picture = FScreenShotFlag == ssMapOnly ? ScreenShotMap() : ScreenShotForm();
     QString error;
     if (picture && !SaveImageFile(*picture, fileName, "PNG", &error))
       AddErrorLog(QStringLiteral("TMainForm.SaveScreenshot"), QFileInfo(fileName).fileName() + u':' + error);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.SpeedButton18Click(ScreenShot)"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.SpeedButton18Click(ScreenShot)"), e);
   }
 }
 
@@ -866,7 +862,7 @@ void TMainForm::StoreWindowPosition() {
 void TMainForm::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 bool TMainForm::HideToTray() {
-  if (App.IsClosing || !FCanHideToTray || !FCanHideToTray() || !FOptions || !FOptions->KyoshinBasic().CloseToTray())
+  if (FCore.Closing().Requested() || !FCanHideToTray || !FCanHideToTray() || !FOptions || !FOptions->KyoshinBasic().CloseToTray())
     return false;
   hide();
   return true;
@@ -886,7 +882,7 @@ void TMainForm::FormCloseQuery() {
   if (FCloseDone) return;
   FCloseDone = true;
   try {
-    App.IsClosing = true;
+    FCore.RequestClose();
     StoreWindowPosition();
     AddLogText(ltInfo, QStringLiteral("Kelvor end"));
     if (FOptions) {
@@ -905,7 +901,7 @@ void TMainForm::FormDestroy() {
   FormCloseQuery();
   try {
     qApp->removeEventFilter(this);
-    TKelvorApplication::SetErrorHook(nullptr);
+    if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance())) app->SetErrorHook(nullptr);
     // Detaching drops the entries still queued with the queues themselves.
     App.RequestQueue.Detach();
     App.ResponseQueue.Detach();

@@ -25,6 +25,7 @@ class TEEWPanelForm;
 class TFileViewerPage;
 class TJmaDetailsForm;
 class TJmaListForm;
+class TKelvorCore;
 class TKyoshinLayer;
 class TMainMonitorHost;
 class THomePage;
@@ -66,9 +67,9 @@ class TMainForm : public QWidget, public TPageHost {
     aeOpenURL
   };
 
-  // With `useProgramFolder` the application folder becomes the program's own
-  // folder; without it the folder already set is kept (tests run in their own).
-  explicit TMainForm(bool useProgramFolder = true, QWidget* parent = nullptr);
+  // The window takes what it hands its pages, panels and workers from `core`,
+  // which must outlive it.
+  explicit TMainForm(TKelvorCore& core, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   TMapLayer* MapLayer() const { return FMapLayer.get(); }
@@ -148,6 +149,7 @@ class TMainForm : public QWidget, public TPageHost {
   // Screen pixels per window pixel on the screen the paint bitmap was made for.
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  TKelvorCore& Core() const { return FCore; }
   // The address lookup of the basic settings page; null until the first paint made it.
   TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }
   // The centre of the geographic region of one of the nine map positions.
@@ -159,6 +161,7 @@ class TMainForm : public QWidget, public TPageHost {
   // TPageHost
   void ShowPage(TPageItems page) override;
   void CloseWindow() override;
+  bool InEEWMode() const override;
   void CloseDrawer() override;
   void FillFileViewer() override;
   void SetFileViewerMouse(bool enabled) override;
@@ -184,7 +187,8 @@ class TMainForm : public QWidget, public TPageHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FormCreate(bool useProgramFolder);
+  TKelvorCore& FCore;
+  void FormCreate();
   void BuildWindow();
   void FormShow();
   void InitForm();

@@ -11,7 +11,10 @@ class TPageHost {
   virtual ~TPageHost() = default;
 
   virtual void ShowPage(TPageItems page) = 0;
+  // The program ends: the window asks the core to close, then closes.
   virtual void CloseWindow() = 0;
+  // An EEW is shown on the home page.
+  virtual bool InEEWMode() const { return false; }
   virtual void CloseDrawer() = 0;
 
   // The file viewer: the first filling, and whether its list and text take the mouse.

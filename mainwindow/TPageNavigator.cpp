@@ -1,7 +1,5 @@
 #include "TPageNavigator.h"
 
-#include "AppState.h"
-
 void TPageNavigator::Show(TPageItems page) {
   FCurrentPage = page;
   FHost.ShowPage(page);
@@ -16,7 +14,6 @@ void TPageNavigator::GotoPageOf(TPageItems item) {
   if (OptionsEditing) return;
   switch (item) {
     case piClose:
-      App.IsClosing = true;
       FHost.CloseWindow();
       break;
     case piHome:
@@ -74,7 +71,7 @@ void TPageNavigator::BackToHomePage(int tag) {
       break;
     case piJmaDetails:
       // The list lives on the home page while an EEW is shown or by choice.
-      Show(App.IsEEWMode || JmaListOnHome ? piHome : piJmaList);
+      Show(FHost.InEEWMode() || JmaListOnHome ? piHome : piJmaList);
       break;
     case piVolCam:
       if (!FHost.VolCamOnListPage()) {

@@ -1,6 +1,7 @@
 #include "TTrayIcon.h"
 
 #include "AppState.h"
+#include "TKelvorCore.h"
 #include "TKyoshinLayer.h"
 #include "TMainForm.h"
 
@@ -64,8 +65,7 @@ TTrayIcon::TTrayIcon(TMainForm& form, QObject* parent) : QObject(parent), FForm(
   }
   FMenu->addSeparator();
   FMenu->addAction(QString::fromUtf16(PageEntryOf(piClose).MenuCaption), this, [this] {
-    App.IsClosing = true;
-    FForm.close();
+    FForm.CloseWindow();
   });
   connect(FMenu.get(), &QMenu::aboutToShow, this, [this] {
     FShowAction->setText(FForm.isVisible() ? QStringLiteral("ウィンドウを隠す") : QStringLiteral("ウィンドウを表示"));

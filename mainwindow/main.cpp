@@ -2,6 +2,7 @@
 #include "MiscPlatform.h"
 #include "TCommandLine.h"
 #include "TEpisodeRecording.h"
+#include "TKelvorCore.h"
 #include "TKyoshinLayer.h"
 #include "TKelvorApplication.h"
 #include "TLog.h"
@@ -75,11 +76,10 @@ int main(int argc, char* argv[]) {
     // shutdown runs in its usual order. The watcher comes first: a request that
     // arrives while the window is still being built waits in its pipe.
     TTerminateWatcher watcher;
-    TMainForm form(false);
-    QObject::connect(&watcher, &TTerminateWatcher::terminateRequested, &form, [&form] {
-      App.IsClosing = true;
-      form.close();
-    });
+    // The core comes before the window and goes after it.
+    TKelvorCore core(App.Folders);
+    TMainForm form(core);
+    QObject::connect(&watcher, &TTerminateWatcher::terminateRequested, &form, [&form] { form.CloseWindow(); });
     QObject::connect(&instance, &TSingleInstance::raiseRequested, &form, [&form] {
       AddLogText(ltInfo, QStringLiteral("Brought to the front by a second start"));
       form.showNormal();

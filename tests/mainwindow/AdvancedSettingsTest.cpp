@@ -12,6 +12,7 @@
 #include "TOptionsRow.h"
 #include "TPersonDriver.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ class AdvancedSettingsTest : public ::testing::Test {
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + feedUrl + "\r\n");
     ini.close();
-    FForm = std::make_unique<TMainForm>(false);
+    FForm = TTestWindow(FFolder.Folders());
     FForm->show();
     ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && FForm->KyoshinLayer(); }));
     FForm->ShowPage(piAdvancedOptions);
@@ -50,7 +51,6 @@ class AdvancedSettingsTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.Folders.PicturesFolder.clear();
   }
   QWidget* Control(const TOptionsItemList& group, const char* key) {
     TOptionsRow* row = FPage->RowOf(group.ItemByKey(QString::fromLatin1(key)));
@@ -68,7 +68,7 @@ class AdvancedSettingsTest : public ::testing::Test {
   QRgb PictureAt(TPoint p) const { return FForm->KyoshinLayer()->Bitmap().pixel(p.X, p.Y); }
 
   TTempAppFolder FFolder;
-  std::unique_ptr<TMainForm> FForm;
+  TTestWindow FForm;
   TOptionsPage* FPage = nullptr;
 };
 
@@ -175,9 +175,9 @@ TEST_F(AdvancedSettingsTest, AnAppliedLocationMovesTheUsersMarkerWithoutARestart
   QTest::mouseClick(latitude, Qt::LeftButton);
   latitude->setValue(43.0620);
   city->setText("札幌市");
-  EXPECT_FLOAT_EQ(App.CurrentLocation.PointF.Y, 35.6896f);  // an edit alone moves nothing
+  EXPECT_FLOAT_EQ(FForm.Core().Location().PointF.Y, 35.6896f);  // an edit alone moves nothing
   FPage->ApplyButton()->click();
-  EXPECT_FLOAT_EQ(App.CurrentLocation.PointF.Y, 43.062f);
-  EXPECT_EQ(App.CurrentLocation.City, "札幌市");
-  EXPECT_EQ(App.CurrentLocation.PointXY, LatLonToMapXY(TPointF{139.6922f, 43.062f}));
+  EXPECT_FLOAT_EQ(FForm.Core().Location().PointF.Y, 43.062f);
+  EXPECT_EQ(FForm.Core().Location().City, "札幌市");
+  EXPECT_EQ(FForm.Core().Location().PointXY, LatLonToMapXY(TPointF{139.6922f, 43.062f}));
 }

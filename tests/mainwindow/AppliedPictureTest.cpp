@@ -13,6 +13,7 @@
 #include "TOptionsRow.h"
 #include "TPersonDriver.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ class AppliedPictureTest : public ::testing::Test {
     ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
               "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n" + extraIni);
     ini.close();
-    FForm = std::make_unique<TMainForm>(false);
+    FForm = TTestWindow(FFolder.Folders());
     FForm->show();
     ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && FForm->KyoshinLayer(); }));
   }
@@ -46,13 +47,12 @@ class AppliedPictureTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.Folders.PicturesFolder.clear();
   }
   template <typename T = QAbstractButton>
   static T* ButtonNamed(QWidget* parent, const QString& text) {
     for (T* b : parent->findChildren<T*>())
       if (b->text() == text && b->isVisible()) return b;
-    return nullptr;
+    return {};
   }
   // Pixels of the monitor picture in the marker's square around `p` that differ from the base map.
   int MarkerPixels(TPoint p) const {
@@ -66,7 +66,7 @@ class AppliedPictureTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
-  std::unique_ptr<TMainForm> FForm;
+  TTestWindow FForm;
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ TEST_F(AppliedPictureTest, ALocationAppliedOnTheBasicPageMovesTheMarkerAtOnceWit
         "Prefecture=北海道\r\nCity=札幌市中央区\r\n");
   const TPoint sapporo = LatLonToMapXY(TPointF{141.3544f, 43.0621f});
   const TPoint shinjuku = LatLonToMapXY(TPointF{139.6922f, 35.6896f});
-  ASSERT_EQ(App.CurrentLocation.PointXY, sapporo);
+  ASSERT_EQ(FForm.Core().Location().PointXY, sapporo);
   FForm->ShowPage(piBasicOptions);
   TBasicOptionsForm* page = FForm->BasicOptions();
   QAbstractButton* locationTab = ButtonNamed(page->MenuBar(), QStringLiteral("現在地"));
@@ -89,8 +89,8 @@ TEST_F(AppliedPictureTest, ALocationAppliedOnTheBasicPageMovesTheMarkerAtOnceWit
   ASSERT_TRUE(TPersonDriver::ClickButton(ButtonNamed(page->BottomBar(), QStringLiteral("デフォルト"))));
   ASSERT_TRUE(page->ApplyButton()->isEnabled());
   ASSERT_TRUE(TPersonDriver::ClickButton(page->ApplyButton()));
-  EXPECT_EQ(App.CurrentLocation.PointXY, shinjuku);
-  EXPECT_EQ(App.CurrentLocation.City, QStringLiteral("新宿区"));
+  EXPECT_EQ(FForm.Core().Location().PointXY, shinjuku);
+  EXPECT_EQ(FForm.Core().Location().City, QStringLiteral("新宿区"));
   // The next monitor tick draws the picture again, though no document has come: the base
   // map where the marker was, the marker where the user now is.
   ASSERT_TRUE(WaitUntil([&] { return MarkerPixels(sapporo) == 0; }, std::chrono::milliseconds(3000)));

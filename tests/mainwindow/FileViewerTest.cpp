@@ -90,7 +90,7 @@ class FileViewerPageTest : public ::testing::Test {
     FPage.UpdateFileViewer();
   }
   TTempAppFolder FFolder;
-  TFileViewerPage FPage;
+  TFileViewerPage FPage{FFolder.Path()};
 };
 
 TEST_F(FileViewerPageTest, TheUpButtonGoesFromAFolderBackToTheApplicationFolderAndNoFurther) {

@@ -1,3 +1,4 @@
+#include "TKelvorCore.h"
 #include "TMainForm.h"
 
 #include "AppState.h"
@@ -64,7 +65,8 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
     App.IsClosing = false;  // a new start of the program
     int running = 0;
     {
-      TMainForm form(false);
+      TKelvorCore core(folder.Folders());
+      TMainForm form(core);
       form.show();
       // The monitor shows the time of a document it fetched from the feed.
       const QString start = form.HomePage()->InfoPanel()->TimeText();
@@ -89,5 +91,4 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   EXPECT_GE(server.RequestCount(), 10);
   EXPECT_FALSE(App.ResponseQueue.Exists());
   EXPECT_FALSE(App.DelayQueue.Exists());
-  App.Folders.PicturesFolder.clear();
 }

@@ -34,6 +34,7 @@
 #include "TTrayIcon.h"
 #include "TVolCamForm.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,15 @@ class MainFormTest : public ::testing::Test {
     ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
               "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n");
     ini.close();
-    FForm = std::make_unique<TMainForm>(false);
+    FForm = TTestWindow(FFolder.Folders());
     FForm->show();
-    ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && !App.Folders.PicturesFolder.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && QDir(FFolder.FilePath("Pictures")).exists(); }));
   }
   void TearDown() override {
     if (FForm) {
       FForm->close();
       FForm.reset();
     }
-    App.Folders.PicturesFolder.clear();
   }
   QStringList Lines(const char* name) const { return ReadLines(FFolder.FilePath(QString::fromLatin1(name))); }
   void Click(QWidget* w, Qt::KeyboardModifiers modifiers = {}) {
@@ -112,7 +112,7 @@ class MainFormTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
-  std::unique_ptr<TMainForm> FForm;
+  TTestWindow FForm;
 };
 
 }  // namespace
@@ -174,7 +174,7 @@ TEST_F(MainFormTest, NoDrawerEntryOrBackButtonMovesWhileTheBasicSettingsHaveUnap
   for (const char* caption : {"詳細設定", "火山カメラ", "訓練", "ファイル", "終了"}) Click(Entry(caption));
   EXPECT_EQ(FForm->CurrentPage(), piBasicOptions);
   EXPECT_TRUE(FForm->isVisible());
-  EXPECT_FALSE(App.IsClosing);
+  EXPECT_FALSE(FForm.Core().Closing().Requested());
 
   FForm->SetOptionsEditing(false);
   Click(FForm->HostPage(piBasicOptions)->Header()->BackButton());
@@ -299,7 +299,7 @@ TEST_F(MainFormTest, ThePanelsMoveToTheCornerOfTheViewIndex) {
 TEST_F(MainFormTest, ClosingWritesKelvorEndAndEverySettingAndStopsTheThreads) {
   FForm->move(140, 90);
   FForm->close();
-  EXPECT_TRUE(App.IsClosing);
+  EXPECT_TRUE(FForm.Core().Closing().Requested());
   FForm.reset();
   const QStringList info = Lines("KelvorInfo.log");
   ASSERT_GE(info.size(), 2);
@@ -504,14 +504,13 @@ TEST_F(MainFormTest, ApplicationEventsSetTheActiveFlagAndTerminationTheClosingFl
                         TCase{TMainForm::aeEnteredBackground, false}, TCase{TMainForm::aeLowMemory, false},
                         TCase{TMainForm::aeWillBecomeForeground, true}, TCase{TMainForm::aeFinishedLaunching, true}}) {
     EXPECT_TRUE(FForm->AppEvent(c.Event));
-    EXPECT_EQ(App.IsActive.load(), c.Active) << int(c.Event);
-    EXPECT_FALSE(App.IsClosing);
+    EXPECT_EQ(FForm.Core().Active.load(), c.Active) << int(c.Event);
+    EXPECT_FALSE(FForm.Core().Closing().Requested());
   }
   EXPECT_TRUE(FForm->AppEvent(TMainForm::aeWillTerminate));
-  EXPECT_FALSE(App.IsActive);
-  EXPECT_TRUE(App.IsClosing);
+  EXPECT_FALSE(FForm.Core().Active);
+  EXPECT_TRUE(FForm.Core().Closing().Requested());
   EXPECT_TRUE(WaitUntil([&] { return !Lines("KelvorDebug.log").filter(QStringLiteral("-AppClosing")).isEmpty(); }));
-  App.IsActive = true;
 }
 
 TEST_F(MainFormTest, AnExceptionThatEscapesIsLoggedAsApplicationOnError) {
@@ -550,12 +549,15 @@ TEST_F(MainFormTest, TheBusyIndicatorShowsUntilItIsEndedAndItsWatchdogIsCancelle
 
 TEST_F(MainFormTest, AWindowDestroyedWithoutClosingStillLogsItsEndAndWritesTheSettings) {
   FForm->move(150, 120);
-  FForm.reset();
+  bool closing = false;
+  QObject::connect(&FForm.Core(), &TKelvorCore::closing, [&] { closing = true; });
+  FForm.ResetWindow();
   EXPECT_EQ(Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).size(), 1);
   TIniDocument ini;
   ASSERT_TRUE(ini.LoadFromFile(FFolder.FilePath("Kelvor.ini")));
   EXPECT_EQ(ini.ReadString("NonUI", "MainFormTop", ""), QStringLiteral("120"));
-  EXPECT_TRUE(App.IsClosing);
+  EXPECT_TRUE(closing);
+  EXPECT_TRUE(FForm.Core().Closing().Requested());
 }
 
 TEST_F(MainFormTest, TheCameraButtonSavesTheWholeWindowAndSetsTheNormalMode) {
@@ -656,18 +658,18 @@ TEST_F(MainFormTest, WithTheTraySettingOnClosingOnlyHidesTheWindow) {
   options->KyoshinBasic().SetCloseToTray(true);
   FForm->TitleBar()->CloseButton()->click();
   EXPECT_FALSE(FForm->isVisible());
-  EXPECT_FALSE(App.IsClosing.load());
+  EXPECT_FALSE(FForm.Core().Closing().Requested());
   FForm->show();
   // The desktop's own close does the same.
   FForm->close();
   EXPECT_FALSE(FForm->isVisible());
-  EXPECT_FALSE(App.IsClosing.load());
+  EXPECT_FALSE(FForm.Core().Closing().Requested());
   EXPECT_TRUE(Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty());
   // Without a tray there is nothing to come back from: the window closes.
   FForm->show();
   trayPresent = false;
   FForm->TitleBar()->CloseButton()->click();
-  EXPECT_TRUE(App.IsClosing.load());
+  EXPECT_TRUE(FForm.Core().Closing().Requested());
   ASSERT_TRUE(WaitUntil([&] { return !Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty(); }));
 }
 

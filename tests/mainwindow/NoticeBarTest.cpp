@@ -4,6 +4,7 @@
 #include "TNoticeBar.h"
 #include "TTitleBar.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,12 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes) {
 
 // The main window over a settings file of the test's making. The clock and the
 // feed point at the discard port so that nothing reaches the internet.
-std::unique_ptr<TMainForm> ShowFormOver(const TTempAppFolder& folder, const QByteArray& extra) {
+TTestWindow ShowFormOver(const TTempAppFolder& folder, const QByteArray& extra) {
   WriteFileBytes(folder.FilePath("Kelvor.ini"),
                  "[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
                  "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n" +
                      extra);
-  auto form = std::make_unique<TMainForm>(false);
+  auto form = TTestWindow(folder.Folders());
   form->show();
   EXPECT_TRUE(WaitUntil([&] { return form->RepaintReady(); }));
   return form;

@@ -21,6 +21,7 @@
 #include "TTrainingForm.h"
 #include "TVolCamForm.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 #include "VolCamRecords.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ class PageLayoutTest : public ::testing::Test {
               "[JmaEqInfo]\r\nJmaURL=" + FServer->BaseUrl().toUtf8() + "\r\nInfoPageURL=http://127.0.0.1:9/info\r\n"
               "[VolCam]\r\nMainURL=http://127.0.0.1:9/vc\r\nVolCamFolder=" + FFolder.FilePath("VolCam").toUtf8() + "\r\n");
     ini.close();
-    FForm = std::make_unique<TMainForm>(false);
+    FForm = TTestWindow(FFolder.Folders());
     FForm->show();
     ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady(); }));
     ASSERT_EQ(FForm->size(), QSize(320, 600));
@@ -67,7 +68,6 @@ class PageLayoutTest : public ::testing::Test {
       FForm->close();
       FForm.reset();
     }
-    App.Folders.PicturesFolder.clear();
   }
 
   // The findings for the whole window as it now stands; the widgets that float
@@ -92,7 +92,7 @@ class PageLayoutTest : public ::testing::Test {
 
   TTempAppFolder FFolder;
   std::unique_ptr<THttpTestServer> FServer;
-  std::unique_ptr<TMainForm> FForm;
+  TTestWindow FForm;
 };
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "TPageNavigator.h"
 
-#include "AppState.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +25,7 @@ class TRecordingHost : public TPageHost {
   void TrainingToFirstPage() override { Calls << QStringLiteral("training first"); }
   void TrainingResetFreeTimer() override { Calls << QStringLiteral("training reset"); }
   void TrainingSetFreeTimer() override { Calls << QStringLiteral("training set"); }
+  bool InEEWMode() const override { return EEWMode; }
   bool VolCamOnListPage() const override { return VolCamList; }
   void VolCamToListPage() override { Calls << QStringLiteral("volcam list"); }
   void VolCamClearAll() override { Calls << QStringLiteral("volcam clear"); }
@@ -33,13 +33,12 @@ class TRecordingHost : public TPageHost {
   TPageItems Page = piHome;
   bool TrainingFirst = true;
   bool VolCamList = true;
+  bool EEWMode = false;
   QStringList Calls;
 };
 
 class PageNavigatorTest : public ::testing::Test {
  protected:
-  void TearDown() override { App.IsEEWMode = false; }
-  TTempAppFolder FFolder;  // resets the closing flag afterwards
   TRecordingHost FHost;
   TPageNavigator FNav{FHost};
 };
@@ -56,8 +55,7 @@ TEST_F(PageNavigatorTest, NoDrawerEntryAndNoBackButtonChangesThePageWhileOptions
     FNav.BackToHomePage(tag);
   }
   EXPECT_TRUE(FHost.Calls.isEmpty()) << FHost.Calls.join(u';').toStdString();
-  EXPECT_EQ(FHost.Page, piBasicOptions);
-  EXPECT_FALSE(App.IsClosing);
+  EXPECT_EQ(FHost.Page, piBasicOptions);  // and no "close" among the calls
 
   FNav.OptionsEditing = false;
   FNav.BackToHomePage(piBasicOptions);
@@ -99,7 +97,7 @@ TEST_F(PageNavigatorTest, BackFromJmaDetailsGoesHomeWhileTheListIsOnTheHomePageO
   for (const TCase c : {TCase{true, false, piHome}, TCase{true, true, piHome}, TCase{false, true, piHome},
                         TCase{false, false, piJmaList}}) {
     FNav.JmaListOnHome = c.ListOnHome;
-    App.IsEEWMode = c.EEWMode;
+    FHost.EEWMode = c.EEWMode;
     FNav.GotoPageOf(piJmaDetails);
     ASSERT_EQ(FHost.Page, piJmaDetails);
     FNav.BackToHomePage(piJmaDetails);
@@ -128,9 +126,8 @@ TEST_F(PageNavigatorTest, TheFileViewerIsFilledOnceAndTakesTheMouseOnlyWhileOpen
   EXPECT_TRUE(FNav.FileViewerInited());
 }
 
-TEST_F(PageNavigatorTest, CloseSetsTheClosingFlagAndClosesTheWindow) {
+TEST_F(PageNavigatorTest, CloseAsksTheWindowToEndTheProgram) {
   FNav.DrawerClicked(piClose);
-  EXPECT_TRUE(App.IsClosing);
   EXPECT_EQ(FHost.Calls, QStringList({"close", "drawer"}));
 }
 

@@ -11,6 +11,7 @@
 #include "TNoticeBar.h"
 #include "TFeedSiteList.h"
 #include "TestSupport.h"
+#include "TTestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,16 @@ QByteArray NewerDocument() {
 
 // The window, started on settings that take the feed and the operator's list
 // from `server` (and time from nobody); null when it did not come up.
-std::unique_ptr<TMainForm> StartWindow(const TTempAppFolder& folder, const THttpTestServer& server) {
+TTestWindow StartWindow(const TTempAppFolder& folder, const THttpTestServer& server) {
   QFile ini(folder.FilePath("Kelvor.ini"));
-  if (!ini.open(QIODevice::WriteOnly)) return nullptr;
+  if (!ini.open(QIODevice::WriteOnly)) return {};
   ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + server.BaseUrl().toUtf8() +
             "/RealTimeData/(date)/(datetime).json\r\n[Yahoo]\r\nSiteListUrl=" + server.BaseUrl().toUtf8() +
             "/SiteList/sitelist.json\r\n");
   ini.close();
-  auto form = std::make_unique<TMainForm>(false);
+  auto form = TTestWindow(folder.Folders());
   form->show();
-  if (!WaitUntil([&] { return form->RepaintReady(); })) return nullptr;
+  if (!WaitUntil([&] { return form->RepaintReady(); })) return {};
   return form;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TAppFolders.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,8 @@ class TTempAppFolder {
   ~TTempAppFolder();
   QString Path() const { return FDir.path(); }
   QString FilePath(const QString& name) const { return FDir.filePath(name); }
+  // The program's folders with this one as the data folder (settings and pictures in it).
+  TAppFolders Folders() const { return TAppFolders{FDir.path(), {}, {}, {}}; }
 
  private:
   QTemporaryDir FDir;

@@ -6,6 +6,9 @@
 #include "TEdgeGate.h"
 #include "THostPage.h"
 #include "TKelvorApplication.h"
+#include "AppState.h"
+#include "MiscPlatform.h"
+#include "TKelvorCore.h"
 #include "TMainForm.h"
 #include "TMapWebView.h"
 
@@ -78,7 +81,9 @@ int main(int argc, char* argv[]) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   const int settle = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() * 1000 : 30000;
   QDir().mkpath(out);
-  TMainForm form;
+  InitFolder();
+  TKelvorCore core(App.Folders);
+  TMainForm form(core);
   form.move(0, 0);
   form.show();
   Wait(settle);
