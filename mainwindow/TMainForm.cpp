@@ -284,7 +284,8 @@ void TMainForm::FormCreate(bool useProgramFolder) {
 
   // The training page lends its content to its host page; it creates the
   // monitor's EEW injection queue.
-  FTrainingForm = new TTrainingForm(HostPage(piTraining));
+  FTrainingForm = new TTrainingForm(App.EEWInjectionQueue, App.Clock, App.Closing, App.Folders.AppFolder,
+                                    [] { return App.IsEEWMode.load(); }, HostPage(piTraining));
   HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
   // Recorded episodes play through the monitor (made later, at the first timer tick).
   FTrainingForm->Recordings()->SetControl(
