@@ -251,7 +251,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   });
 
   // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
+  FVolCam = new TVolCamForm(*FOptions, App.Folders, App.Closing.Token(), HostPage(piVolCam));
   HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
   FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
   FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
