@@ -260,7 +260,13 @@ void TMainForm::FormCreate(bool useProgramFolder) {
 
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
-  FJmaList = new TJmaListForm([this] { return FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{}; }, FHome);
+  FJmaList = new TJmaListForm(
+      [this] {
+        TJmaListSettings s = FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{};
+        s.Debug = App.IsDebug;
+        return s;
+      },
+      App.Clock, App.Closing, FHome);
   FHome->JmaListHost()->addWidget(FJmaList);
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
@@ -275,8 +281,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
         return FOptions ? TJmaDetailsSettings{FOptions->JmaEqInfo().JmaURL(), FOptions->NetAccess().Net()}
                         : TJmaDetailsSettings{};
       },
-      nullptr,
-      HostPage(piJmaDetails));
+      nullptr, [] { return App.Sites.Get(); }, App.Closing.Token(), HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
   FJmaDetails->SetClientWidth(ClientWidth);
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
