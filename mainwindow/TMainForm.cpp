@@ -229,7 +229,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
-  FMakeSpotList = new TMakeSpotListForm(*FOptions, HostPage(piMakeSiteList));
+  FMakeSpotList = new TMakeSpotListForm(*FOptions, App.Folders.AppFolder, HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
     if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
