@@ -281,7 +281,18 @@ void TMainForm::FormCreate(bool useProgramFolder) {
         return FOptions ? TJmaDetailsSettings{FOptions->JmaEqInfo().JmaURL(), FOptions->NetAccess().Net()}
                         : TJmaDetailsSettings{};
       },
-      nullptr, [] { return App.Sites.Get(); }, App.Closing.Token(), HostPage(piJmaDetails));
+      nullptr,
+      [] {
+        // The areas of the catalogue in use; while the monitor still keeps its area
+        // list apart, that list stands in.
+        PSiteCatalogue catalogue = App.Sites.Get();
+        if (catalogue && !catalogue->Areas.empty()) return catalogue;
+        auto areas = std::make_shared<TSiteCatalogue>();
+        for (const auto& area : App.AreaList)
+          if (area) areas->Areas.push_back(*area);
+        return PSiteCatalogue(std::move(areas));
+      },
+      App.Closing.Token(), HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
   FJmaDetails->SetClientWidth(ClientWidth);
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
