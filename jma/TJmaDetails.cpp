@@ -81,7 +81,7 @@ bool ReadDetails(const QByteArray& text, TJmaRec& rec) {
     rec.HasDetails = true;
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(place, QString::fromUtf8(e.what()));
+    LogException(place, e);
     return false;
   }
 }
@@ -164,7 +164,7 @@ std::vector<TTreeNode> IntensityTree(const QString& intensity) {
     if (!doc.Root().is_array() || doc.Root().empty()) return tree;
     AddNodes(doc, &doc.Root(), 1, tree);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TJmaDetailsForm.JsonToTreeview"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TJmaDetailsForm.JsonToTreeview"), e);
     tree.clear();
   }
   return tree;

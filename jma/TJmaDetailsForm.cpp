@@ -1,6 +1,5 @@
 #include "TJmaDetailsForm.h"
 
-#include "AppState.h"
 #include "THttpClient.h"
 #include "TJmaImages.h"
 #include "TLog.h"
@@ -24,7 +23,7 @@ using namespace JmaDetails;
 namespace {
 
 void LogError(const char* op, const std::exception& e) {
-  AddErrorLog(QStringLiteral("TJmaDetailsForm.") + QString::fromLatin1(op), QString::fromUtf8(e.what()));
+  LogException(QStringLiteral("TJmaDetailsForm.") + QString::fromLatin1(op), e);
 }
 
 QString BaseUrl(QString url) {
@@ -63,8 +62,13 @@ void TJmaPictureBox::paintEvent(QPaintEvent*) {
   p.drawImage(target, FPicture);
 }
 
-TJmaDetailsForm::TJmaDetailsForm(TSettingsSource settings, TMapLayer* mapLayer, QWidget* parent)
-    : QWidget(parent), FSettings(std::move(settings)), FMapLayer(mapLayer) {
+TJmaDetailsForm::TJmaDetailsForm(TSettingsSource settings, TMapLayer* mapLayer, TCatalogueSource catalogue,
+                                 std::stop_token closing, QWidget* parent)
+    : QWidget(parent),
+      FSettings(std::move(settings)),
+      FMapLayer(mapLayer),
+      FCatalogue(std::move(catalogue)),
+      FClosing(std::move(closing)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
@@ -154,11 +158,13 @@ void TJmaDetailsForm::SetDetails(TJmaRec* rec) {
   auto copy = std::make_shared<TJmaRec>(*rec);
   const quint64 click = ++FNewestClick;
   TWorker& worker = FWorkers.emplace_back();
-  worker.Thread = std::jthread([this, url, net, copy, rec, click, done = worker.Done](std::stop_token stop) {
+  worker.Thread = std::jthread([this, url, net, copy, rec, click, done = worker.Done,
+                                closing = FClosing](std::stop_token stop) {
+    const auto stopping = [stop, closing] { return stop.stop_requested() || closing.stop_requested(); };
     bool read = false;
     try {
       THttpClient client(net);
-      client.SetAbortCheck([stop] { return stop.stop_requested() || App.IsClosing; });
+      client.SetAbortCheck(stopping);
       const THttpResult answer = client.Get(url);
       if (!answer.IsOk() && !answer.Error.isEmpty())
         AddLog(ltNetError, QStringLiteral("TJmaDetailsForm.GetDetails"), answer.Error);
@@ -167,7 +173,7 @@ void TJmaDetailsForm::SetDetails(TJmaRec* rec) {
       LogError("GetDetails", e);
     }
     *done = true;
-    if (!read || stop.stop_requested() || App.IsClosing) return;
+    if (!read || stopping()) return;
     QMetaObject::invokeMethod(
         this,
         [this, copy, rec, click] {
@@ -278,14 +284,18 @@ void TJmaDetailsForm::DrawShindo(const TJmaRec& rec) {
   std::vector<TShindListRec> entries = MapEntries(FTreeNodes);
   const QImage* base = ShindoMapBitmap();
   if (entries.empty() || !base || base->isNull()) return;
+  const PSiteCatalogue catalogue = FCatalogue ? FCatalogue() : nullptr;
+  const std::vector<TAreaCodeRec> none;
   FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, std::move(entries), *base, PictureSize(),
-                                                JmaMapDrawer::AreaListPoint, &FLastRegion));
+                                                JmaMapDrawer::AreaPointsOf(catalogue ? catalogue->Areas : none),
+                                                &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawEpicenterPicture(const TJmaRec& rec) {
   const QImage* base = ShindoMapBitmap();
   if (!base || base->isNull()) return;
-  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), JmaMapDrawer::AreaListPoint, &FLastRegion));
+  // The epicentre map places no area.
+  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), {}, &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawWorldMap(const TJmaRec& rec) {

@@ -4,6 +4,7 @@
 #include "SharedRecords.h"
 #include "TJmaDetails.h"
 #include "TJmaMapDrawer.h"
+#include "TSiteCatalogue.h"
 
 #include <QImage>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <list>
+#include <stop_token>
 #include <thread>
 
 class QLabel;
@@ -49,8 +51,12 @@ class TJmaDetailsForm : public QWidget {
 
  public:
   using TSettingsSource = std::function<TJmaDetailsSettings()>;
-  // `mapLayer` builds the intensity and world base maps when first needed.
-  TJmaDetailsForm(TSettingsSource settings, TMapLayer* mapLayer, QWidget* parent = nullptr);
+  // The site catalogue in use: its forecast areas place the intensity glyphs.
+  using TCatalogueSource = std::function<PSiteCatalogue()>;
+  // `mapLayer` builds the intensity and world base maps when first needed;
+  // `closing` ends the detail fetches when the program closes.
+  TJmaDetailsForm(TSettingsSource settings, TMapLayer* mapLayer, TCatalogueSource catalogue, std::stop_token closing,
+                  QWidget* parent = nullptr);
   ~TJmaDetailsForm() override;
 
   // Fetches the report's detail document on a worker; when it reads, the page is
@@ -95,6 +101,8 @@ class TJmaDetailsForm : public QWidget {
 
   TSettingsSource FSettings;
   TMapLayer* FMapLayer = nullptr;
+  TCatalogueSource FCatalogue;
+  std::stop_token FClosing;
   bool FInited = false;
   int FClientWidth = 320;
   int FShownCount = 0;

@@ -75,10 +75,10 @@ int Digits(const QString& t, qsizetype at, int n) {
 }
 
 // JMA writes its times as "2023-12-27T22:47:00+09:00". That form is read here
-// directly, as local time, with the zone offset looked up once per hour of UTC: a
-// list of hundreds of reports would otherwise spend most of its time in the
-// general date parser. Any other form goes to the general parser.
-bool ParseJmaTime(const QString& t, TDateTime& out) {
+// directly, as local time, with the zone offset looked up once per hour of UTC
+// (kept in `offsets`): a list of hundreds of reports would otherwise spend most of
+// its time in the general date parser. Any other form goes to the general parser.
+bool ParseJmaTime(const QString& t, TDateTime& out, TZoneOffsets& offsets) {
   if (t.size() == 25 && t[4] == u'-' && t[7] == u'-' && t[10] == u'T' && t[13] == u':' && t[16] == u':' &&
       (t[19] == u'+' || t[19] == u'-') && t[22] == u':') {
     const int y = Digits(t, 0, 4), mo = Digits(t, 5, 2), d = Digits(t, 8, 2), h = Digits(t, 11, 2),
@@ -87,9 +87,6 @@ bool ParseJmaTime(const QString& t, TDateTime& out) {
         s < 60 && zh >= 0 && zh < 24 && zm >= 0 && zm < 60 && QDate::isValid(y, mo, d)) {
       const int64_t zone = (t[19] == u'-' ? -1 : 1) * (zh * 3600 + zm * 60);
       const int64_t utc = (DaysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s - zone) * 1000;
-      // The zone offset of each hour of UTC, asked of the system once (a month of
-      // reports touches a few hundred hours).
-      thread_local std::unordered_map<int64_t, int64_t> offsets;
       if (offsets.size() > 20000) offsets.clear();
       const int64_t hour = utc / 3600000;
       auto it = offsets.find(hour);
@@ -162,10 +159,15 @@ void ParseCod(const QString& cod, TJmaRec& rec) {
 }
 
 std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item) {
+  TZoneOffsets offsets;
+  return RecordOfItem(doc, item, offsets);
+}
+
+std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item, TZoneOffsets& offsets) {
   if (!item.is_object()) return nullptr;
   auto rec = std::make_unique<TJmaRec>();
   rec->Json = Text(doc, item, "json");
-  if (!ParseJmaTime(Text(doc, item, "at"), rec->OriginTime)) rec->OriginTime = 0;
+  if (!ParseJmaTime(Text(doc, item, "at"), rec->OriginTime, offsets)) rec->OriginTime = 0;
   rec->ID = Text(doc, item, "eid");
   rec->IsTraining = Text(doc, item, "ift").contains(QStringLiteral("_K"), Qt::CaseInsensitive);
   bool ok = false;
@@ -186,7 +188,7 @@ std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json
       if (ok) rec->EpicenterName = PrefectureName(code);
     }
   }
-  if (!ParseJmaTime(Text(doc, item, "rdt"), rec->ReportTime)) rec->ReportTime = 0;
+  if (!ParseJmaTime(Text(doc, item, "rdt"), rec->ReportTime, offsets)) rec->ReportTime = 0;
   ParseCod(Text(doc, item, "cod"), *rec);
   const float mag = Text(doc, item, "mag").toFloat(&ok);
   rec->Magnitude = ok && std::isfinite(mag) ? mag : 0.0f;
@@ -220,6 +222,7 @@ std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString&
       if (skipped++ == 0) firstSkipped = position;
     };
     const nlohmann::json& root = doc.Root();
+    TZoneOffsets offsets;
     for (size_t position = 0; position < root.size(); ++position) {
       if (closing && closing()) break;
       const nlohmann::json& item = root[position];
@@ -230,7 +233,7 @@ std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString&
         continue;
       }
       if (name == previous) break;
-      auto rec = RecordOfItem(doc, item);
+      auto rec = RecordOfItem(doc, item, offsets);
       if (rec->OriginTime <= 0) {
         skip(position);
         continue;
@@ -244,7 +247,7 @@ std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString&
                              .arg(skipped)
                              .arg(firstSkipped));
   } catch (const std::exception& e) {
-    AddErrorLog(place, QString::fromUtf8(e.what()));
+    LogException(place, e);
   }
   return result;
 }

@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // Reading JMA's earthquake list document (an array of reports, newest first) into
@@ -30,7 +32,14 @@ QString PrefectureName(int code);
 // unknown; a depth below 1000 km or a height above 10 km leaves the depth "-".
 void ParseCod(const QString& cod, TJmaRec& rec);
 
+// The zone offset (ms) of each hour of UTC (hours since the epoch) that a reading
+// has met: the system is asked once per hour, as a month of reports touches only a
+// few hundred. One reading of a list keeps one.
+using TZoneOffsets = std::unordered_map<int64_t, int64_t>;
+
 // One list element as a record; null when the element is not an object.
+// `offsets` keeps the zone offsets for the next elements of the same list.
+std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item, TZoneOffsets& offsets);
 std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item);
 
 // Walks the list document from the newest report and stops at the first one that

@@ -1,5 +1,6 @@
 #include "TJmaImages.h"
 
+#include "IntensityGlyphs.h"
 #include "MiscPlatform.h"
 
 #include <array>
@@ -13,11 +14,8 @@ struct TImages {
   QImage Epicenter;
   QImage NoImage;
   TImages() {
-    static const char* const Names[GlyphCount] = {
-        "Shindo_0_64", "Shindo_-_64",  "Shindo_00_64", "Shindo_1_64",  "Shindo_2_64",      "Shindo_3_64",
-        "Shindo_4_64", "Shindo_5-_64", "Shindo_5+_64", "Shindo_6-_64", "Shindo_6+_64",     "Shindo_7_64",
-        "EpiCenterInfo_64", "FarEq_64", "Shindo_Info_64", "Shindo_Training_64"};
-    for (int i = 0; i < GlyphCount; ++i) LoadBitmapFromResource(QString::fromLatin1(Names[i]), &Glyphs[size_t(i)]);
+    for (int i = 0; i < GlyphCount; ++i)
+      LoadBitmapFromResource(QString::fromLatin1(IntensityGlyphs::Names[size_t(i)]), &Glyphs[size_t(i)]);
     LoadBitmapFromResource(QStringLiteral("Epicenter_18"), &Epicenter);
     LoadBitmapFromResource(QStringLiteral("NoImage2"), &NoImage);
   }

@@ -1,9 +1,10 @@
 #include "TJmaListForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "THttpClient.h"
 #include "TJmaEqList.h"
 #include "TJmaImages.h"
@@ -93,8 +94,9 @@ QString BaseUrl(QString url) {
 
 }  // namespace
 
-TJmaListForm::TJmaListForm(TSettingsSource settings, QWidget* parent, TDateTime today)
-    : QWidget(parent), FSettings(std::move(settings)) {
+TJmaListForm::TJmaListForm(TSettingsSource settings, const TClock& clock, const TClosing& closing, QWidget* parent,
+                           TDateTime today)
+    : QWidget(parent), FSettings(std::move(settings)), FClock(clock), FClosing(closing) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -164,12 +166,12 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, QWidget* parent, TDateTime 
   FInited = false;
   FLastJson.clear();
   FFetching = false;
-  FWindowStart = JmaEqList::ListWindowStart(s.GetCount, today > 0 ? today : ClockNow());
+  FWindowStart = JmaEqList::ListWindowStart(s.GetCount, today > 0 ? today : FClock.Now());
   FTimer = new QTimer(this);
   FTimer->setInterval(1000);
   connect(FTimer, &QTimer::timeout, this, [this] { Timer1Timer(); });
   if (s.AutoUpdate) {
-    FNextAcessTime = IncSecond(ClockNow(), s.Interval);
+    FNextAcessTime = IncSecond(FClock.Now(), s.Interval);
     SetHint();
     FNextCheckTime = 0;
     FTimer->start();
@@ -192,24 +194,24 @@ void TJmaListForm::SetHint() {
 }
 
 void TJmaListForm::Timer1Timer() {
-  if (App.IsClosing || FFetching || ClockNow() <= FNextAcessTime) return;
+  if (FClosing.Requested() || FFetching || FClock.Now() <= FNextAcessTime) return;
   FTimer->stop();
   const auto restart = [this] {
     const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
-    FNextAcessTime = IncSecond(ClockNow(), s.Interval);
+    FNextAcessTime = IncSecond(FClock.Now(), s.Interval);
     SetHint();
-    if (!App.IsClosing && s.AutoUpdate) FTimer->start();
+    if (!FClosing.Requested() && s.AutoUpdate) FTimer->start();
   };
   try {
     SpeedButton1Click();
   } catch (const std::exception& e) {
-    AddErrorLog(LogPlace("Timer1Timer"), QString::fromUtf8(e.what()));
+    LogException(LogPlace("Timer1Timer"), e);
   }
   restart();
 }
 
 void TJmaListForm::SpeedButton1Click() {
-  if (FFetching || App.IsClosing) return;
+  if (FFetching || FClosing.Requested()) return;
   const TJmaListSettings s = FSettings ? FSettings() : TJmaListSettings{};
   FFetching = true;
   const QString url = BaseUrl(s.JmaURL) + QStringLiteral("/bosai/quake/data/list.json");
@@ -217,8 +219,8 @@ void TJmaListForm::SpeedButton1Click() {
   const TDateTime windowStart = FWindowStart;
   if (FWorker.joinable()) FWorker.join();  // the last one has already cleared the flag
   FBusy->show();
-  FWorker = std::jthread([this, url, net, windowStart](std::stop_token stop) {
-    const auto stopping = [stop] { return stop.stop_requested() || App.IsClosing; };
+  FWorker = std::jthread([this, url, net, windowStart, closing = FClosing.Token()](std::stop_token stop) {
+    const auto stopping = [stop, closing] { return stop.stop_requested() || closing.stop_requested(); };
     std::vector<std::unique_ptr<TJmaRec>> records;
     bool fetched = false;
     try {
@@ -231,23 +233,23 @@ void TJmaListForm::SpeedButton1Click() {
       fetched = answer.IsOk();
       if (fetched) records = JmaEqList::GetEqList(answer.Body, FLastJson, windowStart, stopping);
     } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("TJmaEqInfoForm.GetEqList"), QString::fromUtf8(e.what()));
+      LogException(QStringLiteral("TJmaEqInfoForm.GetEqList"), e);
     }
     if (stopping()) {
       FFetching = false;
       return;
     }
-    const TDateTime when = ClockNow();
+    const TDateTime when = FClock.Now();
     auto handed = std::make_shared<std::vector<std::unique_ptr<TJmaRec>>>(std::move(records));
     QMetaObject::invokeMethod(
         this, [this, handed, fetched, when] { FetchEnded(std::move(*handed), fetched, when); }, Qt::QueuedConnection);
   });
 
-  if (!s.InfoPageURL.isEmpty() && ClockNow() > FNextCheckTime && !(FNewVersionShown && FNewVersionShown())) {
-    FNextCheckTime = IncSecond(ClockNow(), 7200);
+  if (!s.InfoPageURL.isEmpty() && FClock.Now() > FNextCheckTime && !(FNewVersionShown && FNewVersionShown())) {
+    FNextCheckTime = IncSecond(FClock.Now(), 7200);
     if (FVersionWorker.joinable()) FVersionWorker.join();
-    FVersionWorker = std::jthread([this, s](std::stop_token) {
-      if (!CheckVersion(s) || App.IsClosing) return;
+    FVersionWorker = std::jthread([this, s, closing = FClosing.Token()](std::stop_token) {
+      if (!CheckVersion(s) || closing.stop_requested()) return;
       QMetaObject::invokeMethod(this, [this] { if (FShowNewVersion) FShowNewVersion(); }, Qt::QueuedConnection);
     });
   }
@@ -278,7 +280,7 @@ void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records)
   const size_t count = records.size();
   FList->setUpdatesEnabled(false);
   for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (App.IsClosing) {
+    if (FClosing.Requested()) {
       FList->setUpdatesEnabled(true);
       return;  // the fetch flag stays set: nothing starts again while closing
     }
@@ -303,13 +305,12 @@ void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records)
     FList->scrollToTop();
   }
   FList->setUpdatesEnabled(true);
-  if (App.IsDebug) AddDebugLog(QStringLiteral("Jma GET count: ") + QString::number(count));
+  if (FSettings && FSettings().Debug) AddDebugLog(QStringLiteral("Jma GET count: ") + QString::number(count));
   FFetching = false;
 }
 
-void TJmaListForm::SetCurrentLocation(const TSiteRec* site) {
+void TJmaListForm::SetCurrentLocation(const TCurrentLocation& here, const TSiteRec* site) {
   if (!site) return;
-  const TCurrentLocation& here = App.CurrentLocation;
   FLocation->setText(here.City + u'(' + here.AreaName + u')');
   FLocationButton->setVisible(here.IsSensor);
   const QImage& glyph = JmaImages::Glyph(ShindoToIconIndex(site->Shindo));
@@ -348,7 +349,7 @@ bool TJmaListForm::CheckVersion(const TJmaListSettings& settings) {
     AddDebugLog(QStringLiteral("SiteVersion=") + QString::number(site) + QStringLiteral("  ExeVersion=") + QString::number(own));
     return own < site;
   } catch (const std::exception& e) {
-    AddErrorLog(LogPlace("CheckVersion"), QString::fromUtf8(e.what()));
+    LogException(LogPlace("CheckVersion"), e);
     return false;
   }
 }

@@ -13,6 +13,8 @@
 
 class QLabel;
 class QListWidget;
+class TClock;
+class TClosing;
 class QProgressBar;
 class QTimer;
 class QToolButton;
@@ -26,6 +28,7 @@ struct TJmaListSettings {
   QString InfoPageURL;  // empty: no version check
   QString ExeVersion;   // our own version text, "a.b.c.build"
   TNetSettings Net;
+  bool Debug = false;   // debug lines in the log
 };
 
 // The earthquake report list of the home page's sub-panel ("地震履歴"): refreshed
@@ -36,13 +39,15 @@ class TJmaListForm : public QWidget {
 
  public:
   using TSettingsSource = std::function<TJmaListSettings()>;
-  // `today` fixes the list window (its local midnight); 0 takes ClockNow.
-  explicit TJmaListForm(TSettingsSource settings, QWidget* parent = nullptr, TDateTime today = 0);
+  // `today` fixes the list window (its local midnight); 0 takes the clock's today.
+  TJmaListForm(TSettingsSource settings, const TClock& clock, const TClosing& closing, QWidget* parent = nullptr,
+               TDateTime today = 0);
   ~TJmaListForm() override;
 
   // The header button "今すぐ更新": starts a refresh unless one runs.
   void SpeedButton1Click();
-  void SetCurrentLocation(const TSiteRec* site);
+  // The user's place (`here`) and the intensity now at its site.
+  void SetCurrentLocation(const TCurrentLocation& here, const TSiteRec* site);
   // Where a report's details open; the list keeps ownership of the record.
   void SetOpenDetails(std::function<void(TJmaRec*)> open) { FOpenDetails = std::move(open); }
   // The drawer's link button: whether it already shows the new-version icon, and
@@ -82,6 +87,8 @@ class TJmaListForm : public QWidget {
   static bool CheckVersion(const TJmaListSettings& settings);
 
   TSettingsSource FSettings;
+  const TClock& FClock;
+  const TClosing& FClosing;
   bool FInited = false;
   QString FLastJson;  // written by the refresh worker only while FFetching holds
   TDateTime FWindowStart = 0;

@@ -73,7 +73,7 @@ TJmaListRows::TAdded TJmaListRows::Add(std::unique_ptr<TJmaRec> rec) {
     FRows.insert(FRows.begin() + 1, std::move(row));
     added.Ok = true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TJmaEqInfoForm.SetListview"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TJmaEqInfoForm.SetListview"), e);
   }
   return added;
 }

@@ -1,6 +1,5 @@
 #include "TJmaMapDrawer.h"
 
-#include "AppState.h"
 #include "SeismicCalc.h"
 #include "TJmaImages.h"
 #include "TLog.h"
@@ -51,10 +50,12 @@ QImage Cut(const QImage& image, const TMapRegion& r) { return image.copy(r.Left,
 
 }  // namespace
 
-std::optional<TPoint> AreaListPoint(int areaCode) {
-  for (const auto& area : App.AreaList)
-    if (area && area->AreaCode == areaCode) return area->MapXY;
-  return std::nullopt;
+TAreaPointLookup AreaPointsOf(const std::vector<TAreaCodeRec>& areas) {
+  return [&areas](int areaCode) -> std::optional<TPoint> {
+    for (const TAreaCodeRec& area : areas)
+      if (area.AreaCode == areaCode) return area.MapXY;
+    return std::nullopt;
+  };
 }
 
 TMapNow DrawMapNow(std::vector<TShindListRec>& entries, TPointF epicenter, const QImage& shindoMap,
@@ -104,7 +105,7 @@ TMapNow DrawMapNow(std::vector<TShindListRec>& entries, TPointF epicenter, const
       painter.drawImage(QRect(e.DispXY.X - Mark / 2, e.DispXY.Y - Mark / 2, Mark, Mark), JmaImages::Glyph(e.ImageIndex));
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TJmaDetailsForm.DrawNow"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TJmaDetailsForm.DrawNow"), e);
   }
   return result;
 }
@@ -141,7 +142,7 @@ QImage DrawShindo(const TJmaRec& rec, std::vector<TShindListRec> entries, const 
     if (region) *region = r;
     return Cut(now.Bitmap, r);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TJmaDetailsForm.DrawShindo"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TJmaDetailsForm.DrawShindo"), e);
     return {};
   }
 }
@@ -169,7 +170,7 @@ QImage DrawWorldMap(const TJmaRec& rec, const QImage& worldMap, QSizeF picture, 
     if (region) *region = r;
     return Cut(map, r);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TJmaDetailsForm.DrawWorldMap"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TJmaDetailsForm.DrawWorldMap"), e);
     return {};
   }
 }

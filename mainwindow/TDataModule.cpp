@@ -1,16 +1,12 @@
 #include "TDataModule.h"
 
+#include "IntensityGlyphs.h"
 #include "MiscPlatform.h"
 
 #include <QImage>
 #include <QToolButton>
 
-namespace {
-const std::array<const char*, TDataModule::GlyphCount> GlyphNames{
-    "Shindo_0_64", "Shindo_-_64",  "Shindo_00_64", "Shindo_1_64",      "Shindo_2_64",    "Shindo_3_64",
-    "Shindo_4_64", "Shindo_5-_64", "Shindo_5+_64", "Shindo_6-_64",     "Shindo_6+_64",   "Shindo_7_64",
-    "EpiCenterInfo_64", "FarEq_64", "Shindo_Info_64", "Shindo_Training_64"};
-}
+static_assert(TDataModule::GlyphCount == IntensityGlyphs::Count);
 
 const TDataModule& TDataModule::Instance() {
   static const TDataModule module;
@@ -26,7 +22,7 @@ TDataModule::TDataModule() {
 }
 
 QString TDataModule::GlyphName(int index) {
-  return index >= 0 && index < GlyphCount ? QString::fromLatin1(GlyphNames[size_t(index)]) : QString();
+  return index >= 0 && index < GlyphCount ? QString::fromLatin1(IntensityGlyphs::Names[size_t(index)]) : QString();
 }
 
 QPixmap TDataModule::Glyph(int index) const {

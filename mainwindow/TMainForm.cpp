@@ -218,7 +218,7 @@ void TMainForm::FormCreate() {
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
-  FMakeSpotList = new TMakeSpotListForm(*FOptions, HostPage(piMakeSiteList));
+  FMakeSpotList = new TMakeSpotListForm(*FOptions, App.Folders.AppFolder, HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
     if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
@@ -240,7 +240,7 @@ void TMainForm::FormCreate() {
   });
 
   // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, HostPage(piVolCam));
+  FVolCam = new TVolCamForm(*FOptions, App.Folders, App.Closing.Token(), HostPage(piVolCam));
   HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
   FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
   FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
@@ -249,7 +249,13 @@ void TMainForm::FormCreate() {
 
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
-  FJmaList = new TJmaListForm([this] { return FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{}; }, FHome);
+  FJmaList = new TJmaListForm(
+      [this] {
+        TJmaListSettings s = FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{};
+        s.Debug = App.IsDebug;
+        return s;
+      },
+      App.Clock, App.Closing, FHome);
   FHome->JmaListHost()->addWidget(FJmaList);
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
@@ -265,7 +271,17 @@ void TMainForm::FormCreate() {
                         : TJmaDetailsSettings{};
       },
       nullptr,
-      HostPage(piJmaDetails));
+      [] {
+        // The areas of the catalogue in use; while the monitor still keeps its area
+        // list apart, that list stands in.
+        PSiteCatalogue catalogue = App.Sites.Get();
+        if (catalogue && !catalogue->Areas.empty()) return catalogue;
+        auto areas = std::make_shared<TSiteCatalogue>();
+        for (const auto& area : App.AreaList)
+          if (area) areas->Areas.push_back(*area);
+        return PSiteCatalogue(std::move(areas));
+      },
+      App.Closing.Token(), HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
   FJmaDetails->SetClientWidth(ClientWidth);
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
@@ -273,7 +289,8 @@ void TMainForm::FormCreate() {
 
   // The training page lends its content to its host page; it creates the
   // monitor's EEW injection queue.
-  FTrainingForm = new TTrainingForm(HostPage(piTraining));
+  FTrainingForm = new TTrainingForm(App.EEWInjectionQueue, App.Clock, App.Closing, App.Folders.AppFolder,
+                                    [] { return App.IsEEWMode.load(); }, HostPage(piTraining));
   HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
   // Recorded episodes play through the monitor (made later, at the first timer tick).
   FTrainingForm->Recordings()->SetControl(

@@ -1,5 +1,6 @@
 #include "TMainMonitorHost.h"
 
+#include "AppState.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
 #include "TImageBox.h"
@@ -71,7 +72,7 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
 }
 
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
-  if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(site);
+  if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(App.CurrentLocation, site);
 }
 
 void TMainMonitorHost::ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) {

@@ -1,6 +1,7 @@
 #include "TMonitorRenderer.h"
 
 #include "AppState.h"
+#include "IntensityGlyphs.h"
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
 #include "TLog.h"
@@ -50,10 +51,6 @@ constexpr std::array<TMapRegion, 9> MapRegions = {{
 constexpr int WindowWidth = 570;
 constexpr int WindowHeight = 690;
 
-constexpr const char* const ShindoIconNames[12] = {"Shindo_0_64",  "Shindo_-_64",  "Shindo_00_64", "Shindo_1_64",
-                                                   "Shindo_2_64",  "Shindo_3_64",  "Shindo_4_64",  "Shindo_5-_64",
-                                                   "Shindo_5+_64", "Shindo_6-_64", "Shindo_6+_64", "Shindo_7_64"};
-
 QImage LoadIcon(const char* name) {
   QImage image;
   LoadBitmapFromResource(QString::fromLatin1(name), &image);
@@ -74,7 +71,8 @@ TMonitorIcons TMonitorIcons::Load() {
   icons.Epicenter = LoadIcon("Epicenter_18");
   icons.Location0 = LoadIcon("Location_Red_18");
   icons.Location1 = LoadIcon("Home_Red_18");
-  for (size_t i = 0; i < icons.Shindo.size(); ++i) icons.Shindo[i] = LoadIcon(ShindoIconNames[i]);
+  static_assert(std::tuple_size_v<decltype(icons.Shindo)> == IntensityGlyphs::IntensityCount);
+  for (size_t i = 0; i < icons.Shindo.size(); ++i) icons.Shindo[i] = LoadIcon(IntensityGlyphs::Names[i]);
   return icons;
 }
 

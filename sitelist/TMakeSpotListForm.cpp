@@ -20,7 +20,8 @@
 #include <algorithm>
 #include <exception>
 
-TMakeSpotListForm::TMakeSpotListForm(TOptions& options, QWidget* parent) : QWidget(parent), FOptions(options) {
+TMakeSpotListForm::TMakeSpotListForm(TOptions& options, const QString& appFolder, QWidget* parent)
+    : QWidget(parent), FOptions(options), FAppFolder(appFolder) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   FBanner = new QLabel(this);
@@ -179,7 +180,7 @@ bool TMakeSpotListForm::Button5Click() {
       if (kept[i]) AddLine(QStringLiteral("%1: kept from the list in use as %2").arg(i).arg(kept[i]->CityName));
 
     AddLine(QStringLiteral("Saving a new YahooSiteList ..."));
-    const QString path = QDir(App.Folders.AppFolder).filePath(TSiteListMaker::FileName(feed->SiteConfigId));
+    const QString path = QDir(FAppFolder).filePath(TSiteListMaker::FileName(feed->SiteConfigId));
     if (!TSiteListMaker::SaveFile(path, TSiteListMaker::FileBytes(*feed, stations, match, kept), &why)) {
       AddLine(QStringLiteral("not saved: ") + why);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), path + QStringLiteral(" not saved: ") + why);
@@ -193,9 +194,9 @@ bool TMakeSpotListForm::Button5Click() {
     if (FSavedHandler) FSavedHandler(path, feed->SiteConfigId);
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QString::fromUtf8(e.what()));
-    Fail(QStringLiteral("サイトリストを作成できませんでした（%1）。").arg(QString::fromUtf8(e.what())),
-         QStringLiteral("作成できませんでした（%1）").arg(QString::fromUtf8(e.what())));
+    LogException(QStringLiteral("TMakeSpotListForm.Button5Click"), e);
+    Fail(QStringLiteral("サイトリストを作成できませんでした（%1）。").arg(ExceptionText(e)),
+         QStringLiteral("作成できませんでした（%1）").arg(ExceptionText(e)));
     return false;
   }
 }

@@ -22,8 +22,9 @@ class TMakeSpotListForm : public QWidget {
   Q_OBJECT
 
  public:
+  // The list is saved in `appFolder`, the program's data folder.
   // `saved(path, id)` is told of every list saved; the main window hands it to the monitor.
-  TMakeSpotListForm(TOptions& options, QWidget* parent = nullptr);
+  TMakeSpotListForm(TOptions& options, const QString& appFolder, QWidget* parent = nullptr);
 
   void SetSavedHandler(std::function<void(const QString& path, int64_t id)> handler) {
     FSavedHandler = std::move(handler);
@@ -62,6 +63,7 @@ class TMakeSpotListForm : public QWidget {
   void Fail(const QString& result, const QString& reason);
 
   TOptions& FOptions;
+  QString FAppFolder;
   std::function<void(const QString&, int64_t)> FSavedHandler;
   std::function<void(const QString&)> FFailedHandler;
   std::atomic<bool> FStop{false};

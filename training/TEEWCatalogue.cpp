@@ -105,7 +105,7 @@ bool TEEWCatalogue::LoadList(const QStringList& lines) {
     FLoaded = true;
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.LoadList"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.LoadList"), e);
   }
   return false;
 }

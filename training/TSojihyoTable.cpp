@@ -64,7 +64,7 @@ void TSojihyoTable::LoadSojihyo(std::unique_ptr<TSojihyoList>& list) {
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("the built-in travel-time table is missing");
     ReadRows(file.readAll(), *list);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.LoadSojihyo"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.LoadSojihyo"), e);
   }
 }
 
@@ -72,7 +72,7 @@ void TSojihyoTable::ClearSojihyo(std::unique_ptr<TSojihyoList>& list) {
   try {
     list.reset();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.ClearSojihyo"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.ClearSojihyo"), e);
   }
 }
 
@@ -88,7 +88,7 @@ bool TSojihyoTable::EEWSecToDistance(const TSojihyoList* list, int32_t depthKm, 
     pRadius = Interpolate(*list, column, false, seconds);
     sRadius = Interpolate(*list, column, true, seconds);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("EEWSecToDistance"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("EEWSecToDistance"), e);
     pRadius = sRadius = 0.0f;
     return false;
   }

@@ -1,7 +1,8 @@
 #include "TTrainingForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TEpicenterTable.h"
 #include "TLog.h"
 
@@ -79,8 +80,16 @@ QToolButton* Expander(const QString& caption, QWidget* parent) {
 
 }  // namespace
 
-TTrainingForm::TTrainingForm(QWidget* parent) : QWidget(parent), FReplay(App.EEWInjectionQueue) {
-  App.EEWInjectionQueue.Create();
+TTrainingForm::TTrainingForm(TQueueSlot<TEEWRec>& injection, const TClock& clock, const TClosing& closing,
+                             const QString& appFolder, std::function<bool()> warningInForce, QWidget* parent)
+    : QWidget(parent),
+      FInjection(injection),
+      FClock(clock),
+      FClosing(closing),
+      FAppFolder(appFolder),
+      FWarningInForce(std::move(warningInForce)),
+      FReplay(injection, [&clock] { return clock.Now(); }, FWarningInForce) {
+  FInjection.Create();
   // The page takes the window's width; its lines never widen the narrow window.
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   // Everything scrolls as one: with the search, the recordings and the details
@@ -126,7 +135,7 @@ TTrainingForm::TTrainingForm(QWidget* parent) : QWidget(parent), FReplay(App.EEW
   FTimer2->setInterval(1000);
   connect(FTimer2, &QTimer::timeout, this, &TTrainingForm::Timer2Timer);
 
-  const QDate today = DateOf(ClockNow());
+  const QDate today = DateOf(FClock.Now());
   FStartDate->setDate(today);
   FEndDate->setDate(today);
   FillPicker();
@@ -141,7 +150,7 @@ TTrainingForm::~TTrainingForm() {
     FMainRec.reset();
     FCatalogue.ClearEEWList();
     // Whatever the monitor has not taken yet goes with the queue.
-    App.EEWInjectionQueue.Detach();
+    FInjection.Detach();
   } catch (...) {
   }
 }
@@ -257,7 +266,7 @@ QWidget* TTrainingForm::BuildEventsTab() {
     ListView1ItemClickEx(row, accessory, FListviewShift);
   });
   v->addWidget(FEventList, 1);
-  FRecordings = new TRecordingsPanel(EpisodeRecording::FolderOf(App.Folders.AppFolder), page);
+  FRecordings = new TRecordingsPanel(EpisodeRecording::FolderOf(FAppFolder), page);
   v->addWidget(FRecordings);
   return page;
 }
@@ -417,7 +426,7 @@ void TTrainingForm::ListView1ItemClickEx(int row, bool accessory, bool modifier)
     if (!(FProcessing && !modifier) && accessory && row >= 0 && size_t(row) < FLines.size()) PrepareDetails(FLines[size_t(row)]);
     FReplay.LoadSojihyo();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.ListView1ItemClickEx"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.ListView1ItemClickEx"), e);
   }
 }
 
@@ -451,7 +460,7 @@ void TTrainingForm::PrepareDetails(const PMainListRec& event) {
       }
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.PrepareDetails"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.PrepareDetails"), e);
   }
 }
 
@@ -469,7 +478,7 @@ void TTrainingForm::SetProcessing(bool processing) {
 void TTrainingForm::Button1Click(bool modifier) {
   // Nothing at all, not even a change of tab, while a warning is shown or a
   // replay runs and no modifier was held.
-  if (App.IsEEWMode || (FReplay.Processing() && !modifier)) return;
+  if ((FWarningInForce && FWarningInForce()) || (FReplay.Processing() && !modifier)) return;
   if (FReplay.Start(FMainRec, modifier)) {
     SetProcessing(true);
     FTimer1->start();
@@ -489,7 +498,7 @@ void TTrainingForm::Timer1Timer() {
     SetProcessing(false);
     return;
   }
-  if (!App.IsClosing) FTimer1->start();
+  if (!FClosing.Requested()) FTimer1->start();
 }
 
 void TTrainingForm::SpeedButton7Click() {
@@ -502,7 +511,7 @@ void TTrainingForm::SpeedButton7Click() {
 
 void TTrainingForm::SetFreeTimer() {
   if (FEventList->count() == 0) return;
-  FFreeTime = IncMilliSecond(ClockNow(), ReleaseAfterMSecs);
+  FFreeTime = IncMilliSecond(FClock.Now(), ReleaseAfterMSecs);
   FTimer2->start();
 }
 
@@ -514,7 +523,7 @@ void TTrainingForm::ResetFreeTimer() {
 void TTrainingForm::Timer2Timer() {
   FTimer2->stop();
   if (FFreeTime <= 0) return;
-  if (ClockNow() <= FFreeTime) {
+  if (FClock.Now() <= FFreeTime) {
     FTimer2->start();
     return;
   }

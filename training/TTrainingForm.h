@@ -7,7 +7,11 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
+
+class TClock;
+class TClosing;
 
 class QAbstractButton;
 class QButtonGroup;
@@ -27,15 +31,19 @@ class QToolButton;
 // through the live monitor. The rules live in TEEWCatalogue and TTrainingReplay;
 // the page forwards the user's actions to them and shows what they return.
 //
-// The page creates the monitor's EEW injection queue and drops whatever is
-// still queued when it goes.
+// The page creates the monitor's EEW injection queue (the slot its owner gives
+// it) and drops whatever is still queued when it goes.
 class TTrainingForm : public QWidget {
   Q_OBJECT
 
  public:
   enum TTab { tbEvents, tbPicker, tbReports };
 
-  explicit TTrainingForm(QWidget* parent = nullptr);
+  // `injection`: the monitor's EEW injection queue; `appFolder`: the program's data
+  // folder (the recordings lie below it); `warningInForce`: whether the monitor
+  // shows a warning now (a drill does not start then).
+  TTrainingForm(TQueueSlot<TEEWRec>& injection, const TClock& clock, const TClosing& closing, const QString& appFolder,
+                std::function<bool()> warningInForce, QWidget* parent = nullptr);
   ~TTrainingForm() override;
 
   // The main window: leaving the page from its event list arms the release of
@@ -106,6 +114,11 @@ class TTrainingForm : public QWidget {
   void SetStatus(const QString& text);
   TSearchFilter Filter() const;
 
+  TQueueSlot<TEEWRec>& FInjection;
+  const TClock& FClock;
+  const TClosing& FClosing;
+  QString FAppFolder;
+  std::function<bool()> FWarningInForce;
   TEEWCatalogue FCatalogue;
   TTrainingReplay FReplay;
   std::vector<PMainListRec> FLines;

@@ -1,6 +1,5 @@
 #include "TTrainingReplay.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
 #include "TEpicenterTable.h"
@@ -21,15 +20,18 @@ int64_t WholeSecondsBetween(TDateTime later, TDateTime earlier) {
 
 }  // namespace
 
-TTrainingReplay::TTrainingReplay(TQueueSlot<TEEWRec>& queue) : FQueue(queue) {}
+TTrainingReplay::TTrainingReplay(TQueueSlot<TEEWRec>& queue, TNow now, TWarningInForce warningInForce)
+    : FQueue(queue), FNow(std::move(now)), FWarningInForce(std::move(warningInForce)) {}
 
 void TTrainingReplay::LoadSojihyo() {
   if (!FSojihyo) TSojihyoTable::LoadSojihyo(FSojihyo);
 }
 
 bool TTrainingReplay::Start(const PMainListRec& event, bool modifier) {
+  // The schedule starts at the moment of the click, not after the tables have loaded.
+  const TDateTime now = FNow();
   // A real or training warning on the monitor takes precedence over a new drill.
-  if (App.IsEEWMode) return FProcessing;
+  if (FWarningInForce && FWarningInForce()) return FProcessing;
   if (FProcessing && !modifier) return FProcessing;
   try {
     if (event) {
@@ -44,7 +46,6 @@ bool TTrainingReplay::Start(const PMainListRec& event, bool modifier) {
       // Reports before the listed origin time move the whole schedule later, so
       // the first of them is due now and their order and spacing stay as issued.
       const int64_t leadSeconds = std::max<int64_t>(0, std::llround((origin - earliest) * SecsPerDay));
-      const TDateTime now = ClockNow();
       const TDateTime replayOrigin = IncSecond(now, leadSeconds);
       const QString id = FormatDateTime(QStringLiteral("yyyymmddhhnnss"), event->OriginTime);
       for (TReportRec* r : reports) {
@@ -66,7 +67,7 @@ bool TTrainingReplay::Start(const PMainListRec& event, bool modifier) {
       FProcessing = true;
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.Button1Click"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.Button1Click"), e);
   }
   return FProcessing;
 }
@@ -88,7 +89,7 @@ void TTrainingReplay::MakeCurrent(TDateTime now) {
 
 TTrainingReplay::TTick TTrainingReplay::Tick() {
   if (!FProcessing) return TTick::Ended;
-  const TDateTime now = ClockNow();
+  const TDateTime now = FNow();
   if (now >= FNextReportTime && !FTimeTableList.empty()) {
     if (FCurrentReportNo == 0) {
       MakeCurrent(now);
@@ -139,14 +140,14 @@ bool TTrainingReplay::PostCancelReport() {
     FTimeTableList.clear();
     End();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TTrainingForm.PostCancelReport;"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TTrainingForm.PostCancelReport;"), e);
   }
   return true;
 }
 
 void TTrainingReplay::Radii(const TTimeTableRec& entry, float& pRadius, float& sRadius) const {
   pRadius = sRadius = 0.0f;
-  const int64_t seconds = WholeSecondsBetween(ClockNow(), entry.OriginTime);
+  const int64_t seconds = WholeSecondsBetween(FNow(), entry.OriginTime);
   // Before the replayed origin there is no front to draw.
   if (seconds <= 0 || !entry.ReportRec) return;
   if (!TSojihyoTable::EEWSecToDistance(FSojihyo.get(), entry.ReportRec->DepthInt, pRadius, sRadius, float(seconds)))

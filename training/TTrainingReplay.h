@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 // One scheduled report of a replay. It holds its event, so the report it points
@@ -26,7 +27,8 @@ struct TTimeTableRec {
 // The replay of one catalogue event as if its warnings were arriving now: the
 // time table, the 100 ms tick that makes each report current in turn and posts
 // it into the monitor's EEW injection queue, the cancel report and the details
-// text. Time is ClockNow throughout, so a test drives it with the clock offset.
+// text. Time is the clock it is given throughout, read once per operation, so a
+// test drives it with a time it sets exactly.
 //
 // Report times keep their signed distance from the event's origin time. Where
 // reports lie before the listed origin time (a warning that began on an earlier
@@ -38,7 +40,12 @@ class TTrainingReplay {
  public:
   enum class TTick { Waiting, Posted, Ended };
 
-  explicit TTrainingReplay(TQueueSlot<TEEWRec>& queue);
+  using TNow = std::function<TDateTime()>;
+  using TWarningInForce = std::function<bool()>;
+
+  // `now` is the program's clock; `warningInForce` says whether the monitor
+  // shows a warning (real or training) now. Unset, none ever is.
+  TTrainingReplay(TQueueSlot<TEEWRec>& queue, TNow now, TWarningInForce warningInForce = {});
 
   // Starts a replay of `event` (Button1Click). Nothing while the monitor shows a
   // warning, nor while a replay runs unless `modifier` (the new reports are then
@@ -51,7 +58,7 @@ class TTrainingReplay {
   // and an empty time table. False when no replay ran.
   bool PostCancelReport();
 
-  // The training warning of an entry as the monitor receives it, radii for ClockNow.
+  // The training warning of an entry as the monitor receives it, radii for now.
   std::unique_ptr<TEEWRec> TrainingReport(const TTimeTableRec& entry) const;
   // The text of the details box for an entry.
   QString ReportDetails(const TTimeTableRec& entry) const;
@@ -77,6 +84,8 @@ class TTrainingReplay {
   void Radii(const TTimeTableRec& entry, float& pRadius, float& sRadius) const;
 
   TQueueSlot<TEEWRec>& FQueue;
+  TNow FNow;
+  TWarningInForce FWarningInForce;
   std::unique_ptr<TSojihyoList> FSojihyo;
   std::deque<TTimeTableRec> FTimeTableList;
   bool FProcessing = false;

@@ -177,7 +177,7 @@ QByteArray TAnimatedGif::GetGifStream(const QImage& frame, const QImage* previou
   } catch (const std::exception& e) {
     if (gif) EGifCloseFile(gif, nullptr);
     if (map) GifFreeMapObject(map);
-    AddErrorLog(QStringLiteral("(TAnimatedGif)GetGifStream"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("(TAnimatedGif)GetGifStream"), e);
     return QByteArray();
   }
 }
@@ -250,7 +250,7 @@ void TAnimatedGif::AddComment(const QString& comment) {
     for (qsizetype at = 0; at < bytes.size(); at += 255) item->Comment->SubBlocks.push_back(bytes.mid(at, 255));
     FBlockList.push_back(std::move(item));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TCommentExtension.Create"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TCommentExtension.Create"), e);
   }
 }
 
@@ -302,7 +302,7 @@ bool TAnimatedGif::AddImage(const QImage& source, int frameDisplayTime) {
     if (FOptimize) FLastBitmap = bitmap;
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TAnimatedGif.AddImage"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TAnimatedGif.AddImage"), e);
     return false;
   }
 }
@@ -357,7 +357,7 @@ QByteArray TAnimatedGif::EncodeNow() const {
     out.append(char(0x3B));
     return out;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TAnimatedGif.EncodeNow"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TAnimatedGif.EncodeNow"), e);
     return QByteArray();
   }
 }

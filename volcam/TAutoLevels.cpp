@@ -110,7 +110,7 @@ QImage DoAutoLevels(const QImage& image, int minRange) {
       }
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("VolCamUnit.DoAutoLevels"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("VolCamUnit.DoAutoLevels"), e);
   }
   return copy;
 }

@@ -1,6 +1,5 @@
 #include "TVolCamFetcher.h"
 
-#include "AppState.h"
 #include "THttpClient.h"
 #include "TLog.h"
 
@@ -21,17 +20,24 @@
 
 namespace {
 
-std::unique_ptr<THttpClient> ClientFor(const TNetSettings& net, std::stop_token stop) {
+// A batch stops when it is asked to or when the program closes.
+struct TBatchStop {
+  std::stop_token Batch;
+  std::stop_token Closing;
+  bool Requested() const { return Batch.stop_requested() || Closing.stop_requested(); }
+};
+
+std::unique_ptr<THttpClient> ClientFor(const TNetSettings& net, TBatchStop stop) {
   auto client = NewHTTPClient(net);
-  client->SetAbortCheck([stop] { return stop.stop_requested() || App.IsClosing.load(); });
+  client->SetAbortCheck([stop] { return stop.Requested(); });
   return client;
 }
 
-bool Stopping(std::stop_token stop) { return stop.stop_requested() || App.IsClosing.load(); }
+bool Stopping(const TBatchStop& stop) { return stop.Requested(); }
 
 // Runs `item(i)` for i in 0..count-1 on `workers` threads started `gapMs`
 // apart, each pausing `pauseMs` between its items; returns when all are done.
-void FanOut(int count, const TVolCamFetcher::TConfig& config, std::stop_token stop,
+void FanOut(int count, const TVolCamFetcher::TConfig& config, TBatchStop stop,
             const std::function<void(THttpClient&, int)>& item) {
   std::atomic<int> next{0};
   std::vector<std::jthread> workers;
@@ -44,7 +50,7 @@ void FanOut(int count, const TVolCamFetcher::TConfig& config, std::stop_token st
         try {
           item(*client, i);
         } catch (const std::exception& e) {
-          AddErrorLog(QStringLiteral("TVolCamFetcher.Worker"), QString::fromUtf8(e.what()));
+          LogException(QStringLiteral("TVolCamFetcher.Worker"), e);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(config.PauseMs));
       }
@@ -62,7 +68,7 @@ QString PageText(THttpClient& client, const QString& url, const TNetSettings& ne
 
 }  // namespace
 
-TVolCamFetcher::TVolCamFetcher(QObject* parent) : QObject(parent) {}
+TVolCamFetcher::TVolCamFetcher(std::stop_token closing, QObject* parent) : QObject(parent), FClosing(std::move(closing)) {}
 
 TVolCamFetcher::~TVolCamFetcher() {
   if (FThread.joinable()) {
@@ -80,6 +86,10 @@ bool TVolCamFetcher::Start(std::function<void(std::stop_token)> job) {
 }
 
 void TVolCamFetcher::Finished() { FBusy = false; }
+
+void TVolCamFetcher::Stop() {
+  if (FBusy && FThread.joinable()) FThread.request_stop();
+}
 
 bool TVolCamFetcher::AcceptImage(TImageRec& rec, const QByteArray& body, const TConfig& config) {
   const auto refuse = [&](const QString& why) {
@@ -154,7 +164,8 @@ void TVolCamFetcher::PruneCache(const QString& cameraFolder, int maxImages) {
 }
 
 bool TVolCamFetcher::FetchCatalogue(const TConfig& config, TCatalogueDone done) {
-  return Start([this, config, done = std::move(done)](std::stop_token stop) {
+  return Start([this, config, done = std::move(done)](std::stop_token batch) {
+    const TBatchStop stop{batch, FClosing};
     auto cameras = std::make_shared<std::vector<std::unique_ptr<TVolCam>>>();
     try {
       auto client = ClientFor(config.Net, stop);
@@ -171,19 +182,20 @@ bool TVolCamFetcher::FetchCatalogue(const TConfig& config, TCatalogueDone done) 
         cam.Thumbnail = std::move(thumb);
       });
     } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("TVolCamForm.SetMainList_0"), QString::fromUtf8(e.what()));
+      LogException(QStringLiteral("TVolCamForm.SetMainList_0"), e);
     }
-    if (Stopping(stop)) return;
-    QMetaObject::invokeMethod(this, [this, cameras, done] {
+    const bool stopped = Stopping(stop);
+    QMetaObject::invokeMethod(this, [this, cameras, done, stopped] {
       Finished();
-      done(std::move(*cameras));
+      done(std::move(*cameras), stopped);
     }, Qt::QueuedConnection);
   });
 }
 
 bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl, const QString& cameraFolder,
                                  TImagesDone done) {
-  return Start([this, config, cameraUrl, cameraFolder, done = std::move(done)](std::stop_token stop) {
+  return Start([this, config, cameraUrl, cameraFolder, done = std::move(done)](std::stop_token batch) {
+    const TBatchStop stop{batch, FClosing};
     auto images = std::make_shared<std::vector<std::unique_ptr<TImageRec>>>();
     QString volInfo;
     try {
@@ -215,12 +227,12 @@ bool TVolCamFetcher::FetchImages(const TConfig& config, const QString& cameraUrl
       });
       PruneCache(cameraFolder, config.MaxImages);
     } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("TVolCamForm.UpdateDetailsImages_0"), QString::fromUtf8(e.what()));
+      LogException(QStringLiteral("TVolCamForm.UpdateDetailsImages_0"), e);
     }
-    if (Stopping(stop)) return;
-    QMetaObject::invokeMethod(this, [this, images, volInfo, done] {
+    const bool stopped = Stopping(stop);
+    QMetaObject::invokeMethod(this, [this, images, volInfo, done, stopped] {
       Finished();
-      done(std::move(*images), volInfo);
+      done(std::move(*images), volInfo, stopped);
     }, Qt::QueuedConnection);
   });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,8 @@ class THttpClient;
 // between items); the records it fills belong to the batch until it has ended,
 // and are then handed to the user-interface thread. A new batch is refused
 // while one runs, so no worker ever holds a record that someone else freed.
+// Every batch reports its end, also a stopped one (with what it had by then):
+// only then is the fetcher free for the next.
 class TVolCamFetcher : public QObject {
   Q_OBJECT
 
@@ -36,13 +39,18 @@ class TVolCamFetcher : public QObject {
     QString CacheFolder;
     int MaxImages = 30;
   };
-  using TCatalogueDone = std::function<void(std::vector<std::unique_ptr<TVolCam>> cameras)>;
-  using TImagesDone = std::function<void(std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfoUrl)>;
+  // `stopped`: the batch was stopped before it had fetched everything.
+  using TCatalogueDone = std::function<void(std::vector<std::unique_ptr<TVolCam>> cameras, bool stopped)>;
+  using TImagesDone =
+      std::function<void(std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfoUrl, bool stopped)>;
 
-  explicit TVolCamFetcher(QObject* parent = nullptr);
+  // `closing` stops every batch when the program closes.
+  explicit TVolCamFetcher(std::stop_token closing = {}, QObject* parent = nullptr);
   ~TVolCamFetcher() override;
 
   bool Busy() const { return FBusy; }
+  // Asks the running batch to stop; it still reports its end (as stopped).
+  void Stop();
   // False (nothing started) while a batch runs.
   bool FetchCatalogue(const TConfig& config, TCatalogueDone done);
   // `cameraFolder` is where the camera's images are kept (see TConfig::CacheFolder); empty keeps none.
@@ -68,6 +76,7 @@ class TVolCamFetcher : public QObject {
   bool Start(std::function<void(std::stop_token)> job);
   void Finished();
 
+  std::stop_token FClosing;
   bool FBusy = false;
   std::jthread FThread;
 };

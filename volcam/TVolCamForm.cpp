@@ -1,6 +1,5 @@
 #include "TVolCamForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "TAnimatedGif.h"
@@ -55,8 +54,6 @@ bool Usable(const TImageRec* rec) {
   return rec && !rec->Bitmap.isNull() && rec->Bitmap.width() >= 100 && rec->Bitmap.width() > rec->Bitmap.height();
 }
 
-QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -93,7 +90,8 @@ void TVolImageBox::mousePressEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------
 
-TVolCamForm::TVolCamForm(TOptions& options, QWidget* parent) : QWidget(parent), FOptions(options) {
+TVolCamForm::TVolCamForm(TOptions& options, const TAppFolders& folders, std::stop_token closing, QWidget* parent)
+    : QWidget(parent), FOptions(options), FFolders(folders), FClosing(closing), FFetcher(closing) {
   FNoImage = QImage(QStringLiteral(":/kelvor/NoImage2"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +118,7 @@ TVolCamForm::~TVolCamForm() {
   try {
     ClearImageBoxes();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TVolCamForm.FormDestroy"), ErrorText(e));
+    LogException(QStringLiteral("TVolCamForm.FormDestroy"), e);
   }
 }
 
@@ -322,10 +320,6 @@ TVolCamFetcher::TConfig TVolCamForm::Config() const {
   return c;
 }
 
-QString TVolCamForm::PicturesFolder() const {
-  return App.Folders.PicturesFolder.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Pictures")) : App.Folders.PicturesFolder;
-}
-
 void TVolCamForm::Say(const QString& text) {
   if (FMessage)
     FMessage(text);
@@ -344,8 +338,9 @@ void TVolCamForm::UpdateData() {
     if (!FVolCamList.empty()) return;
     FUrlLabel->setText(FOptions.VolCam().MainURL());
     FUrlLabel->setCursorPosition(0);
-    FFetcher.FetchCatalogue(Config(), [this](std::vector<std::unique_ptr<TVolCam>> cameras) {
-      CatalogueArrived(std::move(cameras));
+    FFetcher.FetchCatalogue(Config(), [this](std::vector<std::unique_ptr<TVolCam>> cameras, bool stopped) {
+      // A stopped batch leaves the page as it is; the next visit fetches the whole catalogue.
+      if (!stopped) CatalogueArrived(std::move(cameras));
     });
   } else if (FCurrentVolCamRec) {
     OpenCamera(FCurrentVolCamRec);
@@ -429,8 +424,9 @@ void TVolCamForm::OpenCamera(TVolCam* cam) {
     UpdateDetailsTab();
   }
   FFetcher.FetchImages(config, url, folder,
-                       [this, url](std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfo) {
-                         ImagesArrived(url, std::move(images), volInfo);
+                       [this, url](std::vector<std::unique_ptr<TImageRec>> images, const QString& volInfo,
+                                   bool stopped) {
+                         if (!stopped) ImagesArrived(url, std::move(images), volInfo);
                        });
 }
 
@@ -494,7 +490,7 @@ void TVolCamForm::UpdateDetailsTab() {
     FThinBar->setValue(x);
     if (FGifBox->isChecked()) OpenGifExpander(true);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TVolCamForm.UpdateDetailsTab"), ErrorText(e));
+    LogException(QStringLiteral("TVolCamForm.UpdateDetailsTab"), e);
   }
 }
 
@@ -533,7 +529,7 @@ void TVolCamForm::ImageSelected(TImageRec* rec) {
         FStrip->horizontalScrollBar()->setValue(rec->ImageBox->x());
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TVolCamForm.ImageSelected"), ErrorText(e));
+    LogException(QStringLiteral("TVolCamForm.ImageSelected"), e);
   }
 }
 
@@ -636,7 +632,7 @@ void TVolCamForm::TogglePlay() {
 void TVolCamForm::PlayTick() {
   FPlayTimer->stop();
   const bool shown = !FVisibleCheck || FVisibleCheck();
-  if (!App.IsClosing && shown && FTabs->currentIndex() == 1 && FCurrentDetailRec && FCurrentDetailRec->Index > 0 &&
+  if (!FClosing.stop_requested() && shown && FTabs->currentIndex() == 1 && FCurrentDetailRec && FCurrentDetailRec->Index > 0 &&
       FCurrentBoxIndex + 1 < int(FImageBoxList.size())) {
     SelectBox(FCurrentBoxIndex + 1);
     if (FCurrentDetailRec && FCurrentDetailRec->Index > 0) {
@@ -651,7 +647,7 @@ void TVolCamForm::SetAutoLevel(bool on) { FAutoLevel->setChecked(on); }
 
 QString TVolCamForm::SaveShownImage() {
   if (FShown.isNull() || !FCurrentVolCamRec || !FCurrentDetailRec) return QString();
-  const QString folder = PicturesFolder();
+  const QString folder = FFolders.Pictures();
   QDir().mkpath(folder);
   const QString name = SafeFileNamePart(FCurrentVolCamRec->Name) + u'_' +
                        FormatDateTime(QStringLiteral("yyyymmdd-hhnnss"), FCurrentDetailRec->DateTime) +
@@ -689,23 +685,14 @@ void TVolCamForm::StepFrameTime(bool last, int delta) {
   if (delta > 0 && v >= 100 && v <= top - 100) field->setText(QString::number(v + 100));
 }
 
-int TVolCamForm::FramePosition(const QString& text) {
-  const QStringList parts = text.trimmed().split(u'/');
-  if (parts.size() != 2) return -1;
-  bool ok = false;
-  const int n = parts[0].toInt(&ok);
-  return ok ? n - 1 : -1;
-}
-
 QString TVolCamForm::MakeGif() {
   try {
     // The writer brings its own GIF encoder (giflib), so GIF is always available.
     if (!FCurrentVolCamRec) return QString();
     const auto& list = FCurrentVolCamRec->ImageList;
-    const int count = int(list.size());
-    const int s = FramePosition(FGifStart->text());
-    const int e = FramePosition(FGifEnd->text());
-    if (!(s >= 1 && s <= count - 1 && e >= 0 && e <= count - 2 && e < s)) return QString();
+    const std::optional<TGifRange> range = GifRange(FGifStart->text(), FGifEnd->text(), int(list.size()));
+    if (!range) return QString();
+    const int s = range->First, e = range->Last;
     TAnimatedGif gif(FGifComment->text(), FGifLoop->isChecked() ? 99 : -1, true);
     const int frame = FGifFrameTime->text().toInt();
     const int lastFrame = FGifLastFrameTime->text().toInt();
@@ -719,14 +706,14 @@ QString TVolCamForm::MakeGif() {
     // The name is the user's, but the file stays in the pictures folder.
     QString name = SafeFileNamePart(QFileInfo(FGifFileName->text()).fileName());
     if (!name.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive)) name += QStringLiteral(".gif");
-    const QString folder = PicturesFolder();
+    const QString folder = FFolders.Pictures();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(name);
     if (!gif.SaveToFile(path)) return QString();
     Say(QStringLiteral("File saved as \"%1\"").arg(path));
     return path;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TVolCamForm.SpeedButton9Click"), ErrorText(e));
+    LogException(QStringLiteral("TVolCamForm.SpeedButton9Click"), e);
     return QString();
   }
 }
@@ -741,6 +728,8 @@ bool TVolCamForm::BackToList() {
 
 void TVolCamForm::ClearAll() {
   StopPlay();
+  // Leaving the page stops a running batch; it ends (and frees the fetcher) at once.
+  FFetcher.Stop();
   // While a batch runs its records are the batch's own; the list here can go.
   ClearImageBoxes();
   FCurrentVolCamRec = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TAppFolders.h"
 #include "TVolCamFetcher.h"
 #include "VolCamRecords.h"
 
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class QButtonGroup;
@@ -58,7 +60,9 @@ class TVolCamForm : public QWidget {
   Q_OBJECT
 
  public:
-  TVolCamForm(TOptions& options, QWidget* parent = nullptr);
+  // `folders`: where pictures and GIFs are saved; `closing`: the program is closing
+  // (batches and playback stop).
+  TVolCamForm(TOptions& options, const TAppFolders& folders, std::stop_token closing, QWidget* parent = nullptr);
   ~TVolCamForm() override;
 
   // Where messages for the user go (the main window's notice band); a message box when unset.
@@ -117,8 +121,6 @@ class TVolCamForm : public QWidget {
   void StepFrameTime(bool last, int delta);
   // Makes the GIF; the written path, or empty when nothing was made.
   QString MakeGif();
-  // A frame field's text ("n/m") as a list position; -1 for any other text.
-  static int FramePosition(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,9 +141,10 @@ class TVolCamForm : public QWidget {
   void OpenGifExpander(bool open);
   void Say(const QString& text);
   TVolCamFetcher::TConfig Config() const;
-  QString PicturesFolder() const;
 
   TOptions& FOptions;
+  TAppFolders FFolders;
+  std::stop_token FClosing;
   TVolCamFetcher FFetcher;
   std::function<void(const QString&)> FMessage;
   std::function<bool()> FVisibleCheck;

@@ -111,3 +111,18 @@ QString SafeFileNamePart(const QString& name) {
   safe = safe.mid(start, 80).trimmed();
   return safe.isEmpty() ? QStringLiteral("camera") : safe;
 }
+
+int GifFramePosition(const QString& text) {
+  const QStringList parts = text.trimmed().split(u'/');
+  if (parts.size() != 2) return -1;
+  bool ok = false;
+  const int n = parts[0].toInt(&ok);
+  return ok ? n - 1 : -1;
+}
+
+std::optional<TGifRange> GifRange(const QString& startText, const QString& endText, int count) {
+  const int first = GifFramePosition(startText);
+  const int last = GifFramePosition(endText);
+  if (!(first >= 1 && first <= count - 1 && last >= 0 && last <= count - 2 && last < first)) return std::nullopt;
+  return TGifRange{first, last};
+}

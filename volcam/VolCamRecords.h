@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TVolImageBox;
@@ -57,6 +58,21 @@ struct TCameraPage {
 // (the path below `imageUrl`) and `file_array.push('<relative>.jpg')` (resolved
 // against the page's own address). Only http and https addresses are kept.
 TCameraPage ParseCameraPage(const QString& page, const QString& pageUrl, const QString& imageUrl);
+
+// A frame field's text ("n/m", as the viewer's counter shows it) as a list
+// position (n - 1); -1 for any other text.
+int GifFramePosition(const QString& text);
+
+// The images of a GIF: list positions from First (the older end) down to Last
+// (the newer), the list being newest first.
+struct TGifRange {
+  int First = 0;
+  int Last = 0;
+  friend bool operator==(const TGifRange&, const TGifRange&) = default;
+};
+// The range the start and end fields name in a list of `count` images; none
+// unless both name images of the list and the start is older than the end.
+std::optional<TGifRange> GifRange(const QString& startText, const QString& endText, int count);
 
 // A camera name made safe as part of a file name: no folder separators, no
 // characters that file systems refuse, no leading dots, at most 80 characters.

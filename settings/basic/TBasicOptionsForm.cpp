@@ -7,6 +7,7 @@
 #include "TAreaCodeLocation.h"
 #include "TEdgeGate.h"
 #include "THttpClient.h"
+#include "TLocationGrid.h"
 #include "TLog.h"
 #include "TMapWebView.h"
 #include "TOptions.h"
@@ -525,25 +526,23 @@ void TBasicOptionsForm::LoadLocationGrid() {
 
 bool TBasicOptionsForm::ApplyLocationTab() {
   // Every number is checked before anything is stored, so a bad row changes nothing.
-  bool okLat = false, okLon = false, okCode = false, okAmp = false;
-  const float lat = GridText(0).toFloat(&okLat);
-  const float lon = GridText(1).toFloat(&okLon);
-  const int code = GridText(3).toInt(&okCode);
-  const float amp = GridText(6).toFloat(&okAmp);
-  if (!(okLat && okLon && okCode && okAmp)) {
+  std::array<QString, TLocationGrid::Rows> rows;
+  for (int r = 0; r < TLocationGrid::Rows; ++r) rows[size_t(r)] = GridText(r);
+  const std::optional<TLocationGrid> grid = TLocationGrid::Read(rows);
+  if (!grid) {
     AddErrorLog(QStringLiteral("TBasicOptionsForm.ApplyLocation"),
                 QStringLiteral("not a number: %1,%2,%3,%4").arg(GridText(0), GridText(1), GridText(3), GridText(6)));
     SetStatus(QStringLiteral("数値でない項目があるため適用できません"));
     return false;
   }
   TOptionsLocation& loc = FOptions.Location();
-  loc.SetLatitude(lat);
-  loc.SetLongitude(lon);
-  loc.SetAreaName(GridText(2));
-  loc.SetAreaCode(code);
-  loc.SetPrefecture(GridText(4));
-  loc.SetCity(GridText(5));
-  loc.SetAmpFactor(amp);
+  loc.SetLatitude(grid->Latitude);
+  loc.SetLongitude(grid->Longitude);
+  loc.SetAreaName(grid->AreaName);
+  loc.SetAreaCode(grid->AreaCode);
+  loc.SetPrefecture(grid->Prefecture);
+  loc.SetCity(grid->City);
+  loc.SetAmpFactor(grid->AmpFactor);
   SetStatus(QString());
   SetPending(false);
   // The monitor's marker, countdown and estimate follow at once.

@@ -1,6 +1,7 @@
 // libFuzzer target for the catalogue of past warnings: any text loads without a
 // crash; a load that succeeds gives events whose reports belong to them, and a
 // replay of the first event posts only well-formed training reports.
+#include "DateTimeUtils.h"
 #include "FuzzSupport.h"
 #include "TEEWCatalogue.h"
 #include "TTrainingReplay.h"
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (catalogue.EEWList().empty()) return 0;
   TQueueSlot<TEEWRec> queue;
   queue.Create();
-  TTrainingReplay replay(queue);
+  // A fixed clock: the replay runs the same for the same input.
+  TTrainingReplay replay(queue, [] { return EncodeDateTime(2026, 3, 1, 12, 0, 0); });
   replay.Start(catalogue.EEWList().front(), false);
   for (int i = 0; i < 3; ++i) replay.Tick();
   while (std::unique_ptr<TEEWRec> rec = QueuePop(queue)) {

@@ -1,6 +1,7 @@
 // libFuzzer target for the volcano-camera pages: the catalogue and a camera page
 // are read from any text; every camera has a region from the page's own counter
-// and every image address is an http(s) address.
+// and every image address is an http(s) address. The GIF fields' range always
+// lies inside the list.
 #include "FuzzSupport.h"
 #include "VolCamRecords.h"
 
@@ -28,5 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const QString safe = SafeFileNamePart(text);
   FUZZ_CHECK(!safe.isEmpty() && !safe.contains(u'/') && !safe.startsWith(u'.') && safe.size() <= 80);
+  // The text split at its first line break as the two frame fields, of a list of up to 30 images.
+  const int count = size > 0 ? data[0] % 31 : 0;
+  const qsizetype cut = text.indexOf(u'\n');
+  const auto range = GifRange(text.left(cut), cut < 0 ? QString() : text.mid(cut + 1), count);
+  if (range) FUZZ_CHECK(range->Last >= 0 && range->Last < range->First && range->First < count);
   return 0;
 }

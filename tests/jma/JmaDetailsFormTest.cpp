@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "JmaTestSupport.h"
 #include "TJmaDetailsForm.h"
 #include "TJmaEqList.h"
@@ -6,7 +5,7 @@
 #include "TJmaLocalServer.h"
 #include "TJmaMapDrawer.h"
 #include "TMapLayer.h"
-#include "TSiteListLoader.h"
+#include "TClosing.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +22,14 @@ QString BigDetail() { return QStringLiteral("bosai/20210218214600_20210218214309
 class JmaDetailsFormTest : public ::testing::Test {
  protected:
   JmaDetailsFormTest() : FServer(JmaTestData(QStringLiteral("bosai"))) {
-    if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
+    auto catalogue = std::make_shared<TSiteCatalogue>();
+    catalogue->Areas = BuiltInAreas();
+    FCatalogue = catalogue;
     TJmaDetailsSettings s;
     s.JmaURL = FServer.BaseUrl();
     s.Net.TimeOutMs = 5000;
-    FForm = std::make_unique<TJmaDetailsForm>([s] { return s; }, &FLayer);
+    FForm = std::make_unique<TJmaDetailsForm>([s] { return s; }, &FLayer, [this] { return FCatalogue; },
+                                              FClosing.Token());
     FForm->SetShowPage([this] { ++FPageShown; });
     FForm->resize(320, 560);
     FForm->show();
@@ -58,6 +60,8 @@ class JmaDetailsFormTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
+  PSiteCatalogue FCatalogue;
+  TClosing FClosing;
   TMapLayer FLayer{TMapLayer::TakeSnapshot()};
   TJmaLocalServer FServer;
   std::unique_ptr<TJmaDetailsForm> FForm;

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "JmaTestSupport.h"
 #include "SeismicCalc.h"
@@ -7,7 +6,6 @@
 #include "TJmaImages.h"
 #include "TJmaMapDrawer.h"
 #include "TJmaTelegram.h"
-#include "TSiteListLoader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +41,7 @@ bool Holds(const TMapRegion& r, TPoint p) { return p.X >= r.Left && p.X < r.Righ
 
 class JmaDetailsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    TTempAppFolder folder;  // the loader logs a line
-    if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(BuiltInAreas().empty()); }
 };
 
 }  // namespace
@@ -81,12 +76,12 @@ TEST_F(JmaDetailsTest, TheIntensityMapRegionHoldsEveryPlacedAreaAndIsAtLeast320B
   const TJmaRec rec = ReportOf(BigVXSE53);
   std::vector<TShindListRec> entries = MapEntries(IntensityTree(rec.Intensity));
   const QImage map = BlankMap();
-  const JmaMapDrawer::TMapNow now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, map);
+  const JmaMapDrawer::TMapNow now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, map, JmaMapDrawer::AreaPointsOf(BuiltInAreas()));
   ASSERT_FALSE(now.Bitmap.isNull());
   EXPECT_GE(now.Region.Width(), 320);
   EXPECT_GE(now.Region.Height(), 160);
   for (const TShindListRec& e : entries) {
-    const auto at = JmaMapDrawer::AreaListPoint(e.AreaCode);
+    const auto at = JmaMapDrawer::AreaPointsOf(BuiltInAreas())(e.AreaCode);
     ASSERT_TRUE(at) << e.AreaCode;
     EXPECT_EQ(e.DispXY, *at);
     EXPECT_TRUE(Holds(now.Region, *at)) << e.Caption.toStdString();
@@ -97,7 +92,7 @@ TEST_F(JmaDetailsTest, TheIntensityMapRegionHoldsEveryPlacedAreaAndIsAtLeast320B
   // Fitted to a 320 x 160 picture the region keeps the picture's proportions.
   TMapRegion fitted;
   const QImage picture = JmaMapDrawer::DrawShindo(rec, MapEntries(IntensityTree(rec.Intensity)), map, QSizeF(320, 160),
-                                                  JmaMapDrawer::AreaListPoint, &fitted);
+                                                  JmaMapDrawer::AreaPointsOf(BuiltInAreas()), &fitted);
   EXPECT_EQ(picture.size(), QSize(fitted.Width(), fitted.Height()));
   EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), 2.0, 0.02);
 }
@@ -112,16 +107,16 @@ TEST_F(JmaDetailsTest, AnUnknownAreaIsInTheTreeButNeitherDrawnNorWidensTheRegion
   EXPECT_EQ(tree[2].Children.at(0).AreaCode, 999);
 
   std::vector<TShindListRec> entries = MapEntries(tree);
-  const auto now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, BlankMap());
+  const auto now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, BlankMap(), JmaMapDrawer::AreaPointsOf(BuiltInAreas()));
   for (const TShindListRec& e : entries)
     if (e.AreaCode == 999) EXPECT_EQ(e.DispXY, (TPoint{0, 0}));
   // The region is that of the other areas alone.
   std::vector<TShindListRec> known = MapEntries(tree);
   std::erase_if(known, [](const TShindListRec& e) { return e.AreaCode == 999; });
-  const auto without = JmaMapDrawer::DrawMapNow(known, rec.Epicenter, BlankMap());
+  const auto without = JmaMapDrawer::DrawMapNow(known, rec.Epicenter, BlankMap(), JmaMapDrawer::AreaPointsOf(BuiltInAreas()));
   EXPECT_EQ(now.Region, without.Region);
   // And nothing is drawn where the area lies, nor in the map's corner.
-  const TPoint iwate = *JmaMapDrawer::AreaListPoint(213);
+  const TPoint iwate = *JmaMapDrawer::AreaPointsOf(BuiltInAreas())(213);
   EXPECT_EQ(now.Bitmap.copy(iwate.X - 9, iwate.Y - 9, 18, 18), BlankMap().copy(iwate.X - 9, iwate.Y - 9, 18, 18));
   EXPECT_EQ(now.Bitmap.copy(0, 0, 18, 18), BlankMap().copy(0, 0, 18, 18));
 }
@@ -208,7 +203,7 @@ TEST_F(JmaDetailsTest, EpicentrePicturesNeedAnEpicentreOnTheMap) {
   for (const Case& c : cases) {
     rec.Epicenter = c.epicenter;
     TMapRegion region;
-    const QImage image = JmaMapDrawer::DrawShindo(rec, {}, BlankMap(), QSizeF(320, 160), JmaMapDrawer::AreaListPoint, &region);
+    const QImage image = JmaMapDrawer::DrawShindo(rec, {}, BlankMap(), QSizeF(320, 160), JmaMapDrawer::AreaPointsOf(BuiltInAreas()), &region);
     EXPECT_EQ(!image.isNull(), c.picture) << c.epicenter.X << "," << c.epicenter.Y;
     if (c.picture) EXPECT_NEAR(double(region.Width()) / region.Height(), 2.0, 0.02);
   }

@@ -1,6 +1,8 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
 #include "JmaTestSupport.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TJmaListForm.h"
 #include "TJmaLocalServer.h"
 #include "TLayoutCheck.h"
@@ -30,7 +32,7 @@ class JmaListFormTest : public ::testing::Test {
     s.JmaURL = FServer.BaseUrl() + u'/';
     s.Net.TimeOutMs = 5000;
     FSettings = s;
-    auto form = std::make_unique<TJmaListForm>([this] { return FSettings; }, nullptr, SampleToday());
+    auto form = std::make_unique<TJmaListForm>([this] { return FSettings; }, FClock, FClosing, nullptr, SampleToday());
     form->resize(320, 400);
     form->show();
     return form;
@@ -53,6 +55,8 @@ class JmaListFormTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
+  TClock FClock;
+  TClosing FClosing;
   TJmaLocalServer FServer;
   TJmaListSettings FSettings;
 };
@@ -142,13 +146,13 @@ TEST_F(JmaListFormTest, TheTimerRefreshesWhenTheIntervalHasPassed) {
   auto form = MakeForm(true, 1);
   EXPECT_TRUE(form->RefreshHint().startsWith(QStringLiteral("今すぐ更新 - 次の自動更新は")));
   // The first automatic refresh is due one interval after creation.
-  EXPECT_NEAR(form->NextAccessTime(), ClockNow() + 30.0 / SecsPerDay, 2.0 / SecsPerDay);
+  EXPECT_NEAR(form->NextAccessTime(), FClock.Now() + 30.0 / SecsPerDay, 2.0 / SecsPerDay);
   EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 0);
   // The clock moves 31 s on: the next tick refreshes.
-  App.Clock.SetOffset(31.0 / SecsPerDay);
+  FClock.SetOffset(31.0 / SecsPerDay);
   ASSERT_TRUE(WaitUntil([&] { return form->ListView()->count() == 58 + 7; }));
   EXPECT_EQ(FServer.RequestsOf(QStringLiteral("list.json")), 1);
-  EXPECT_GT(form->NextAccessTime(), ClockNow() + 25.0 / SecsPerDay);
+  EXPECT_GT(form->NextAccessTime(), FClock.Now() + 25.0 / SecsPerDay);
 }
 
 TEST_F(JmaListFormTest, TheVersionCheckSwitchesTheLinkOnceANewerBuildIsAnnounced) {
@@ -183,17 +187,17 @@ TEST_F(JmaListFormTest, TheVersionCheckSwitchesTheLinkOnceANewerBuildIsAnnounced
 
 TEST_F(JmaListFormTest, TheHeaderShowsTheUsersAreaAndIntensity) {
   auto form = MakeForm();
-  App.CurrentLocation.City = QStringLiteral("新宿区");
-  App.CurrentLocation.AreaName = QStringLiteral("東京都２３区");
-  form->SetCurrentLocation(nullptr);
+  TCurrentLocation here;
+  here.City = QStringLiteral("新宿区");
+  here.AreaName = QStringLiteral("東京都２３区");
+  form->SetCurrentLocation(here, nullptr);
   EXPECT_EQ(form->LocationText(), QString());
   TSiteRec site;
   site.CityName = QStringLiteral("新宿区");
   site.Shindo = 3.2f;
-  form->SetCurrentLocation(&site);
+  form->SetCurrentLocation(here, &site);
   EXPECT_EQ(form->LocationText(), QStringLiteral("新宿区(東京都２３区)"));
   EXPECT_EQ(form->LocationHint(), QStringLiteral("新宿区の震度: 3.2"));
-  App.CurrentLocation = TCurrentLocation{};
 }
 
 // Offline the list is not silently empty: its header says when it last failed and

@@ -2,7 +2,11 @@
 
 #include "AppState.h"
 #include "DateTimeUtils.h"
+#include "MiscPlatform.h"
+#include "TSiteListLoader.h"
 #include "TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 
@@ -30,4 +34,16 @@ TDateTime SampleToday() { return EncodeDateTime(2023, 12, 28); }
 
 QString ErrorLogText() {
   return QString::fromUtf8(ReadFileBytes(QDir(App.Folders.AppFolder).filePath(QStringLiteral("KelvorError.log"))));
+}
+
+const std::vector<TAreaCodeRec>& BuiltInAreas() {
+  static const std::vector<TAreaCodeRec> areas = [] {
+    std::vector<std::unique_ptr<TAreaCodeRec>> read;
+    const QString error = TSiteListLoader::ReadAreaCodeLines(LoadLinesFromResource(QStringLiteral("AREACODE")), read);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    std::vector<TAreaCodeRec> list;
+    for (const auto& area : read) list.push_back(*area);
+    return list;
+  }();
+  return areas;
 }

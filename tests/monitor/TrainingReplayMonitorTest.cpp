@@ -35,7 +35,7 @@ class TrainingReplayMonitorTest : public KyoshinLayerTest {
 
   std::unique_ptr<THttpTestServer> FServer;
   TEEWCatalogue FCatalogue;
-  TTrainingReplay FReplay{App.EEWInjectionQueue};
+  TTrainingReplay FReplay{App.EEWInjectionQueue, [] { return ClockNow(); }, [] { return App.IsEEWMode.load(); }};
 };
 
 }  // namespace

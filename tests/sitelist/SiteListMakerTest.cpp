@@ -225,7 +225,7 @@ TEST_F(MakeSpotListPageTest, BuildsTheFileForANewerListThatTheLoaderThenPrefers)
   std::swap(sites[10], sites[11]);
   sites.push_back(sites[0]);
   Answer(Json(SiteListDocument(sites, 20260123000000)));
-  TMakeSpotListForm page(FOptions);
+  TMakeSpotListForm page(FOptions, FFolder.Path());
   QString savedPath;
   int64_t savedId = 0;
   page.SetSavedHandler([&](const QString& path, int64_t id) {
@@ -269,7 +269,7 @@ TEST_F(MakeSpotListPageTest, ABadOrMissingListIsToldAndNoFileIsWritten) {
   };
   for (const Case& c : cases) {
     Answer(c.answer);
-    TMakeSpotListForm page(FOptions);
+    TMakeSpotListForm page(FOptions, FFolder.Path());
     EXPECT_FALSE(page.Button5Click()) << c.name;
     EXPECT_TRUE(page.ResultText().contains(c.shown)) << c.name << ": " << page.ResultText().toStdString();
     EXPECT_TRUE(page.ResultText().contains("今のサイトリストをそのまま使います")) << c.name;
@@ -358,7 +358,7 @@ TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
   TSiteListLoader::LoadSiteList();
   ASSERT_EQ(App.SiteList.size(), 1550u);
   Answer(Json(SiteListDocument(BuiltInSites(), 20260123000000)));
-  TMakeSpotListForm page(FOptions);
+  TMakeSpotListForm page(FOptions, FFolder.Path());
   const TPageWindow window(&page, QSize(320, 600));
   const auto expectClean = [&](const char* when) {
     QCoreApplication::sendPostedEvents();

@@ -1,5 +1,7 @@
 #include "AppState.h"
 #include "DateTimeUtils.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TLog.h"
 #include "TLayoutCheck.h"
 #include "TPageWindow.h"
@@ -26,16 +28,15 @@ constexpr double OneSecond = 1.0 / 86400.0;
 class TrainingFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App.IsEEWMode = false;
     App.IsDebug = true;
-    FForm = std::make_unique<TTrainingForm>();
+    FForm = std::make_unique<TTrainingForm>(FInjection, FClock, FClosing, FFolder.Path(),
+                                            [this] { return FWarningInForce; });
   }
   void TearDown() override {
     FForm.reset();
-    App.IsEEWMode = false;
     App.IsDebug = false;
   }
-  void SetClock(TDateTime t) { App.Clock.SetOffset(t - SystemNow()); }
+  void SetClock(TDateTime t) { FClock.SetOffset(t - SystemNow()); }
   int RowOf(const QString& id) const {
     for (size_t i = 0; i < FForm->Lines().size(); ++i)
       if (FForm->Lines()[i]->ReportID == id) return int(i);
@@ -43,16 +44,20 @@ class TrainingFormTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
+  TQueueSlot<TEEWRec> FInjection;
+  TClock FClock;
+  TClosing FClosing;
+  bool FWarningInForce = false;
   std::unique_ptr<TTrainingForm> FForm;
 };
 
 }  // namespace
 
 TEST_F(TrainingFormTest, CreatesTheInjectionQueueAndDropsWhatIsLeftWhenItGoes) {
-  ASSERT_TRUE(App.EEWInjectionQueue.Exists());
-  QueuePush(App.EEWInjectionQueue, std::make_unique<TEEWRec>());
+  ASSERT_TRUE(FInjection.Exists());
+  QueuePush(FInjection, std::make_unique<TEEWRec>());
   FForm.reset();
-  EXPECT_FALSE(App.EEWInjectionQueue.Exists());
+  EXPECT_FALSE(FInjection.Exists());
 }
 
 TEST_F(TrainingFormTest, NothingIsLoadedUntilTheLoadButton) {
@@ -158,11 +163,11 @@ TEST_F(TrainingFormTest, AReplayRunsFromTheStartButtonAndTheCancelButtonEndsIt) 
   FForm->DoActivate();
   FForm->ListView1ItemClickEx(RowOf(QStringLiteral("20240417231454")), true, false);
   // A warning on the monitor: nothing happens, the reports stay on screen.
-  App.IsEEWMode = true;
+  FWarningInForce = true;
   FForm->Button1Click(false);
   EXPECT_EQ(FForm->CurrentTab(), TTrainingForm::tbReports);
   EXPECT_FALSE(FForm->Replay().Processing());
-  App.IsEEWMode = false;
+  FWarningInForce = false;
   FForm->Button1Click(false);
   EXPECT_EQ(FForm->CurrentTab(), TTrainingForm::tbEvents);
   EXPECT_TRUE(FForm->Replay().Processing());
@@ -175,7 +180,7 @@ TEST_F(TrainingFormTest, AReplayRunsFromTheStartButtonAndTheCancelButtonEndsIt) 
   // The first report (10 s after the origin) posts with the details box closed: no text.
   SetClock(EncodeDateTime(2026, 3, 1, 12, 0, 10) + 0.2 * OneSecond);
   FForm->Timer1Timer();
-  EXPECT_EQ(QueueCount(App.EEWInjectionQueue), 1);
+  EXPECT_EQ(QueueCount(FInjection), 1);
   EXPECT_TRUE(FForm->DetailsText().isEmpty());
   FForm->SetDetailsOpen(true);
   FForm->Timer1Timer();
@@ -187,7 +192,7 @@ TEST_F(TrainingFormTest, AReplayRunsFromTheStartButtonAndTheCancelButtonEndsIt) 
   EXPECT_EQ(FForm->StatusText(), QStringLiteral("検索結果: 4"));
   // Two training reports and then the cancel record.
   std::unique_ptr<TEEWRec> last;
-  while (auto rec = QueuePop(App.EEWInjectionQueue)) last = std::move(rec);
+  while (auto rec = QueuePop(FInjection)) last = std::move(rec);
   ASSERT_NE(last, nullptr);
   EXPECT_TRUE(last->IsCancel);
   EXPECT_EQ(last->ReportID, QStringLiteral("20240417231447"));

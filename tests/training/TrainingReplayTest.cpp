@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
 #include "TTrainingReplay.h"
@@ -11,24 +10,24 @@
 namespace {
 
 constexpr double OneSecond = 1.0 / 86400.0;
-// The clock runs on between setting it and reading it.
-constexpr double Tolerance = 0.05 * OneSecond;
 
-// A replay on its own injection queue, with the clock moved by the offset.
+// A time in whole milliseconds, the finest step the replay's times are compared in.
+int64_t Ms(TDateTime t) { return std::llround(t * 86400000.0); }
+
+// A replay on its own injection queue, with a clock the test sets.
 class TrainingReplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FQueue.Create();
-    App.IsEEWMode = false;
     FStart = EncodeDateTime(2026, 3, 1, 12, 0, 0);
     At(0);
   }
-  void TearDown() override {
-    FQueue.Detach();
-    App.IsEEWMode = false;
+  void TearDown() override { FQueue.Detach(); }
+  // Sets the clock to `seconds` after the start of the replay.
+  void At(double seconds) { FNow = FStart + seconds * OneSecond; }
+  TTrainingReplay::TNow Clock() {
+    return [this] { return FNow; };
   }
-  // Moves ClockNow to `seconds` after the start of the replay.
-  void At(double seconds) { App.Clock.SetOffset(FStart + seconds * OneSecond - SystemNow()); }
   PMainListRec Event(const QStringList& lines) {
     EXPECT_TRUE(FCatalogue.LoadList(lines));
     return FCatalogue.EEWList().empty() ? nullptr : FCatalogue.EEWList().front();
@@ -52,7 +51,9 @@ class TrainingReplayTest : public ::testing::Test {
 
   TTempAppFolder FFolder;
   TQueueSlot<TEEWRec> FQueue;
-  TTrainingReplay FReplay{FQueue};
+  TDateTime FNow = 0;
+  bool FWarningInForce = false;
+  TTrainingReplay FReplay{FQueue, Clock(), [this] { return FWarningInForce; }};
   TEEWCatalogue FCatalogue;
   TDateTime FStart = 0;
 };
@@ -72,7 +73,7 @@ TEST_F(TrainingReplayTest, ReportsFiveSecondsApartHandOverAtTheirTimes) {
     EXPECT_EQ(rec ? rec->ReportNo : 0, t.Posted) << t.At;
     EXPECT_EQ(FReplay.CurrentReportNo(), t.Posted) << t.At;
     if (!rec) continue;
-    EXPECT_NEAR(rec->ReportTime, FStart + (5.0 * t.Posted) * OneSecond, Tolerance) << t.At;
+    EXPECT_EQ(Ms(rec->ReportTime), Ms(FStart + (5.0 * t.Posted) * OneSecond)) << t.At;
     EXPECT_EQ(rec->IsFinal, t.Posted == 3);
     EXPECT_EQ(rec->IsAlert, t.Posted == 2);
   }
@@ -86,7 +87,7 @@ TEST_F(TrainingReplayTest, TheReportCarriesTheEventAndTheRadiiOfItsSecond) {
   EXPECT_EQ(rec->ReportID, QStringLiteral("20240310120000"));  // the catalogue's origin time, not field 1
   EXPECT_TRUE(rec->IsTraining);
   EXPECT_FALSE(rec->IsCancel);
-  EXPECT_NEAR(rec->OriginTime, FStart, Tolerance);
+  EXPECT_EQ(Ms(rec->OriginTime), Ms(FStart));
   EXPECT_FLOAT_EQ(rec->Magnitude, 6.0f);
   EXPECT_EQ(rec->EpicenterCode, 681);
   EXPECT_EQ(rec->EpicenterName, QStringLiteral("豊後水道"));
@@ -176,7 +177,7 @@ TEST_F(TrainingReplayTest, ADepthOverOneHundredFiftyKilometresGivesZeroRadii) {
   for (const auto& c : cases) {
     TQueueSlot<TEEWRec> queue;
     queue.Create();
-    TTrainingReplay replay(queue);
+    TTrainingReplay replay(queue, Clock());
     At(0);
     ASSERT_TRUE(replay.Start(Event({QStringLiteral("2024/03/10-12:00:00,X,681,132.4,33.2,6.6,%1,0,1").arg(c.Depth),
                                     QStringLiteral("  >>>>,2024/03/10-12:00:55,1,132.4,33.2,6.6,%1,04,0").arg(c.Depth)}),
@@ -200,10 +201,10 @@ TEST_F(TrainingReplayTest, ADepthOverOneHundredFiftyKilometresGivesZeroRadii) {
 }
 
 TEST_F(TrainingReplayTest, NothingStartsWhileTheMonitorShowsAWarningOrAReplayRuns) {
-  App.IsEEWMode = true;
+  FWarningInForce = true;
   EXPECT_FALSE(FReplay.Start(ThreeReports(), false));
   EXPECT_TRUE(FReplay.TimeTable().empty());
-  App.IsEEWMode = false;
+  FWarningInForce = false;
   ASSERT_TRUE(FReplay.Start(ThreeReports(), false));
   TickAt(5.2);
   // Without a modifier a second start changes nothing; with one the reports are appended.
@@ -242,7 +243,7 @@ TEST_F(TrainingReplayTest, ReportsBeforeTheOriginTimeKeepTheirOrderAndHaveNoFron
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->ReportNo, 1);
   EXPECT_EQ(first->ReportID, QStringLiteral("20240101161022"));
-  EXPECT_NEAR(first->OriginTime, FStart + 6 * OneSecond, Tolerance);
+  EXPECT_EQ(Ms(first->OriginTime), Ms(FStart + 6 * OneSecond));
   EXPECT_EQ(first->PWaveRadius, 0.0f);
   EXPECT_EQ(first->SWaveRadius, 0.0f);
   // Tick by tick the report numbers never go back, and each report comes at its own second.
@@ -253,7 +254,7 @@ TEST_F(TrainingReplayTest, ReportsBeforeTheOriginTimeKeepTheirOrderAndHaveNoFron
     EXPECT_GE(rec->ReportNo, last) << t;
     last = rec->ReportNo;
     const TReportRec& r = *noto->FReports[size_t(rec->ReportNo - 1)];
-    EXPECT_NEAR(rec->ReportTime, FStart + std::round((r.ReportTime - noto->FReports[0]->ReportTime) / OneSecond) * OneSecond, Tolerance);
+    EXPECT_EQ(Ms(rec->ReportTime), Ms(FStart + std::round((r.ReportTime - noto->FReports[0]->ReportTime) / OneSecond) * OneSecond));
     EXPECT_LE(rec->ReportTime, FStart + t * OneSecond) << t;
     if (t < 6.0) {
       EXPECT_EQ(rec->SWaveRadius, 0.0f) << t;
@@ -288,7 +289,7 @@ TEST_F(TrainingReplayTest, TheDetailsText) {
 }
 
 TEST_F(TrainingReplayTest, TheRecordedTimeFollowsTheCataloguesOwnClock) {
-  EXPECT_EQ(FReplay.RecordedTime(ClockNow()), 0.0);  // no replay, no recorded time
+  EXPECT_EQ(FReplay.RecordedTime(FNow), 0.0);  // no replay, no recorded time
   TEEWCatalogue builtIn;
   ASSERT_TRUE(builtIn.LoadBuiltIn());
   const struct {
@@ -301,10 +302,10 @@ TEST_F(TrainingReplayTest, TheRecordedTimeFollowsTheCataloguesOwnClock) {
       {builtIn.EEWList().front(), 3.0, EncodeDateTime(2024, 1, 1, 16, 10, 19)},
   };
   for (const auto& c : cases) {
-    TTrainingReplay replay(FQueue);
+    TTrainingReplay replay(FQueue, Clock());
     At(0);
     ASSERT_TRUE(replay.Start(c.Event, false));
     At(c.At);
-    EXPECT_NEAR(replay.RecordedTime(ClockNow()), c.Recorded, Tolerance) << c.At;
+    EXPECT_EQ(Ms(replay.RecordedTime(FNow)), Ms(c.Recorded)) << c.At;
   }
 }

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "DateTimeUtils.h"
+#include "TClosing.h"
 #include "THttpTestServer.h"
 #include "TOptions.h"
 #include "TOptionsVolCam.h"
@@ -13,6 +14,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <QBuffer>
 #include <QDir>
@@ -73,8 +76,12 @@ class VolCamPageTest : public ::testing::Test {
     FServer = std::make_unique<THttpTestServer>([this](const THttpTestServer::TRequest& r) {
       THttpTestServer::TResponse res;
       res.ContentType = "text/html; charset=UTF-8";
+      const bool cameraPage = r.Path == "/vois/data/tokyo/volcam/volcam.php" && !r.Query.isEmpty();
       if (r.Path == "/vois/data/tokyo/volcam/volcam.php" && r.Query.isEmpty()) {
         res.Body = FCatalogue;
+        if (FHoldCatalogue) res.DelayMs = 60000;
+      } else if (cameraPage && FHoldCameraPages) {
+        res.DelayMs = 60000;
       } else if (r.Path == "/vois/data/tokyo/volcam/volcam.php" && r.Query == "VC=101") {
         res.Body =
             "<script>\n"
@@ -109,7 +116,8 @@ class VolCamPageTest : public ::testing::Test {
                   .toUtf8());
     ini.close();
     FOptions = std::make_unique<TOptions>();
-    FForm = std::make_unique<TVolCamForm>(*FOptions);
+    FFolders.AppFolder = FFolder.Path();
+    FForm = std::make_unique<TVolCamForm>(*FOptions, FFolders, FClosing.Token());
     FForm->SetMessageHandler([this](const QString& m) { FMessages << m; });
     FForm->resize(320, 600);
     FForm->show();
@@ -147,7 +155,12 @@ class VolCamPageTest : public ::testing::Test {
       "  <li><a href='volcam.php?VC=999'>終わりの後</a></li>\n"
       "</body></html>\n";
   TTempAppFolder FFolder;
+  TAppFolders FFolders;
+  TClosing FClosing;
   QMap<QByteArray, QByteArray> FImages;
+  // The server holds these answers back (longer than any transfer may take).
+  std::atomic<bool> FHoldCatalogue{false};
+  std::atomic<bool> FHoldCameraPages{false};
   std::unique_ptr<THttpTestServer> FServer;
   std::unique_ptr<TOptions> FOptions;
   std::unique_ptr<TVolCamForm> FForm;
@@ -339,11 +352,103 @@ TEST_F(VolCamPageTest, ANewFetchIsRefusedWhileABatchRunsAndABadCatalogueGivesNoC
   EXPECT_EQ(FForm->CameraList()->count(), 0);
 }
 
+TEST_F(VolCamPageTest, AStoppedBatchReportsItsEndWithWhatItHadAndTheFetcherTakesTheNext) {
+  const struct {
+    const char* How;
+    bool ByClosing;
+  } cases[] = {{"stop", false}, {"closing", true}};
+  for (const auto& c : cases) {
+    TClosing closing;
+    TVolCamFetcher fetcher(closing.Token());
+    TVolCamFetcher::TConfig config;
+    config.MainURL = FServer->BaseUrl() + QStringLiteral("/vois/data/tokyo/volcam/volcam.php");
+    config.ImageURL = FServer->BaseUrl() + QStringLiteral("/vois/data/");
+    int ends = 0;
+    bool stopped = false;
+    std::vector<std::unique_ptr<TVolCam>> cameras;
+    const auto done = [&](std::vector<std::unique_ptr<TVolCam>> list, bool wasStopped) {
+      ++ends;
+      stopped = wasStopped;
+      cameras = std::move(list);
+    };
+    FHoldCameraPages = true;
+    const int before = FServer->RequestCount();
+    ASSERT_TRUE(fetcher.FetchCatalogue(config, done)) << c.How;
+    // The catalogue has come; the cameras' pages are held back.
+    ASSERT_TRUE(WaitUntil([&] { return FServer->RequestCount() >= before + 2; })) << c.How;
+    EXPECT_TRUE(fetcher.Busy()) << c.How;
+    EXPECT_FALSE(fetcher.FetchCatalogue(config, done)) << c.How;
+    if (c.ByClosing)
+      closing.Request();
+    else
+      fetcher.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return ends == 1; }, std::chrono::seconds(10))) << c.How;
+    EXPECT_TRUE(stopped) << c.How;
+    EXPECT_FALSE(fetcher.Busy()) << c.How;
+    // What it had: every camera of the catalogue, none with its picture yet.
+    ASSERT_EQ(cameras.size(), 3u) << c.How;
+    for (const auto& cam : cameras) EXPECT_EQ(cam->Thumbnail, nullptr) << c.How;
+    // The fetcher is free: a new batch starts and runs to its end, unless the program is closing.
+    FHoldCameraPages = false;
+    ASSERT_TRUE(fetcher.FetchCatalogue(config, done)) << c.How;
+    ASSERT_TRUE(WaitUntil([&] { return ends == 2; }, std::chrono::seconds(20))) << c.How;
+    EXPECT_EQ(stopped, c.ByClosing) << c.How;
+    if (!c.ByClosing) {
+      ASSERT_EQ(cameras.size(), 3u);
+      EXPECT_NE(cameras[0]->Thumbnail, nullptr);
+    }
+  }
+}
+
+TEST_F(VolCamPageTest, LeavingThePageStopsARunningBatchAndTheNextVisitFetchesAgain) {
+  FHoldCatalogue = true;
+  FForm->UpdateData();
+  ASSERT_TRUE(FForm->Busy());
+  ASSERT_TRUE(WaitUntil([&] { return FServer->RequestCount() >= 1; }));
+  // Back to the home page: the page is cleared.
+  FForm->ClearAll();
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->Busy(); }, std::chrono::seconds(10)));
+  EXPECT_TRUE(FForm->Cameras().empty());
+  EXPECT_EQ(FForm->CameraList()->count(), 0);
+  // The next visit is not refused and brings the whole catalogue.
+  FHoldCatalogue = false;
+  LoadCatalogue();
+  EXPECT_TRUE(FMessages.isEmpty()) << FMessages.join(u'\n').toStdString();
+  EXPECT_EQ(FForm->Cameras().size(), 3u);
+  EXPECT_EQ(FForm->CameraList()->count(), 2);
+}
+
 TEST(VolCamPage, FramePositions) {
-  EXPECT_EQ(TVolCamForm::FramePosition(QStringLiteral("20/20")), 19);
-  EXPECT_EQ(TVolCamForm::FramePosition(QStringLiteral("1/20")), 0);
-  EXPECT_EQ(TVolCamForm::FramePosition(QStringLiteral("x/20")), -1);
-  EXPECT_EQ(TVolCamForm::FramePosition(QString()), -1);
+  EXPECT_EQ(GifFramePosition(QStringLiteral("20/20")), 19);
+  EXPECT_EQ(GifFramePosition(QStringLiteral("1/20")), 0);
+  EXPECT_EQ(GifFramePosition(QStringLiteral("x/20")), -1);
+  EXPECT_EQ(GifFramePosition(QString()), -1);
+}
+
+TEST(VolCamPage, TheGifRangeOfTheStartAndEndFields) {
+  const struct {
+    const char* Start;
+    const char* End;
+    int Count;
+    std::optional<TGifRange> Range;
+  } cases[] = {
+      {"20/20", "1/20", 20, TGifRange{19, 0}},   // the whole list, oldest to newest
+      {" 5/20 ", "4/20", 20, TGifRange{4, 3}},  // two neighbours; spaces around are fine
+      {"4/20", "5/20", 20, std::nullopt},       // the start newer than the end
+      {"4/20", "4/20", 20, std::nullopt},       // one image is no animation
+      {"21/20", "1/20", 20, std::nullopt},      // past the oldest image
+      {"20/20", "1/20", 19, std::nullopt},      // the list has become shorter
+      {"2/2", "1/2", 2, TGifRange{1, 0}},
+      {"1/1", "0/1", 1, std::nullopt},
+      {"20/20", "0/20", 20, std::nullopt},      // "0" names no image
+      {"20", "1/20", 20, std::nullopt},
+      {"20/20/20", "1/20", 20, std::nullopt},
+      {"x/20", "1/20", 20, std::nullopt},
+      {"", "", 0, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GifRange(QString::fromUtf8(c.Start), QString::fromUtf8(c.End), c.Count), c.Range)
+        << c.Start << " " << c.End << " of " << c.Count;
 }
 
 TEST(VolCamDownload, OnlyWholeJpegsOfSanePictureSizesAreKept) {

@@ -150,11 +150,13 @@ int Detail(const QString& path, const QString& out) {
     case JmaDetails::TPictureKind::IntensityMap: {
       layer.DrawShindoMap();
       TSiteListLoader::LoadAreaCodeList();
+      std::vector<TAreaCodeRec> areas;
+      for (const auto& area : App.AreaList) areas.push_back(*area);
       const auto tree = JmaDetails::IntensityTree(rec->Intensity);
       PrintTree(tree);
       const auto entries = JmaDetails::MapEntries(tree);
       if (view.Picture == JmaDetails::TPictureKind::Epicenter || !entries.empty())
-        image = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), picture, JmaMapDrawer::AreaListPoint, &region);
+        image = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), picture, JmaMapDrawer::AreaPointsOf(areas), &region);
       break;
     }
   }
