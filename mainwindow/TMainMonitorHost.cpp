@@ -1,5 +1,6 @@
 #include "TMainMonitorHost.h"
 
+#include "AppState.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
 #include "TImageBox.h"
@@ -20,6 +21,9 @@ TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer
   if (!FPlayer) FPlayer = std::make_unique<TSoundEffectPlayer>();
   if (!FSession) FSession = std::make_unique<TFreedesktopSession>();
 }
+
+// The pages that still read the shared flag see the monitor's EEW mode there.
+void TMainMonitorHost::EEWModeChanged(bool on) { App.IsEEWMode = on; }
 
 void TMainMonitorHost::SetSubPanel(TSubPanelItem item) {
   FForm.SetSubPanel(::TSubPanelItem(int(item)));

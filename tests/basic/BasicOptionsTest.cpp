@@ -350,11 +350,12 @@ TEST_F(BasicOptionsTest, SwitchIsStoredAtOnceAndTheTokenTrimmedOnSave) {
   EXPECT_EQ(FOptions.Notification().ToDeviceToken(), QStringLiteral("abc:def"));
 }
 
+// The test send fills the templates as a real warning's message does (the time as hh:nn:ss).
 TEST(BasicOptionsTemplatesTest, TemplatesReplaceTheFirstPlaceholderWhateverItsCase) {
   const TDateTime t = EncodeDateTime(2026, 1, 2, 3, 4, 5);
   EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("緊急地震速報 %Time%"), t),
-            QStringLiteral("緊急地震速報 2026-01-02 03:04:05"));
-  EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("2026-01-02 03:04:05/%time%"));
+            QStringLiteral("緊急地震速報 03:04:05"));
+  EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("03:04:05/%time%"));
   EXPECT_EQ(TBasicOptionsForm::TestBody(QStringLiteral("M%magnitude% %EPICENTER% %Depth% %Depth%")),
             QStringLiteral("M5.6 千葉県北西部 10km %Depth%"));
 }
