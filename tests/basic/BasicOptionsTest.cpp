@@ -330,7 +330,8 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   ASSERT_EQ(bodies.size(), 2);
   const QJsonObject first = QJsonDocument::fromJson(bodies[0]).object();
   const QJsonObject note = first.value(QStringLiteral("notification")).toObject();
-  EXPECT_TRUE(note.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("緊急地震速報 2031-05-06 07:08:")));
+  // The time as a real warning's message gives it.
+  EXPECT_TRUE(note.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("緊急地震速報 07:08:")));
   EXPECT_EQ(note.value(QStringLiteral("body")).toString(), QStringLiteral("M5.6 千葉県北西部 10km"));
   EXPECT_EQ(first.value(QStringLiteral("to")).toString(), QStringLiteral("TOKEN1"));
   const QJsonObject second = QJsonDocument::fromJson(bodies[1]).object();
