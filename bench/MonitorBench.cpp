@@ -38,7 +38,9 @@ void BM_MonitorCycle(benchmark::State& state) {
   TNullMonitorHost host(kWindow);
   size_t sites = 0, reports = 0;
   {
-    TKyoshinLayer monitor(host, *MapBitmap(), false);
+    TKyoshinLayer monitor(
+        host, *MapBitmap(),
+        TMonitorContext{App.Clock, App.Closing, App.Folders, nullptr, App.CurrentLocation, App.EEWInjectionQueue}, false);
     const QByteArray document = TwoReportDocument(App.SiteList.size());
     App.IsMonitoring = true;
     for (auto _ : state) {

@@ -390,12 +390,12 @@ void TMainForm::FormShow() {
 
     // The monitor loads the site and area lists and starts its feed threads.
     FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
-    FKyoshinLayer = std::make_unique<TKyoshinLayer>(*FMonitorHost, *MapBitmap());
+    FKyoshinLayer = std::make_unique<TKyoshinLayer>(
+        *FMonitorHost, *MapBitmap(),
+        TMonitorContext{App.Clock, App.Closing, App.Folders, FOptions.get(), App.CurrentLocation, App.EEWInjectionQueue});
     FKyoshinLayer->Start();
 
     FDrawer->SetMonitoring(true);
-    App.ViewIndex = 4;
-    App.ViewRect = TMonitorRenderer::DefaultWindow();
 
     PaintDefaultMap();
     FRepaintReady = true;
@@ -532,7 +532,8 @@ void TMainForm::PaintDefaultMap() {
   if (!map || map->isNull() || FMainPaintBitmap.isNull()) return;
   QPainter p(&FMainPaintBitmap);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(FMainPaintBitmap.rect()), *map, QRectF(App.ViewRect));
+  const QRect view = FKyoshinLayer ? FKyoshinLayer->ViewRect() : TMonitorRenderer::DefaultWindow();
+  p.drawImage(QRectF(FMainPaintBitmap.rect()), *map, QRectF(view));
 }
 
 bool TMainForm::AppEvent(TApplicationEvent event) {
@@ -752,13 +753,15 @@ void TMainForm::SetPanelPos() {
   const int info = FHome->InfoPanel()->height();
   QWidget* shindo = FHome->ShindoPanel();
   QWidget* scale = FHome->ScalePanel();
-  const TPanelPlacement::TCorner corner = TPanelPlacement::ShindoPanelCorner(App.ViewIndex);
+  const int viewIndex = FKyoshinLayer ? FKyoshinLayer->ViewIndex() : 4;
+  const bool eewMode = FKyoshinLayer && FKyoshinLayer->EEWMode();
+  const TPanelPlacement::TCorner corner = TPanelPlacement::ShindoPanelCorner(viewIndex);
   QPoint at = TPanelPlacement::Position(corner, map, shindo->size(), info);
   // Outside EEW mode the default window shows the inset of the south-western
   // islands below the information panel: the list goes below it, not over it.
-  if (App.ViewIndex == 4 && !App.IsEEWMode && corner == TPanelPlacement::cTopLeft) at.ry() += InsetRect().height();
+  if (viewIndex == 4 && !eewMode && corner == TPanelPlacement::cTopLeft) at.ry() += InsetRect().height();
   shindo->move(at);
-  scale->move(TPanelPlacement::Position(TPanelPlacement::ScalePanelCorner(App.ViewIndex), map, scale->size(), info));
+  scale->move(TPanelPlacement::Position(TPanelPlacement::ScalePanelCorner(viewIndex), map, scale->size(), info));
 }
 
 QRect TMainForm::InsetRect() const {
@@ -768,10 +771,8 @@ QRect TMainForm::InsetRect() const {
 }
 
 void TMainForm::MapMoveClicked() {
-  App.ViewIndex = App.ViewIndex == 4 ? 6 : 4;
-  App.ViewRect = TMonitorRenderer::MapWindow(App.ViewIndex);
   // The monitor moves the panels and the picture at its next document.
-  if (FKyoshinLayer) FKyoshinLayer->MapPositionChanged = true;
+  if (FKyoshinLayer) FKyoshinLayer->SetViewIndex(FKyoshinLayer->ViewIndex() == 4 ? 6 : 4);
 }
 
 TPointF TMainForm::MapRegionCenter(int viewIndex) { return TMonitorRenderer::RegionCenter(viewIndex); }
@@ -900,6 +901,8 @@ void TMainForm::FormCloseQuery() {
   FCloseDone = true;
   try {
     FCore.RequestClose();
+    // The monitor reads the settings object, which goes below.
+    if (FKyoshinLayer) FKyoshinLayer->Stop();
     StoreWindowPosition();
     AddLogText(ltInfo, QStringLiteral("Kelvor end"));
     if (FOptions) {

@@ -22,6 +22,9 @@ TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer
   if (!FSession) FSession = std::make_unique<TFreedesktopSession>();
 }
 
+// The pages that still read the shared flag see the monitor's EEW mode there.
+void TMainMonitorHost::EEWModeChanged(bool on) { App.IsEEWMode = on; }
+
 void TMainMonitorHost::SetSubPanel(TSubPanelItem item) {
   FForm.SetSubPanel(::TSubPanelItem(int(item)));
   // EEW mode began or ended: the inset comes or goes, and the panels with it.

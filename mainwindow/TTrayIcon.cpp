@@ -89,8 +89,8 @@ TTrayIcon::~TTrayIcon() = default;
 TTrayInputs TTrayIcon::CurrentInputs(const TMainForm& form) {
   TTrayInputs in;
   in.Monitoring = App.IsMonitoring;
-  in.EEWMode = App.IsEEWMode;
   if (const TKyoshinLayer* layer = form.KyoshinLayer()) {
+    in.EEWMode = layer->EEWMode();
     in.FeedStopped = layer->FeedStopped();
     in.Drill = layer->LeaderIsTraining();
   }

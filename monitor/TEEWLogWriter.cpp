@@ -1,6 +1,5 @@
 #include "TEEWLogWriter.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TLog.h"
 
@@ -42,37 +41,37 @@ QString TEEWLogWriter::SafeFileID(const QString& reportID) {
   return safe;
 }
 
-QString TEEWLogWriter::FolderPath() { return QDir(App.Folders.AppFolder).filePath(QStringLiteral("EEW_Log")); }
+QString TEEWLogWriter::FolderPath(const QString& appFolder) { return QDir(appFolder).filePath(QStringLiteral("EEW_Log")); }
 
-QString TEEWLogWriter::EEWLogPath(const QString& reportID) {
-  return QDir(FolderPath()).filePath(SafeFileID(reportID) + QStringLiteral(".log"));
+QString TEEWLogWriter::EEWLogPath(const QString& appFolder, const QString& reportID) {
+  return QDir(FolderPath(appFolder)).filePath(SafeFileID(reportID) + QStringLiteral(".log"));
 }
 
 QString TEEWLogWriter::FileID(const TEEWRec& report) {
   return (report.IsTraining ? QStringLiteral("Training_") : QString()) + SafeFileID(report.ReportID);
 }
 
-QString TEEWLogWriter::EEWLogPath(const TEEWRec& report) {
-  return QDir(FolderPath()).filePath(FileID(report) + QStringLiteral(".log"));
+QString TEEWLogWriter::EEWLogPath(const QString& appFolder, const TEEWRec& report) {
+  return QDir(FolderPath(appFolder)).filePath(FileID(report) + QStringLiteral(".log"));
 }
 
-QString TEEWLogWriter::DebugLogPath(const TEEWRec& report) {
-  return QDir(FolderPath()).filePath(QStringLiteral("Debug_EEW_") + FileID(report) + QStringLiteral(".log"));
+QString TEEWLogWriter::DebugLogPath(const QString& appFolder, const TEEWRec& report) {
+  return QDir(FolderPath(appFolder)).filePath(QStringLiteral("Debug_EEW_") + FileID(report) + QStringLiteral(".log"));
 }
 
-QString TEEWLogWriter::DebugLogPath(const QString& reportID) {
-  return QDir(FolderPath()).filePath(QStringLiteral("Debug_EEW_") + SafeFileID(reportID) + QStringLiteral(".log"));
+QString TEEWLogWriter::DebugLogPath(const QString& appFolder, const QString& reportID) {
+  return QDir(FolderPath(appFolder)).filePath(QStringLiteral("Debug_EEW_") + SafeFileID(reportID) + QStringLiteral(".log"));
 }
 
-void TEEWLogWriter::AddToEEWLog(const TEEWRec& report) {
+void TEEWLogWriter::AddToEEWLog(const QString& appFolder, const TEEWRec& report) {
   try {
     if (report.ReportID.isEmpty() || report.ReportNo <= 0) return;
     QString error;
     const QString text = QStringLiteral("----\r\n") + EEWRecToText(report) + QStringLiteral("\r\n");
-    if (!AppendText(EEWLogPath(report), text, error))
+    if (!AppendText(EEWLogPath(appFolder, report), text, error))
       AddErrorLog(QStringLiteral("TKyoshinLayer.AddToEEWLog"), error);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.AddToEEWLog"), QString::fromLocal8Bit(e.what()));
+    LogException(QStringLiteral("TKyoshinLayer.AddToEEWLog"), e);
   }
 }
 
@@ -93,7 +92,7 @@ QString TEEWLogWriter::DebugLine(const TEEWRec& r) {
   return QStringLiteral("IsNewReport:") + values.join(u',') + QStringLiteral("\r\n");
 }
 
-void TEEWLogWriter::AddToDebugLog(const TEEWRec& report) {
+void TEEWLogWriter::AddToDebugLog(const QString& appFolder, const TEEWRec& report) {
   QString error;
-  if (!AppendText(DebugLogPath(report), DebugLine(report), error)) throw std::runtime_error(error.toStdString());
+  if (!AppendText(DebugLogPath(appFolder, report), DebugLine(report), error)) throw std::runtime_error(error.toStdString());
 }

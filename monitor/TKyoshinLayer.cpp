@@ -1,5 +1,4 @@
 #include "TKyoshinLayer.h"
-#include "EEWMagnitudeText.h"
 
 #include "AppState.h"
 #include "DateTimeUtils.h"
@@ -32,15 +31,6 @@ const char* const IndexLabels[3][8] = {
      "長周期地震動周期4秒台", "長周期地震動周期5秒台", "長周期地震動周期6秒台", "長周期地震動周期7秒台"},
 };
 
-QString Message(const std::exception& e) { return QString::fromLocal8Bit(e.what()); }
-
-// Replaces the first occurrence of `token` in any letter case.
-QString ReplaceFirst(QString text, const QString& token, const QString& value) {
-  const qsizetype at = text.indexOf(token, 0, Qt::CaseInsensitive);
-  if (at >= 0) text.replace(at, token.size(), value);
-  return text;
-}
-
 void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
   while (QueueCount(slot) > 1) {
     std::unique_ptr<TResponseRec> old = QueuePop(slot);
@@ -50,11 +40,12 @@ void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
 
 }  // namespace
 
-TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed)
+TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context, bool startFeed)
     : FHost(host),
+      FContext(context),
       FBaseMap(baseMap),
-      FRecorder(EpisodeRecording::FolderOf(App.Folders.AppFolder)) {
-  if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
+      FRecorder(EpisodeRecording::FolderOf(context.Folders.AppFolder)) {
+  if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
   FTimer->setInterval(100);
@@ -70,13 +61,11 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool sta
   FFrameBitmap = QImage(TMonitorRenderer::FrameWidth, TMonitorRenderer::FrameHeight, FBitmap.format());
   FFrameBitmap.fill(Qt::transparent);
   FIcons = TMonitorIcons::Load();
-  FReportList.clear();
-  TSojihyoTable::LoadSojihyo(FSojihyo);
 
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();
-  App.ViewIndex = 4;
-  App.ViewRect = TMonitorRenderer::DefaultWindow();
+  FViewIndex = 4;
+  FViewRect = TMonitorRenderer::DefaultWindow();
   MapPositionChanged = false;
   FScreenshotEEW.clear();
 
@@ -116,7 +105,7 @@ bool TKyoshinLayer::UseNewSiteList() {
     AddLogText(ltInfo, QStringLiteral("SiteList in use: ") + QString::number(App.SiteConfigID.load()));
     return !App.SiteList.empty();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.UseNewSiteList"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.UseNewSiteList"), e);
     return false;
   }
 }
@@ -142,8 +131,13 @@ TKyoshinLayer::~TKyoshinLayer() {
 void TKyoshinLayer::Start() {
   App.IsMonitoring = true;
   // A feed that never answers shows as stopped too.
-  FLastDocumentAt = ClockNow();
+  FLastDocumentAt = FContext.Clock.Now();
   FTimer->start();
+}
+
+void TKyoshinLayer::Stop() {
+  FStopped = true;
+  FTimer->stop();
 }
 
 bool TKyoshinLayer::TimerEnabled() const { return FTimer->isActive(); }
@@ -160,7 +154,7 @@ QString TKyoshinLayer::IndexLabel(int category, int item) {
 }
 
 void TKyoshinLayer::OnTimer() {
-  if (App.IsClosing || !App.IsMonitoring) return;
+  if (FStopped || FContext.Closing.Requested() || !App.IsMonitoring) return;
   FTimer->stop();
   std::unique_ptr<TResponseRec> response;
   try {
@@ -177,7 +171,7 @@ void TKyoshinLayer::OnTimer() {
       response = ReplayedOr(QueuePop(App.ResponseQueue));
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
         // The settings are read where they are used: once per drawn document, not every tick.
-        if (TOptions* options = Options()) FSettings = TMonitorSnapshot::FromOptions(*options);
+        if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
         ResponseReceiver(*response);
         if (!FScreenshotEEW.empty()) SaveEEWScreenshot(response->KyoshinRec->UserSiteRec);
         // Kept for drawing again when settings change while no document comes.
@@ -191,11 +185,11 @@ void TKyoshinLayer::OnTimer() {
       PruneReportList();
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.OnTimer"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.OnTimer"), e);
   }
   if (response) FreeResponseRec(*response);
   response.reset();
-  if (!App.IsClosing) FTimer->start();
+  if (!FStopped && !FContext.Closing.Requested()) FTimer->start();
 }
 
 void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
@@ -253,7 +247,7 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
 }
 
 bool TKyoshinLayer::ReactToAppliedGroup() {
-  TOptions* options = Options();
+  TOptions* options = FContext.Options;
   if (!options) return false;
   const TOptionsItemList* group = TakeLastAppliedGroup();
   if (!group) return false;
@@ -285,12 +279,12 @@ void TKyoshinLayer::RedrawPicture() {
     TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
     if (FLastDocument && !FLastDocument->RealShindo.empty()) DrawSites(*FLastDocument);
     if (render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
-    if (App.IsEEWMode && FLastDocument) TMonitorRenderer::DrawREEWInfo(FBitmap, FLastDocument->EEWList, FIcons, render);
-    if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, render.MarkerType, FIcons);
+    if (EEWMode() && FLastDocument) TMonitorRenderer::DrawREEWInfo(FBitmap, FLastDocument->EEWList, FIcons, render);
+    if (!EEWMode() && FViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     PaintPicture();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.RedrawPicture"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.RedrawPicture"), e);
   }
 }
 
@@ -305,21 +299,14 @@ void TKyoshinLayer::DrawSites(const TKyoshinRec& doc) {
   FHost.SetShindoPanelVisible(panel->Visible);
 }
 
-void TKyoshinLayer::PruneReportList() {
-  const TDateTime now = ClockNow();
-  for (auto i = FReportList.size(); i-- > 0;) {
-    const TIDRec& rec = FReportList[i];
-    if (std::abs(now - rec.DateTime) * SecsPerDay > 200.0 || rec.ID.isEmpty())
-      FReportList.erase(FReportList.begin() + std::ptrdiff_t(i));
-  }
-}
+void TKyoshinLayer::PruneReportList() { FSession.Prune(FContext.Clock.Now()); }
 
 void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
   int s = 0;
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
     const TRenderSettings& render = FSettings.Render;
-    FLastDocumentAt = ClockNow();
+    FLastDocumentAt = FContext.Clock.Now();
     FLastDocumentTime = doc.KyoshinDateTime;
     if (FFeedStopped) {
       FFeedStopped = false;
@@ -332,146 +319,84 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     if (!doc.RealShindo.empty()) DrawSites(doc);
     // Over the site marks: a strong site next to the user must not hide where the user is.
     if (render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, render.MarkerType, FIcons);
+      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, render.MarkerType, FIcons);
 
     s = 2;
     // Training reports stand in only for seconds in which the feed has none of its own.
-    while (QueueCount(App.EEWInjectionQueue) > 1) QueuePop(App.EEWInjectionQueue);
+    while (QueueCount(FContext.Injection) > 1) QueuePop(FContext.Injection);
     bool trainingReport = false;
-    if (std::unique_ptr<TEEWRec> injected = QueuePop(App.EEWInjectionQueue); injected && doc.EEWList.empty()) {
+    if (std::unique_ptr<TEEWRec> injected = QueuePop(FContext.Injection); injected && doc.EEWList.empty()) {
       injected->IsTraining = true;
       doc.EEWList.push_back(std::move(injected));
       trainingReport = true;
     }
-    const TDateTime now = ClockNow();
-    // A drill runs on an event memory of its own; a real warning, or the end
-    // of the drill, gives the live one back.
+    const TDateTime now = FContext.Clock.Now();
     const bool fromReplay = FReplay != nullptr;
-    if (!fromReplay && FMemoryOfRecording) GiveLiveMemoryBack();  // the first live document after a replay
-    if (trainingReport && !fromReplay && !FLiveMemory) {
-      if (App.IsEEWMode) {
-        // A live warning still in force is never hidden by a drill.
-        doc.EEWList.clear();
-        trainingReport = false;
-      } else {
-        SetLiveMemoryAside(false);
-      }
-    }
-    if (FLiveMemory && !fromReplay && !trainingReport && !doc.EEWList.empty()) GiveLiveMemoryBack();
+    Apply(FSession.Arrange(doc, fromReplay, trainingReport));
     // The feed's wave fronts are those of the document's second, which lags the
     // clock by the access delay; a training report's are computed for the clock.
     const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? now : doc.KyoshinDateTime;
-    DropImplausible(doc, radiusTime);
-    // Events that are over no longer count, even while the feed still carries
-    // them; those in force that the feed has let go of come from memory, with
-    // fronts computed from the travel-time table.
-    FHeld = FEvents.Update(doc.EEWList, now, FSettings.Timings,
-                           [&](const TEEWRec& r) { return ArrivalAtUser(r, radiusTime); });
-    for (auto& report : doc.EEWList)
-      if (FHeld.count(report->ReportID)) ComputeFronts(*report, radiusTime);
+    const TEEWSession::TPlace here{FContext.Location.PointF, FContext.Location.AmpFactor};
 
     s = 3;
-    bool firstOfEpisode = false;
-    EnterOrLeaveEEWMode(doc, firstOfEpisode);
-    if (FLiveMemory && !fromReplay && !App.IsEEWMode) GiveLiveMemoryBack();
+    Apply(FSession.Take(doc, now, radiusTime, fromReplay, here, FSettings));
 
     s = 4;
     FShown.clear();
-    if (App.IsEEWMode) {
+    TEEWEffects effects;
+    if (EEWMode()) {
       // What lies under the fronts, to draw them again while the feed is silent.
       FSiteLayer = FBitmap.copy();
-      TMonitorRenderer::DrawREEWInfo(FBitmap, doc.EEWList, FIcons, render, &FHeld);
-      if (doc.EEWList.size() >= 2)
-        std::stable_sort(doc.EEWList.begin(), doc.EEWList.end(), [](const auto& a, const auto& b) {
-          if (a->IsCancel != b->IsCancel) return b->IsCancel;  // a warning in force before a cancelled one
-          if (a->MaxShindoSingle != b->MaxShindoSingle) return a->MaxShindoSingle > b->MaxShindoSingle;
-          if (a->OriginTime != b->OriginTime) return a->OriginTime > b->OriginTime;  // the newest
-          return a->Magnitude > b->Magnitude;
-        });
-      const double acceptable = FSettings.Timings.AcceptableReportDelay;
-      for (size_t i = 0; i < doc.EEWList.size(); ++i) {
-        TEEWRec& report = *doc.EEWList[i];
-        // A report that reaches us long after it was issued is shown but raises nothing;
-        // one held from memory was new when the feed carried it.
-        const bool late = report.ReportTime > 0 && (radiusTime - report.ReportTime) * SecsPerDay > acceptable;
-        report.IsNewReport = !FHeld.count(report.ReportID) && CheckIsNewReport(report) && !late;
-        if (i == 0) continue;
-        // Every event carries its own estimate and countdown, for its log entry and its picture.
-        if (FSettings.EstShindoEnabled && !report.IsCancel)
-          report.EstShindo = GetShindo(report.Epicenter, report.DepthInt, App.CurrentLocation.PointF,
-                                       App.CurrentLocation.AmpFactor, report.Magnitude);
-        if (FSettings.CountDownEnabled) report.ArrivalTime = std::max(ArrivalAtUser(report, radiusTime), -1.0);
-      }
-      LeadingReport(*doc.EEWList.front(), firstOfEpisode, radiusTime);
-      for (size_t i = 0; i < doc.EEWList.size(); ++i) {
-        const TEEWRec& report = *doc.EEWList[i];
-        FShown.push_back(report);
-        // The picture of a report shows its own event in the panel.
-        if (report.IsNewReport && FSettings.Screenshot)
-          FScreenshotEEW.push_back({TEEWLogWriter::FileID(report) + u'_' + QString::number(report.ReportNo),
-                                    i == 0 ? std::nullopt : std::optional<TEEWRec>(report)});
-      }
-      RaiseAlarms(doc, now);
+      TMonitorRenderer::DrawREEWInfo(FBitmap, doc.EEWList, FIcons, render, &FSession.Held());
+      effects = FSession.Lead(doc, now, radiusTime, here, FSettings);
+      for (const auto& report : doc.EEWList) FShown.push_back(*report);
+      FScreenshotEEW = effects.Screenshots;
+      Apply(effects);
     }
-    if (!App.IsEEWMode && App.ViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    if (!EEWMode() && FViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     // Only real warnings are worth keeping; replays and drills come without a text or as training.
     FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
-    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body, App.IsEEWMode && !LeaderIsTraining());
+    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body, EEWMode() && !LeaderIsTraining());
 
     s = 5;
     UpdateMainForm(response, 0);
-    if (App.IsEEWMode) {
-      // Every new report of every event goes into the history, not only the leader's.
-      for (size_t i = 1; i < doc.EEWList.size(); ++i)
-        if (doc.EEWList[i]->IsNewReport) FHost.AddEEWHistory(*doc.EEWList[i]);
-    }
+    for (const TEEWRec& report : effects.History) FHost.AddEEWHistory(report);
     s = 6;
-    if (App.IsEEWMode) {
-      for (const auto& report : doc.EEWList) {
-        if (FSettings.AddToLog && report->IsNewReport) TEEWLogWriter::AddToEEWLog(*report);
-        s = 7;
-        TEEWLogWriter::AddToDebugLog(*report);
-      }
+    const QString& folder = FContext.Folders.AppFolder;
+    for (const TEEWEffects::TLogEntry& entry : effects.Logs) {
+      if (entry.ToEEWLog) TEEWLogWriter::AddToEEWLog(folder, entry.Report);
+      s = 7;
+      TEEWLogWriter::AddToDebugLog(folder, entry.Report);
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.ResponseReceiver(%1)").arg(s), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.ResponseReceiver(%1)").arg(s), e);
   }
 }
 
-QString TKyoshinLayer::ImplausibleReason(const TEEWRec& r, TDateTime reference) {
-  if (r.ReportID.isEmpty()) return QStringLiteral("no report id");
-  // A cancel needs nothing else: it is shown whatever its other fields hold.
-  if (r.IsCancel) return {};
-  if (!std::isfinite(r.Magnitude) || r.Magnitude < 0.0f || r.Magnitude > 10.0f)
-    return QStringLiteral("magnitude %1").arg(double(r.Magnitude));
-  if (!std::isfinite(r.Epicenter.X) || !std::isfinite(r.Epicenter.Y)) return QStringLiteral("epicentre not a number");
-  // Half the earth's circumference: no front on the map is wider.
-  constexpr float MaxRadiusKm = 20000.0f;
-  for (const float radius : {r.PWaveRadius, r.SWaveRadius})
-    if (!(radius >= 0.0f && radius <= MaxRadiusKm)) return QStringLiteral("radius %1 km").arg(double(radius));
-  for (const float radius : {r.PWaveRadiusInMap, r.SWaveRadiusInMap})
-    if (!std::isfinite(radius) || radius < 0.0f) return QStringLiteral("map radius %1").arg(double(radius));
-  // A warning lasts minutes; it is never issued before its quake.
-  constexpr double MaxAgeSeconds = 1800.0, MaxAheadSeconds = 60.0;
-  const double age = (reference - r.OriginTime) * SecsPerDay;
-  if (!std::isfinite(r.OriginTime) || r.OriginTime <= 0 || !std::isfinite(age) || age > MaxAgeSeconds ||
-      age < -MaxAheadSeconds)
-    return QStringLiteral("origin time %1 s from the document's time").arg(-age, 0, 'f', 0);
-  return {};
-}
-
-void TKyoshinLayer::DropImplausible(TKyoshinRec& doc, TDateTime reference) {
-  std::erase_if(doc.EEWList, [&](const auto& report) {
-    const QString reason = ImplausibleReason(*report, reference);
-    if (reason.isEmpty()) return false;
-    // One line per report number, not one per second.
-    const QString key = report->ReportID + u'/' + QString::number(report->ReportNo);
-    if (FRejected.size() > 1000) FRejected.clear();
-    if (FRejected.insert(key).second)
-      AddErrorLog(QStringLiteral("TKyoshinLayer.CheckReport"),
-                  QStringLiteral("report %1 ignored: %2").arg(key.left(64), reason));
-    return true;
-  });
+void TKyoshinLayer::Apply(const TEEWEffects& effects) {
+  if (effects.Left) {
+    FViewIndex = 4;
+    FViewRect = TMonitorRenderer::DefaultWindow();
+    MapPositionChanged = true;
+    FShown.clear();
+    FHost.EEWModeChanged(false);
+    FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
+  }
+  if (effects.Entered) {
+    FHost.EEWModeChanged(true);
+    FHost.SetSubPanel(TMonitorHost::spEEW);
+  }
+  if (effects.StayOnTop) FHost.SetStayOnTop(*effects.StayOnTop);
+  if (effects.MoveMapTo) RecalcMapRect(*effects.MoveMapTo);
+  using TKind = TEEWEffects::TAlarm::TKind;
+  for (const TEEWEffects::TAlarm& alarm : effects.Alarms) {
+    switch (alarm.Kind) {
+      case TKind::Push: DoNotification(alarm); break;
+      case TKind::Sound: FHost.PlaySound(alarm.Sound); break;
+      case TKind::Wakeup: FHost.Wakeup(); break;
+      case TKind::Notification: FHost.ShowDesktopNotification(alarm.Title, alarm.Body); break;
+    }
+  }
 }
 
 const QImage& TKyoshinLayer::PictureBase() {
@@ -483,181 +408,31 @@ const QImage& TKyoshinLayer::PictureBase() {
   return FBaseCopy;
 }
 
-void TKyoshinLayer::EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode) {
-  if (document.EEWList.empty() && App.IsEEWMode) {
-    LeaveEEWMode();
-  } else if (!document.EEWList.empty() && !App.IsEEWMode) {
-    App.IsEEWMode = true;
-    FEstShindo = 0;
-    FHost.SetSubPanel(TMonitorHost::spEEW);
-    firstOfEpisode = true;
-    if (FSettings.StayOnTop) {
-      FOnTop = true;
-      FHost.SetStayOnTop(true);
-    }
-  }
-}
-
-void TKyoshinLayer::LeaveEEWMode() {
-  App.IsEEWMode = false;
-  App.ViewIndex = 4;
-  App.ViewRect = TMonitorRenderer::DefaultWindow();
-  MapPositionChanged = true;
-  FLastLeader.reset();
-  FShown.clear();
-  FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
-  if (FOnTop) {
-    FOnTop = false;
-    FHost.SetStayOnTop(false);
-  }
-}
-
-TDateTime TKyoshinLayer::SArrivalTime(const TEEWRec& report, double distanceKm, TDateTime radiusTime) const {
-  const double travel = TSojihyoTable::STravelTime(FSojihyo.get(), report.DepthInt, distanceKm);
-  if (travel >= 0) return IncMilliSecond(report.OriginTime, std::llround(travel * 1000.0));
-  // Beyond the table (deep quakes, far away): the front's mean speed so far.
-  // It needs a front and some elapsed time; the time is that of the radius.
-  const double elapsed = std::floor(std::abs(radiusTime - report.OriginTime) * SecsPerDay + 1e-3);
-  if (!(report.SWaveRadius > 0.0f) || elapsed < 1.0) return -1.0;
-  const double speed = double(report.SWaveRadius) / elapsed;
-  return IncSecond(report.OriginTime, int64_t(std::nearbyint(distanceKm / speed)));
-}
-
-TDateTime TKyoshinLayer::ArrivalAtUser(const TEEWRec& report, TDateTime radiusTime) const {
-  if (report.IsCancel) return -1.0;
-  const double km = GetHubenyDistance(report.Epicenter, App.CurrentLocation.PointF);
-  // The S wave has passed the user once the front is beyond them.
-  return report.SWaveRadius > km ? 0 : SArrivalTime(report, km, radiusTime);
-}
-
-void TKyoshinLayer::ComputeFronts(TEEWRec& report, TDateTime at) const {
-  float p = 0.0f, s = 0.0f;
-  const double seconds = (at - report.OriginTime) * SecsPerDay;
-  if (seconds <= 0 || !TSojihyoTable::EEWSecToDistance(FSojihyo.get(), report.DepthInt, p, s, float(seconds)))
-    p = s = 0.0f;
-  report.PWaveRadius = p;
-  report.SWaveRadius = s;
-  report.PWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, p));
-  report.SWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, s));
-}
-
-void TKyoshinLayer::SetLiveMemoryAside(bool forRecording) {
-  if (!FLiveMemory) FLiveMemory.emplace(TEventMemory{std::move(FEvents), std::move(FReportList)});
-  FMemoryOfRecording = forRecording;
-  StartFreshMemory();
-}
-
-void TKyoshinLayer::StartFreshMemory() {
-  FEvents.Clear();
-  FReportList.clear();
-  FShown.clear();
-  FHeld.clear();
-  // Whatever was in force belongs to the other world.
-  if (App.IsEEWMode) LeaveEEWMode();
-}
-
-void TKyoshinLayer::GiveLiveMemoryBack() {
-  if (!FLiveMemory) return;
-  StartFreshMemory();
-  FEvents = std::move(FLiveMemory->Events);
-  FReportList = std::move(FLiveMemory->ReportList);
-  FLiveMemory.reset();
-  FMemoryOfRecording = false;
-}
-
-void TKyoshinLayer::LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime) {
-  const TCurrentLocation& here = App.CurrentLocation;
-  // Everything that depends on the leader is worked out again whenever the
-  // leader changes, to a new report or back to one seen before, and when the
-  // user's location changes; later seconds of the same report keep it.
-  const bool changed = report.IsNewReport || !FLastLeader || FLastLeader->ReportID != report.ReportID ||
-                       FLastLeader->ReportNo != report.ReportNo || !(FLeaderLocation == here.PointF) ||
-                       FLeaderAmp != here.AmpFactor;
-  if (changed) {
-    if (FSettings.MoveAndZoomMap) RecalcMapRect(report.Epicenter);
-    FEstShindo = FSettings.EstShindoEnabled && !report.IsCancel
-                     ? GetShindo(report.Epicenter, report.DepthInt, here.PointF, here.AmpFactor, report.Magnitude)
-                     : 0.0f;
-    FDistanceBetween = GetHubenyDistance(report.Epicenter, here.PointF);
-    FLeaderLocation = here.PointF;
-    FLeaderAmp = here.AmpFactor;
-  }
-  // A push message leaves the machine: never for a drill or a cancel.
-  if (report.IsNewReport && firstOfEpisode && !report.IsTraining && !report.IsCancel && FSettings.SendEnabled &&
-      !FSettings.Fcm.ServerKey.isEmpty())
-    DoNotification(report.EpicenterName, EEWMagnitudeText(report), report.Depth);
-  if (FSettings.EstShindoEnabled) report.EstShindo = FEstShindo;
-
-  // The S wave has passed the user once the feed's front is beyond them.
-  TDateTime arrival = report.SWaveRadius > FDistanceBetween ? 0 : SArrivalTime(report, FDistanceBetween, radiusTime);
-  if (report.IsCancel) {
-    arrival = -1.0;
-  } else {
-    FEvents.SetArrival(report.ReportID, arrival, ClockNow());
-  }
-  report.ArrivalTime = FSettings.CountDownEnabled ? arrival : -1.0;
-  FLastLeader = report;
-}
-
-void TKyoshinLayer::RaiseAlarms(const TKyoshinRec& doc, TDateTime now) {
-  for (size_t i = 0; i < doc.EEWList.size(); ++i) {
-    const TEEWRec& report = *doc.EEWList[i];
-    if (report.IsTraining && !FSettings.TrainingAlarm) continue;  // a drill is silent unless asked
-    const bool leading = i == 0;
-    for (const TEEWSound sound : FEvents.Sounds(report, leading ? FEstShindo : 0.0f, now, FSettings.SoundOverInt)) {
-      FHost.PlaySound(sound);
-      if (sound == TEEWSound::NewWarning && FSettings.Wakeup) FHost.Wakeup();
-    }
-    if (FSettings.DesktopNotification && report.IsNewReport && FEvents.TakeNotification(report)) {
-      QString title = report.IsCancel  ? QStringLiteral("緊急地震速報（取消）")
-                      : report.IsAlert ? QStringLiteral("緊急地震速報（警報）")
-                                       : QStringLiteral("緊急地震速報（予報）");
-      if (report.IsTraining) title = QStringLiteral("【訓練】") + title;
-      FHost.ShowDesktopNotification(title, NotificationBody(report, leading, now));
-    }
-  }
-}
-
-QString TKyoshinLayer::NotificationBody(const TEEWRec& report, bool leading, TDateTime now) const {
-  if (report.IsCancel) return report.EpicenterName + QStringLiteral("の緊急地震速報は取り消されました");
-  QString body = report.EpicenterName + QStringLiteral(" M") + EEWMagnitudeText(report) +
-                 QStringLiteral(" 最大震度") + TEEWEventTracker::ClassText(report.MaxShindoSingle);
-  if (leading && report.ArrivalTime > 0 && now < report.ArrivalTime && report.DepthInt < 150)
-    body += QStringLiteral(" 到達まであと%1秒").arg(std::llround((report.ArrivalTime - now) * MSecsPerDay) / 1000);
-  else if (leading && report.ArrivalTime >= 0 && report.DepthInt < 150)
-    body += QStringLiteral(" S波到達");
-  return body;
-}
-
-bool TKyoshinLayer::CheckIsNewReport(TEEWRec& report) {
-  for (auto i = FReportList.size(); i-- > 0;) {
-    const TIDRec& rec = FReportList[i];
-    if (rec.ID == report.ReportID && rec.ReportNo == report.ReportNo) return false;
-  }
-  FReportList.push_back(TIDRec{ClockNow(), report.ReportID, report.ReportNo});
-  report.IsNewReport = true;
-  return true;
-}
-
 void TKyoshinLayer::RecalcMapRect(TPointF epicenter) {
   MapPositionChanged = false;
   const int index = TMonitorRenderer::ViewIndexOf(epicenter);
-  App.ViewRect = TMonitorRenderer::MapWindow(index);
-  if (index != App.ViewIndex) {
-    App.ViewIndex = index;
+  FViewRect = TMonitorRenderer::MapWindow(index);
+  if (index != FViewIndex) {
+    FViewIndex = index;
     MapPositionChanged = true;
   }
 }
 
+void TKyoshinLayer::SetViewIndex(int index) {
+  FViewIndex = index;
+  FViewRect = TMonitorRenderer::MapWindow(index);
+  MapPositionChanged = true;
+}
+
 void TKyoshinLayer::PaintPicture() {
   if (MapPositionChanged) {
-    App.ViewRect = TMonitorRenderer::MapWindow(App.ViewIndex);
+    FViewRect = TMonitorRenderer::MapWindow(FViewIndex);
     FHost.SetPanelPos();
     MapPositionChanged = false;
   }
   if (QImage* target = FHost.MainPaintBitmap()) {
-    const bool inset = !App.IsEEWMode && App.ViewIndex == 4 && App.ViewRect == TMonitorRenderer::DefaultWindow();
-    TMonitorRenderer::PaintView(*target, FBitmap, App.ViewRect, inset ? &FFrameBitmap : nullptr,
+    const bool inset = !EEWMode() && FViewIndex == 4 && FViewRect == TMonitorRenderer::DefaultWindow();
+    TMonitorRenderer::PaintView(*target, FBitmap, FViewRect, inset ? &FFrameBitmap : nullptr,
                                 FHost.KyoshinInfoPanelRect());
     FHost.RepaintMap();
   }
@@ -669,20 +444,20 @@ void TKyoshinLayer::UpdateMainForm(TResponseRec& response, int i) {
     PaintPicture();
     FHost.SetKyoshinDateTime(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), doc.KyoshinDateTime));
     FHost.SetKyoshinIndexStr(IndexLabel(FSettings.IndexCategory, FSettings.IndexItem));
-    if (App.IsEEWMode) {
+    if (EEWMode()) {
       const TEEWRec* report = i >= 0 && size_t(i) < doc.EEWList.size() ? doc.EEWList[size_t(i)].get() : nullptr;
       FHost.SetEEWInfoPanel(doc.UserSiteRec, report);
     } else {
       FHost.SetJmaListCurrentLocation(doc.UserSiteRec);
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.UpdateMainForm"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.UpdateMainForm"), e);
   }
 }
 
 void TKyoshinLayer::CheckFeed() {
   if (FLastDocumentAt == 0) return;
-  const TDateTime now = ClockNow();
+  const TDateTime now = FContext.Clock.Now();
   const double silent = (now - FLastDocumentAt) * SecsPerDay;
   if (silent < FeedStoppedAfterSeconds) return;
   if (!FFeedStopped) {
@@ -693,16 +468,15 @@ void TKyoshinLayer::CheckFeed() {
     AddLogText(ltInfo, QStringLiteral("Feed stopped after ") + last);
     FHost.SetFeedStopped(true, last);
   }
-  if (!App.IsEEWMode) return;
-  // Silence ends a warning only once no S wave is still on its way to the user.
-  if (silent > FSettings.Timings.AfterLastUpdate && !FEvents.AnyHeldBySWave(now, FSettings.Timings)) {
+  if (!EEWMode()) return;
+  if (TEEWEffects ended; FSession.EndsBySilence(silent, now, FSettings, ended)) {
     // Without documents nothing says the warning still holds: end it rather
     // than freeze a countdown, and take its circles off the picture.
-    LeaveEEWMode();
+    Apply(ended);
     FLastDocument.reset();  // its marks and circles are no longer shown
     TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
     if (FSettings.Render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, App.CurrentLocation.PointXY, FSettings.Render.MarkerType, FIcons);
+      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, FSettings.Render.MarkerType, FIcons);
     TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     PaintPicture();
     FHost.SetShindoPanelVisible(false);  // its rows are as old as the last document
@@ -715,8 +489,8 @@ void TKyoshinLayer::CheckFeed() {
   if (second != FStoppedSecond) {
     FStoppedSecond = second;
     DrawComputedFronts(now);
-    if (FLastLeader) {
-      TEEWRec shown = *FLastLeader;
+    if (FSession.Leader()) {
+      TEEWRec shown = *FSession.Leader();
       shown.IsNewReport = false;
       FHost.SetEEWInfoPanel(nullptr, &shown);
     }
@@ -729,7 +503,7 @@ void TKyoshinLayer::DrawComputedFronts(TDateTime now) {
   std::set<QString> computed;
   for (const TEEWRec& shown : FShown) {
     auto report = std::make_unique<TEEWRec>(shown);
-    ComputeFronts(*report, now);
+    FSession.ComputeFronts(*report, now);
     computed.insert(report->ReportID);
     reports.push_back(std::move(report));
   }
@@ -738,28 +512,22 @@ void TKyoshinLayer::DrawComputedFronts(TDateTime now) {
   PaintPicture();
 }
 
-void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth) {
+void TKyoshinLayer::DoNotification(const TEEWEffects::TAlarm& push) {
   try {
-    const QString title = ReplaceFirst(FSettings.Title, QStringLiteral("%Time%"),
-                                       FormatDateTime(QStringLiteral("hh:nn:ss"), ClockNow()));
-    QString body = ReplaceFirst(FSettings.Body, QStringLiteral("%Magnitude%"), magnitude);
-    body = ReplaceFirst(body, QStringLiteral("%Epicenter%"), epicenterName);
-    body = ReplaceFirst(body, QStringLiteral("%Depth%"), depth);
-    const QString recipient = !FSettings.ToTopic && !FSettings.ToDeviceToken.isEmpty() ? FSettings.ToDeviceToken : QString();
     const THTTPResult callback = [](const QString& text, int status) {
       AddLogText(ltInfo, status == 200 ? QStringLiteral("Notification: Success") : QStringLiteral("Notification: Error"));
       AddLogText(ltMessage, text);
     };
-    SendFcmMessage(recipient, title, callback, QString(), body, FSettings.Fcm, FSettings.Net);
+    SendFcmMessage(push.Recipient, push.Push.Title, callback, push.Push.Data, push.Push.Body, FSettings.Push.Fcm,
+                   FSettings.Push.Net);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.oNotification"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.oNotification"), e);
   }
 }
 
 void TKyoshinLayer::SaveEEWScreenshot(const TSiteRec* site) {
   try {
-    const QString folder =
-        App.Folders.PicturesFolder.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Pictures")) : App.Folders.PicturesFolder;
+    const QString folder = FContext.Folders.Pictures();
     if (!QDir().mkpath(folder)) {
       AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), QStringLiteral("cannot create ") + folder);
       return;
@@ -769,7 +537,7 @@ void TKyoshinLayer::SaveEEWScreenshot(const TSiteRec* site) {
     // when they were set.
     std::optional<QImage> leaderPicture;
     bool otherShown = false;
-    for (const TShot& shot : FScreenshotEEW) {
+    for (const TEEWEffects::TShot& shot : FScreenshotEEW) {
       std::optional<QImage> picture;
       if (shot.Report) {
         FHost.ShowEEWReportForShot(site, *shot.Report);
@@ -786,8 +554,8 @@ void TKyoshinLayer::SaveEEWScreenshot(const TSiteRec* site) {
         AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"),
                     QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
     }
-    if (otherShown && FLastLeader) FHost.ShowEEWReportForShot(site, *FLastLeader);
+    if (otherShown && FSession.Leader()) FHost.ShowEEWReportForShot(site, *FSession.Leader());
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.SaveEEWScreenshot"), e);
   }
 }

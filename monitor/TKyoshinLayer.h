@@ -2,9 +2,11 @@
 
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
+#include "TEEWSession.h"
 #include "TEpisodeRecorder.h"
 #include "TEpisodeReplay.h"
 #include "TFeedConfig.h"
+#include "TMonitorContext.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
 #include "TMonitorSnapshot.h"
@@ -12,6 +14,7 @@
 #include "TSojihyoTable.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <deque>
@@ -29,19 +32,24 @@ class TRequestThread;
 // user-interface thread that takes the newest decoded feed document, redraws the
 // picture and keeps the EEW state (EEW mode, new reports, the leading report,
 // the estimate and the countdown at the user's location, logs, push message and
-// screenshot). Training reports come in through the EEW injection queue.
+// screenshot). The warning's rules live in the EEW session; the monitor carries
+// out what the session asks for through its host. Training reports come in
+// through the EEW injection queue.
 class TKyoshinLayer {
  public:
   // `baseMap` is the Japan base map; it is read at every document, so it must
   // outlive the monitor (the map layer rebuilds it in place). The current
   // location must already be filled. Without `startFeed` no fetch threads or
   // scheduler are made: documents then come only through the response queue.
-  TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, bool startFeed = true);
+  TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context, bool startFeed = true);
   virtual ~TKyoshinLayer();
   TKyoshinLayer(const TKyoshinLayer&) = delete;
   TKyoshinLayer& operator=(const TKyoshinLayer&) = delete;
 
   void Start();
+  // Ends the main loop for good: the program is closing and what the monitor
+  // works with (the settings object first) is about to go.
+  void Stop();
   void OnTimer();
   // Takes up the newest site-list file (one just saved by the site-list maker)
   // without a restart; false when it could not be loaded.
@@ -56,6 +64,14 @@ class TKyoshinLayer {
 
   // The view index changed; the main window must move its panels.
   bool MapPositionChanged = false;
+  // The region of the base map the window shows (see TMonitorRenderer::MapWindow).
+  int ViewIndex() const { return FViewIndex; }
+  const QRect& ViewRect() const { return FViewRect; }
+  // The user chose another region; the picture moves at the next document.
+  void SetViewIndex(int index);
+  // At least one warned event is in force.
+  bool EEWMode() const { return FSession.EEWMode(); }
+  const TEEWSession& Session() const { return FSession; }
 
   // The settings the monitor works with. Taken from the settings object for every
   // processed document and applied group while there is one; without one (tests,
@@ -66,9 +82,9 @@ class TKyoshinLayer {
   const QImage& Bitmap() const { return FBitmap; }
   const QImage& FrameBitmap() const { return FFrameBitmap; }
   const QImage& ScaleBitmap() const { return FScaleBitmap; }
-  float DistanceBetween() const { return FDistanceBetween; }
-  float EstShindo() const { return FEstShindo; }
-  int ReportListCount() const { return int(FReportList.size()); }
+  float DistanceBetween() const { return FSession.DistanceBetween(); }
+  float EstShindo() const { return FSession.EstShindo(); }
+  int ReportListCount() const { return FSession.ReportListCount(); }
   int HTTPThreadCount() const { return int(FHTTPThreads.size()); }
   bool TimerEnabled() const;
 
@@ -79,19 +95,23 @@ class TKyoshinLayer {
   // document that carries it), or empty when it can: a magnitude, radius,
   // epicentre or origin time no quake has. Such reports are dropped before
   // they could show a countdown or raise an alarm.
-  static QString ImplausibleReason(const TEEWRec& report, TDateTime reference);
+  static QString ImplausibleReason(const TEEWRec& report, TDateTime reference) {
+    return TEEWSession::ImplausibleReason(report, reference);
+  }
   // When the S wave of the report reaches a point `distanceKm` from its
   // epicentre: the origin time plus the travel time of the built-in table for
   // the report's depth; where the table has no value, the mean speed of the
   // feed's S front up to `radiusTime`. -1 when neither can say.
-  TDateTime SArrivalTime(const TEEWRec& report, double distanceKm, TDateTime radiusTime) const;
+  TDateTime SArrivalTime(const TEEWRec& report, double distanceKm, TDateTime radiusTime) const {
+    return FSession.SArrivalTime(report, distanceKm, radiusTime);
+  }
 
   // No document for a while: the information panel says the data has stopped.
   bool FeedStopped() const { return FFeedStopped; }
   // The leading warning is a training report (a drill, not a real warning).
-  bool LeaderIsTraining() const { return FLastLeader && FLastLeader->IsTraining; }
+  bool LeaderIsTraining() const { return FSession.LeaderIsTraining(); }
   static constexpr double FeedStoppedAfterSeconds = 5.0;
-  const TEEWEventTracker& Events() const { return FEvents; }
+  const TEEWEventTracker& Events() const { return FSession.Events(); }
   // Keeps real episodes in the Records folder of the application folder (none without one).
   const TEpisodeRecorder& Recorder() const { return FRecorder; }
   // Plays recorded episodes one after another in place of the live feed, as a
@@ -104,7 +124,7 @@ class TKyoshinLayer {
   void SeekReplay(double seconds);
   // A replay or a drill runs on an event memory of its own; the live one waits
   // here meanwhile and comes back when it ends.
-  bool LiveMemoryAside() const { return FLiveMemory.has_value(); }
+  bool LiveMemoryAside() const { return FSession.LiveMemoryAside(); }
   // What a running replay of recordings shows: the recorded second of its
   // current document and its speed. Nothing while the live feed shows.
   struct TReplayInfo {
@@ -122,31 +142,21 @@ class TKyoshinLayer {
   void RedrawPicture();
   // The site marks, area icons and intensity panel of a document.
   void DrawSites(const TKyoshinRec& doc);
-  void EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode);
-  void LeaveEEWMode();
-  void DropImplausible(TKyoshinRec& document, TDateTime reference);
-  void LeadingReport(TEEWRec& report, bool firstOfEpisode, TDateTime radiusTime);
-  void RaiseAlarms(const TKyoshinRec& document, TDateTime now);
-  QString NotificationBody(const TEEWRec& report, bool leading, TDateTime now) const;
+  // Carries out what the EEW session asked for: EEW mode's panels, the map
+  // window, alarms and push message.
+  void Apply(const TEEWEffects& effects);
   // Ticks without a document: the stale-feed indicator, the countdown running
   // on, and the end of EEW mode after the configured silence.
   void CheckFeed();
   // The fronts of the events shown last, grown to `now` by the travel-time
   // table and drawn dashed: computed, not received.
   void DrawComputedFronts(TDateTime now);
-  // When the report's S wave reaches the user: a time, 0 passed, negative unknown.
-  TDateTime ArrivalAtUser(const TEEWRec& report, TDateTime radiusTime) const;
-  // The report's P and S fronts at `at` from the travel-time table.
-  void ComputeFronts(TEEWRec& report, TDateTime at) const;
-  // `forRecording`: until the first live document after the replay, else until
-  // the drill's EEW mode ends or a real warning comes.
-  void SetLiveMemoryAside(bool forRecording);
-  void StartFreshMemory();
-  void GiveLiveMemoryBack();
+  // See TEEWSession::SetLiveMemoryAside.
+  void SetLiveMemoryAside(bool forRecording) { Apply(FSession.SetLiveMemoryAside(forRecording)); }
+  void GiveLiveMemoryBack() { Apply(FSession.GiveLiveMemoryBack()); }
   void PaintPicture();
-  bool CheckIsNewReport(TEEWRec& report);
   void UpdateMainForm(TResponseRec& response, int i);
-  void DoNotification(const QString& epicenterName, const QString& magnitude, const QString& depth);
+  void DoNotification(const TEEWEffects::TAlarm& push);
   void SaveEEWScreenshot(const TSiteRec* site);
   void PruneReportList();
   void StartFeedThreads();
@@ -156,48 +166,32 @@ class TKyoshinLayer {
   const QImage& PictureBase();
 
   TMonitorHost& FHost;
+  const TMonitorContext FContext;
   const QImage& FBaseMap;
   QImage FBaseCopy;
   qint64 FBaseCopyKey = 0;
   std::unique_ptr<QTimer> FTimer;
+  bool FStopped = false;
   QImage FBitmap;
   TSpotBitmaps FSpotBitmaps;
   QImage FScaleBitmap;
   QImage FFrameBitmap;
   TMonitorIcons FIcons;
-  std::vector<TIDRec> FReportList;
   TMonitorSnapshot FSettings;
   TFeedConfig FFeedConfig;
   std::vector<std::unique_ptr<THTTPThread>> FHTTPThreads;
   std::unique_ptr<TRequestThread> FRequestThread;
-  float FDistanceBetween = 0.0f;
-  float FEstShindo = 0.0f;
-  // The screenshots still to be taken, one per new report: its name part, and
-  // the report itself when it is not the leading one (the panel shows it for the picture).
-  struct TShot {
-    QString Name;
-    std::optional<TEEWRec> Report;
-  };
-  std::vector<TShot> FScreenshotEEW;
+  int FViewIndex = 4;
+  QRect FViewRect;
+  // The screenshots still to be taken, one per new report.
+  std::vector<TEEWEffects::TShot> FScreenshotEEW;
 
-  std::unique_ptr<TSojihyoList> FSojihyo;
-  TEEWEventTracker FEvents;
-  struct TEventMemory {
-    TEEWEventTracker Events;
-    std::vector<TIDRec> ReportList;
-  };
-  std::optional<TEventMemory> FLiveMemory;
-  bool FMemoryOfRecording = false;
-  // Events in force that the last document did not carry: shown from memory.
-  std::set<QString> FHeld;
+  TEEWSession FSession;
+  // Whether the event memory in use is a replay's (read by the replay's start and end).
+  const bool& FMemoryOfRecording = FSession.MemoryOfRecording();
   // The reports drawn with the last document, and the picture under their fronts.
   std::vector<TEEWRec> FShown;
   QImage FSiteLayer;
-  // What the leader's distance, estimate and window were computed for.
-  std::optional<TEEWRec> FLastLeader;
-  TPointF FLeaderLocation;
-  float FLeaderAmp = 0.0f;
-  bool FOnTop = false;
   // The last processed document: clock time and the feed's second.
   TDateTime FLastDocumentAt = 0;
   TDateTime FLastDocumentTime = 0;
@@ -205,7 +199,6 @@ class TKyoshinLayer {
   std::unique_ptr<TKyoshinRec> FLastDocument;
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
-  std::set<QString> FRejected;  // reports already logged as implausible
   TSiteListRetry FSiteListRetry;
   TEpisodeRecorder FRecorder;
   // The next replayed document when a replay runs, else `live` as it is.

@@ -1,6 +1,5 @@
 #include "TMonitorRenderer.h"
 
-#include "AppState.h"
 #include "IntensityGlyphs.h"
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
@@ -57,10 +56,6 @@ QImage LoadIcon(const char* name) {
   return image;
 }
 
-void LogError(const char* place, const std::exception& e) {
-  AddErrorLog(QString::fromLatin1(place), QString::fromLocal8Bit(e.what()));
-}
-
 // Delphi-style Round: halves go to the even neighbour.
 int RoundEven(double v) { return int(std::nearbyint(v)); }
 
@@ -87,7 +82,6 @@ int TMonitorRenderer::SpotColorIndex(int scale) { return std::clamp(RoundEven(1.
 void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size) {
   try {
     for (size_t i = 0; i < spots.size(); ++i) {
-      if (App.IsClosing) return;
       QImage& spot = spots[i];
       if (spot.width() != size || spot.height() != size) spot = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
       spot.fill(Qt::transparent);
@@ -98,13 +92,12 @@ void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size) {
       p.drawEllipse(QRectF(0, 0, size, size));
     }
   } catch (const std::exception& e) {
-    LogError("(TKyoshinLayer.)InitColorBitmap", e);
+    LogException(QStringLiteral("(TKyoshinLayer.)InitColorBitmap"), e);
   }
 }
 
 void TMonitorRenderer::DrawScalePanel(QImage& target) {
   try {
-    if (App.IsClosing) return;
     QImage bar(100, 8, QImage::Format_ARGB32);
     for (int y = 0; y < bar.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(bar.scanLine(y));
@@ -140,12 +133,11 @@ void TMonitorRenderer::DrawScalePanel(QImage& target) {
     for (int y = 30; y <= 50; ++y)
       for (int m = 0; m < 6; ++m) target.setPixel(28 + 40 * m, y, white);
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.DrawScalePanel", e);
+    LogException(QStringLiteral("TKyoshinLayer.DrawScalePanel"), e);
   }
 }
 
 void TMonitorRenderer::ClearBitmap(QImage& target, const QImage& baseMap) {
-  if (App.IsClosing) return;
   if (baseMap.isNull()) {
     target.fill(Qt::transparent);
     return;
@@ -165,7 +157,6 @@ void TMonitorRenderer::ClearBitmap(QImage& target, const QImage& baseMap) {
 
 void TMonitorRenderer::DrawUserLocation(QImage& target, TPoint point, int markerType, const TMonitorIcons& icons) {
   try {
-    if (App.IsClosing) return;
     if (!target.rect().contains(point.X, point.Y)) return;
     const bool pin = markerType == 0;
     const QImage& icon = pin ? icons.Location0 : icons.Location1;
@@ -175,7 +166,7 @@ void TMonitorRenderer::DrawUserLocation(QImage& target, TPoint point, int marker
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(point.X - IconSize / 2, point.Y + dy, IconSize, IconSize), icon);
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.DrawUserLocation", e);
+    LogException(QStringLiteral("TKyoshinLayer.DrawUserLocation"), e);
   }
 }
 
@@ -186,7 +177,7 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
                                                                   const TRenderSettings& settings) {
   std::optional<TShindoPanelState> panel;
   try {
-    if (App.IsClosing || siteCount < document.RealShindo.size()) return panel;
+    if (siteCount < document.RealShindo.size()) return panel;
     std::vector<const TSiteRec*> sites;
     sites.reserve(document.RealShindo.size());
     for (const auto& s : document.RealShindo) sites.push_back(s.get());
@@ -202,7 +193,6 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
         p.drawImage(site->MapXY.X - size, site->MapXY.Y - size, spot);
       }
     }
-    if (App.IsClosing) return panel;
     if (!settings.ShindoIcon && !settings.ShindoPanel) return panel;
 
     for (auto& area : areas) {
@@ -260,7 +250,7 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
     if (changed)
       std::sort(areas.begin(), areas.end(), [](const auto& a, const auto& b) { return a->Index < b->Index; });
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.DrawRealShindo", e);
+    LogException(QStringLiteral("TKyoshinLayer.DrawRealShindo"), e);
   }
   return panel;
 }
@@ -269,7 +259,6 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
                                     const TMonitorIcons& icons, const TRenderSettings& settings,
                                     const std::set<QString>* computed) {
   try {
-    if (App.IsClosing) return;
     {
       QPainter p(&target);
       p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -284,13 +273,12 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
     }
     if (!settings.PWave.Visible && !settings.SWave.Visible) return;
     for (const auto& r : reports) {
-      if (App.IsClosing) return;
       // Deep earthquakes get no circles: the fronts of the table do not describe them.
       if (r->DepthInt < 150 && !r->IsCancel)
         DrawPSWave(target, *r, settings, computed && computed->count(r->ReportID) > 0);
     }
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.DrawREEWInfo", e);
+    LogException(QStringLiteral("TKyoshinLayer.DrawREEWInfo"), e);
   }
 }
 
@@ -320,7 +308,7 @@ void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const T
     circle(settings.PWave, report.PWaveRadiusInMap);
     circle(settings.SWave, report.SWaveRadiusInMap);
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.DrawPSWave", e);
+    LogException(QStringLiteral("TKyoshinLayer.DrawPSWave"), e);
   }
 }
 
@@ -359,7 +347,7 @@ QImage TMonitorRenderer::GetGradientBitmap(uint32_t color, int start, int end, d
       }
     }
   } catch (const std::exception& e) {
-    LogError("TKyoshinLayer.GetGradientBitmap", e);
+    LogException(QStringLiteral("TKyoshinLayer.GetGradientBitmap"), e);
   }
   return image;
 }
@@ -391,7 +379,6 @@ int TMonitorRenderer::FrameEdgeX(int row) {
 
 void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame) {
   try {
-    if (App.IsClosing) return;
     if (frame.width() != FrameWidth || frame.height() != FrameHeight || frame.format() != picture.format())
       frame = QImage(FrameWidth, FrameHeight, picture.format());
     frame.fill(Qt::transparent);
@@ -419,7 +406,7 @@ void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame) {
       }
     }
   } catch (const std::exception& e) {
-    LogError("TMapLayer.MakeFrame", e);
+    LogException(QStringLiteral("TMapLayer.MakeFrame"), e);
   }
 }
 

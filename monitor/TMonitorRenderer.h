@@ -37,8 +37,9 @@ struct TShindoPanelState {
 // The layers of the monitor picture. Each routine is a function of its target,
 // the data it draws and the settings it reads, so that one layer can be painted
 // alone into a small image. All of them run on the user-interface thread, catch
-// their own errors (logged under the monitor's place names) and stop early
-// while the program is closing.
+// their own errors (logged under the monitor's place names). The monitor asks
+// whether the program is closing before each tick; a routine, running on the
+// same thread as the close, always finishes the picture it began.
 class TMonitorRenderer {
  public:
   static constexpr int PictureWidth = 960;

@@ -1,5 +1,6 @@
 #include "TMonitorSnapshot.h"
 
+#include "PushSettings.h"
 #include "TOptions.h"
 
 int TMonitorSnapshot::SpotSizePixels(int choice) {
@@ -59,16 +60,8 @@ TMonitorSnapshot TMonitorSnapshot::FromOptions(const TOptions& options) {
   s.RecordEpisodes = eew.RecordEpisodes();
   s.RecordsMaxMB = eew.RecordsMaxMB();
 
-  const TOptionsNotification& n = options.Notification();
-  s.SendEnabled = n.SendEnabled();
-  s.ToTopic = n.ToTopic();
-  s.ToDeviceToken = n.ToDeviceToken();
-  s.Title = n.Title();
-  s.Body = n.Body();
-  s.Fcm = n.Fcm();
-
+  s.Push = PushSettingsOf(options);
   const TOptionsNetAccess& net = options.NetAccess();
-  s.Net = net.Net();
 
   s.IndexCategory = options.NonUI().LastKyoshinIndexCategory();
   s.IndexItem = options.NonUI().LastKyoshinIndexItem();

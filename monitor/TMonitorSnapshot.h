@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NetSettings.h"
+#include "PushMessage.h"
 #include "TFeedConfig.h"
 
 #include <QString>
@@ -66,13 +67,7 @@ struct TMonitorSnapshot {
   bool RecordEpisodes = true;  // keep each real episode's documents in the Records folder
   int RecordsMaxMB = 200;      // that folder's size cap
 
-  bool SendEnabled = false;
-  bool ToTopic = true;
-  QString ToDeviceToken;
-  QString Title = QStringLiteral("緊急地震速報 %Time%");
-  QString Body = QStringLiteral("M%Magnitude% %Epicenter% %Depth%");
-  TFcmSettings Fcm;  // carries the server key
-  TNetSettings Net;  // the push sender's connection
+  TPushSettings Push;
 
   int IndexCategory = 0;  // 0..2
   int IndexItem = 0;      // 0..7

@@ -4,6 +4,7 @@
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "MiscPlatform.h"
+#include "PushSettings.h"
 #include "TAreaCodeLocation.h"
 #include "TEdgeGate.h"
 #include "THttpClient.h"
@@ -741,26 +742,36 @@ void TBasicOptionsForm::LoadNotificationTab() {
 
 void TBasicOptionsForm::SaveTokenClicked() { FOptions.Notification().SetToDeviceToken(FToken->toPlainText().trimmed()); }
 
+namespace {
+
+// The report a test message is filled with.
+TEEWRec TestReport() {
+  TEEWRec report;
+  report.EpicenterName = QStringLiteral("千葉県北西部");
+  report.Magnitude = 5.6f;
+  report.Depth = QStringLiteral("10km");
+  return report;
+}
+
+}  // namespace
+
 QString TBasicOptionsForm::TestTitle(const QString& titleTemplate, TDateTime now) {
-  return ReplaceFirst(titleTemplate, QStringLiteral("%Time%"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), now));
+  return BuildPushMessage(titleTemplate, QString(), TestReport(), now).Title;
 }
 
 QString TBasicOptionsForm::TestBody(const QString& bodyTemplate) {
-  QString body = ReplaceFirst(bodyTemplate, QStringLiteral("%Epicenter%"), QStringLiteral("千葉県北西部"));
-  body = ReplaceFirst(body, QStringLiteral("%Magnitude%"), QStringLiteral("5.6"));
-  return ReplaceFirst(body, QStringLiteral("%Depth%"), QStringLiteral("10km"));
+  return BuildPushMessage(QString(), bodyTemplate, TestReport(), 0).Body;
 }
 
 void TBasicOptionsForm::TestSendClicked() {
   try {
-    const TOptionsNotification& n = FOptions.Notification();
-    const QString title = TestTitle(n.Title(), ClockNow());
-    const QString body = TestBody(n.Body());
+    const TPushSettings push = PushSettingsOf(FOptions);
+    const TPushMessage message = BuildPushMessage(push.Title, push.Body, TestReport(), ClockNow());
     const QString token = FToken->toPlainText().trimmed();
     const QString target = !FToTopic->isChecked() && !token.isEmpty() ? token : QString();
     QPointer<TBasicOptionsForm> self(this);
     SendFcmMessage(
-        target, title,
+        target, message.Title,
         [self](const QString& text, int status) {
           if (!self) return;
           self->FHistory->appendPlainText(QStringLiteral("---- %1 ----").arg(status));
@@ -768,7 +779,7 @@ void TBasicOptionsForm::TestSendClicked() {
           self->FHistory->appendPlainText(QString());
           Q_EMIT self->HistoryChanged();
         },
-        QString(), body, n.Fcm(), FOptions.NetAccess().Net());
+        message.Data, message.Body, push.Fcm, push.Net);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TMainForm.Button2Click"), ErrorText(e));
   }

@@ -330,7 +330,8 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   ASSERT_EQ(bodies.size(), 2);
   const QJsonObject first = QJsonDocument::fromJson(bodies[0]).object();
   const QJsonObject note = first.value(QStringLiteral("notification")).toObject();
-  EXPECT_TRUE(note.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("緊急地震速報 2031-05-06 07:08:")));
+  // The time as a real warning's message gives it.
+  EXPECT_TRUE(note.value(QStringLiteral("title")).toString().startsWith(QStringLiteral("緊急地震速報 07:08:")));
   EXPECT_EQ(note.value(QStringLiteral("body")).toString(), QStringLiteral("M5.6 千葉県北西部 10km"));
   EXPECT_EQ(first.value(QStringLiteral("to")).toString(), QStringLiteral("TOKEN1"));
   const QJsonObject second = QJsonDocument::fromJson(bodies[1]).object();
@@ -350,11 +351,12 @@ TEST_F(BasicOptionsTest, SwitchIsStoredAtOnceAndTheTokenTrimmedOnSave) {
   EXPECT_EQ(FOptions.Notification().ToDeviceToken(), QStringLiteral("abc:def"));
 }
 
+// The test send fills the templates as a real warning's message does (the time as hh:nn:ss).
 TEST(BasicOptionsTemplatesTest, TemplatesReplaceTheFirstPlaceholderWhateverItsCase) {
   const TDateTime t = EncodeDateTime(2026, 1, 2, 3, 4, 5);
   EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("緊急地震速報 %Time%"), t),
-            QStringLiteral("緊急地震速報 2026-01-02 03:04:05"));
-  EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("2026-01-02 03:04:05/%time%"));
+            QStringLiteral("緊急地震速報 03:04:05"));
+  EXPECT_EQ(TBasicOptionsForm::TestTitle(QStringLiteral("%TIME%/%time%"), t), QStringLiteral("03:04:05/%time%"));
   EXPECT_EQ(TBasicOptionsForm::TestBody(QStringLiteral("M%magnitude% %EPICENTER% %Depth% %Depth%")),
             QStringLiteral("M5.6 千葉県北西部 10km %Depth%"));
 }

@@ -102,7 +102,7 @@ TEST_F(AppliedPictureTest, AMapColourAppliedWithNoFeedShowsAtOnce) {
   Start();
   // Open sea south of the Izu peninsula, inside the default window, clear of labels and panels.
   const TPoint sea = LatLonToMapXY(TPointF{139.5f, 33.6f});
-  const QRect view = App.ViewRect;
+  const QRect view = FForm->KyoshinLayer()->ViewRect();
   ASSERT_TRUE(view.contains(sea.X, sea.Y));
   const QImage& shown = FForm->MainPaintBitmap();
   const QPoint onScreen((sea.X - view.left()) * shown.width() / view.width(),

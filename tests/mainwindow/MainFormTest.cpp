@@ -286,12 +286,12 @@ TEST_F(MainFormTest, FourRowsOfTheIntensityListMakeItOneHundredFiftyTwoHigh) {
 
 TEST_F(MainFormTest, ThePanelsMoveToTheCornerOfTheViewIndex) {
   const int info = FForm->HomePage()->InfoPanel()->height();
-  App.ViewIndex = 6;
+  FForm->KyoshinLayer()->SetViewIndex(6);
   FForm->SetPanelPos();
   EXPECT_EQ(FForm->HomePage()->ShindoPanel()->pos(), QPoint(320 - 128, 380 - FForm->HomePage()->ShindoPanel()->height()));
   EXPECT_EQ(FForm->HomePage()->ScalePanel()->pos(), QPoint(0, info));
   // In the default window the list sits below the inset of the south-western islands.
-  App.ViewIndex = 4;
+  FForm->KyoshinLayer()->SetViewIndex(4);
   FForm->SetPanelPos();
   EXPECT_EQ(FForm->HomePage()->ShindoPanel()->pos(), QPoint(0, info + FForm->InsetRect().height()));
 }
@@ -356,7 +356,7 @@ TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileARepor
   ASSERT_NE(FForm->KyoshinLayer(), nullptr);
   const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
   QueueDocument(5, &r);
-  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode(); }));
   EXPECT_EQ(FForm->SubPanel(), spEEW);
   TEEWPanelForm* panel = FForm->EEWPanel();
   EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報"));
@@ -374,15 +374,15 @@ TEST_F(MainFormTest, TheMonitorFillsThePanelsAndSwitchesToTheEEWPanelWhileARepor
   EXPECT_EQ(list->RowGlyph(0), 5);
 
   // The picture on the map moved to the epicentre's window and is painted.
-  EXPECT_EQ(App.ViewRect, TMonitorRenderer::MapWindow(TMonitorRenderer::ViewIndexOf(r.Epicenter)));
+  EXPECT_EQ(FForm->KyoshinLayer()->ViewRect(), TMonitorRenderer::MapWindow(TMonitorRenderer::ViewIndexOf(r.Epicenter)));
   // No inset in EEW mode: the list takes its corner under the information panel.
   const int info = FForm->HomePage()->InfoPanel()->height();
   EXPECT_EQ(list->pos(), QPoint(0, info));
 
   QueueDocument(1, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->KyoshinLayer()->EEWMode(); }));
   EXPECT_EQ(FForm->SubPanel(), spJmaList);
-  EXPECT_EQ(App.ViewRect, TMonitorRenderer::DefaultWindow());
+  EXPECT_EQ(FForm->KyoshinLayer()->ViewRect(), TMonitorRenderer::DefaultWindow());
   EXPECT_EQ(list->pos(), QPoint(0, info + FForm->InsetRect().height()));  // below the inset again
 }
 
@@ -404,18 +404,18 @@ TEST_F(MainFormTest, ALongRegionNameNeverWidensTheWindow) {
   const QSize before = FForm->size();
   const TEEWRec r = NotoReport(QString(60, QChar(u'長')));
   QueueDocument(5, &r);
-  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode(); }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_EQ(FForm->EEWPanel()->Detail(), TEEWPanelModel::DetailLine(r));
   EXPECT_EQ(FForm->size(), before);
   EXPECT_LE(FForm->minimumSizeHint().width(), before.width());
   QueueDocument(1, nullptr);  // the episode ends, for the tests that follow
-  EXPECT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !FForm->KyoshinLayer()->EEWMode(); }));
 }
 
 TEST_F(MainFormTest, TheIntensityListLeavesTheInsetFreeInTheDefaultWindow) {
-  App.IsEEWMode = false;  // the inset shows outside EEW mode only
-  App.ViewIndex = 4;
+  ASSERT_FALSE(FForm->KyoshinLayer()->EEWMode());  // the inset shows outside EEW mode only
+  FForm->KyoshinLayer()->SetViewIndex(4);
   FForm->SetPanelPos();
   const QRect inset = FForm->InsetRect();
   ASSERT_GT(inset.height(), 50);
@@ -698,7 +698,7 @@ TEST_F(MainFormTest, TheHistoryShowsFourRowsWithoutAHorizontalScrollBarInTheNarr
   ASSERT_EQ(FForm->size(), QSize(320, 600));
   const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
   QueueDocument(5, &r);
-  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode(); }));
   TEEWPanelForm* panel = FForm->EEWPanel();
   // Six reports with the widest texts of each column: a long region, a cancel, a drill.
   for (int no = 2; no <= 6; ++no) {
@@ -729,7 +729,7 @@ TEST_F(MainFormTest, TheHistoryShowsFourRowsWithoutAHorizontalScrollBarInTheNarr
   // Magnitude and class are read whole, the region may be cut but says so.
   EXPECT_GE(grid->columnWidth(3), QFontMetrics(grid->font()).horizontalAdvance(grid->item(0, 3)->text()));
   QueueDocument(1, nullptr);  // the episode ends, for the tests that follow
-  EXPECT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return !FForm->KyoshinLayer()->EEWMode(); }));
 }
 
 TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApplyAndCancel) {
@@ -764,7 +764,7 @@ TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApp
   // A warning: the band keeps one line and the EEW panel its place above it.
   const TEEWRec r = NotoReport(QStringLiteral("石川県能登地方"));
   QueueDocument(5, &r);
-  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode(); }));
   QCoreApplication::processEvents();
   ASSERT_TRUE(bar->isVisible());
   EXPECT_TRUE(bar->Compact());
@@ -776,7 +776,7 @@ TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApp
   EXPECT_GE(FForm->EEWPanel()->Grid()->viewport()->height(), 2 * FForm->EEWPanel()->Grid()->rowHeight(0));
 
   QueueDocument(1, nullptr);
-  ASSERT_TRUE(WaitUntil([&] { return !App.IsEEWMode.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !FForm->KyoshinLayer()->EEWMode(); }));
   EXPECT_FALSE(bar->Compact());
   QTest::mouseClick(bar->CloseButton(), Qt::LeftButton);
   EXPECT_FALSE(bar->isVisible());
@@ -804,7 +804,7 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   // 12 s of the clock at twice the speed: the recorded seconds from 16:10:24 on are on the map.
   App.Clock.SetOffset(App.Clock.Offset() + 12.0 / SecsPerDay);
   const QRegularExpression text(QStringLiteral("^再生中 2024/01/01 16:10:(2[4-9]) の記録 ×2$"));
-  ASSERT_TRUE(WaitUntil([&] { return App.IsEEWMode.load() && text.match(band->text()).hasMatch(); }))
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode() && text.match(band->text()).hasMatch(); }))
       << band->text().toStdString();
   const QString second = text.match(band->text()).captured(1);
   EXPECT_EQ(info->RecordedText(), QStringLiteral("記録 2024-01-01 16:10:") + second);

@@ -46,7 +46,7 @@ class EEWEndingTest : public KyoshinLayerTest {
   // Seconds after the origin at which the S wave of a quake at `epicenter`
   // (10 km deep) reaches the user, by the built-in table.
   double ArrivalSecond(TPointF epicenter, int depth = 10) const {
-    const double km = GetHubenyDistance(epicenter, App.CurrentLocation.PointF);
+    const double km = GetHubenyDistance(epicenter, FLocation.PointF);
     return TSojihyoTable::STravelTime(FTable.get(), depth, km);
   }
   // The document of `second` with the fronts the feed would send then.
@@ -61,7 +61,7 @@ class EEWEndingTest : public KyoshinLayerTest {
   }
   QStringList LoggedNumbers(const QString& id) const {
     QStringList numbers;
-    for (const QString& line : ReadLines(TEEWLogWriter::EEWLogPath(id)))
+    for (const QString& line : ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), id)))
       if (line.startsWith(QStringLiteral("ReportNo="))) numbers << line.mid(9);
     return numbers;
   }
@@ -78,8 +78,7 @@ TEST_F(EEWEndingTest, AFinalReportDoesNotEndTheWarningBeforeTheSWaveHasPassedThe
     SCOPED_TRACE(after);
     FLayer.reset();
     FHost = TRecordingHost();
-    App.IsEEWMode = false;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
     Configure([&](TMonitorSnapshot& s) { s.Timings.AfterSWaveReached = after; });
     QList<int> on;
     for (int t = 4; t < 200; ++t) {
@@ -87,10 +86,10 @@ TEST_F(EEWEndingTest, AFinalReportDoesNotEndTheWarningBeforeTheSWaveHasPassedThe
       TTestReport r = Noto(std::min(t, finalAt) / 4 + 1, std::min(t, finalAt));
       r.Final = t >= finalAt;
       Feed(t, {r});
-      if (App.IsEEWMode) on << t;
+      if (FLayer->EEWMode()) on << t;
       if (t == finalAt + 30) {
         // 30 s after the final report, 10 s to go: still counting down.
-        ASSERT_TRUE(App.IsEEWMode);
+        ASSERT_TRUE(FLayer->EEWMode());
         const TEEWRec shown = LastPanelReport();
         EXPECT_TRUE(shown.IsFinal);
         EXPECT_GT(shown.ArrivalTime, ClockNow());
@@ -114,7 +113,7 @@ TEST_F(EEWEndingTest, TheWarningStaysWhileTheFeedDropsItBeforeTheSWaveHasPassed)
   QList<int> on;
   for (int t = 11; t < 150; ++t) {
     Feed(t, {});
-    if (App.IsEEWMode) on << t;
+    if (FLayer->EEWMode()) on << t;
   }
   ASSERT_FALSE(on.isEmpty());
   EXPECT_EQ(on.first(), 11);
@@ -136,7 +135,7 @@ TEST_F(EEWEndingTest, TheWarningStaysWhileTheFeedDropsItBeforeTheSWaveHasPassed)
 TEST_F(EEWEndingTest, NewNumbersKeepAWarningLongAfterItsSWavePassedAndEachOneIsLogged) {
   Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
   // The user next to the epicentre: the S wave passes within seconds.
-  App.CurrentLocation.PointF = {137.2f, 37.45f};
+  FLocation.PointF = {137.2f, 37.45f};
   ASSERT_LT(ArrivalSecond({137.2f, 37.5f}), 5.0);
   QList<int> off;
   int no = 0;
@@ -145,7 +144,7 @@ TEST_F(EEWEndingTest, NewNumbersKeepAWarningLongAfterItsSWavePassedAndEachOneIsL
     if (t <= 364 && (t - 4) % 20 == 0) ++no;
     // After the last number the documents come at .8, clear of the 60 s boundary.
     Feed(t + (t > 364 ? 0.5 : 0.0), {Noto(no, 4 + (no - 1) * 20)});
-    if (!App.IsEEWMode) off << t;
+    if (!FLayer->EEWMode()) off << t;
   }
   ASSERT_EQ(no, 19);
   // Ended only 60 s (AfterEachReport) after the last new number.
@@ -175,7 +174,7 @@ TEST_F(EEWEndingTest, AStrongerWarningIsNotReplacedByAWeakerOneWhileItIsStillCom
       reports.push_back(w);
     }
     Process(t, reports);
-    ASSERT_TRUE(App.IsEEWMode) << t;
+    ASSERT_TRUE(FLayer->EEWMode()) << t;
     leader[t] = LastPanelReport().EpicenterName;
   }
   for (int t = 4; t <= int(std::floor(arrival + 30 - 0.3)); ++t) EXPECT_EQ(leader[t], QStringLiteral("三陸沖")) << t;
@@ -190,7 +189,7 @@ TEST_F(EEWEndingTest, AnEndedWarningComesBackWithANewReportNumber) {
   QImage shot(20, 20, QImage::Format_ARGB32);
   shot.fill(Qt::blue);
   FHost.ScreenShot = shot;
-  App.CurrentLocation.PointF = {137.2f, 37.45f};
+  FLocation.PointF = {137.2f, 37.45f};
   // The feed carries the report with its text, as fetched, so that the episode is recorded.
   const auto feedWithText = [&](int t, const TTestReport& r) {
     // The first document at .8, the others at .3: no end falls on the boundary of a second.
@@ -207,17 +206,17 @@ TEST_F(EEWEndingTest, AnEndedWarningComesBackWithANewReportNumber) {
   int endedAt = 0;
   for (int t = 4; t < 80 && !endedAt; ++t) {
     feedWithText(t, r);
-    if (!App.IsEEWMode) endedAt = t;
+    if (!FLayer->EEWMode()) endedAt = t;
   }
   ASSERT_EQ(endedAt, 35);  // final at 4.8 s, S wave long passed: 30 s later
   for (int t = 36; t < 260; ++t) feedWithText(t, r);  // the feed still carries the old number
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_FALSE(FLayer->Recorder().Recording());  // two minutes after the episode
 
   TTestReport next = Noto(2, 260);
   next.Final = true;
   feedWithText(260, next);
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(LastPanelReport().ReportNo, 2);
   EXPECT_TRUE(LastPanelReport().IsNewReport);
   EXPECT_EQ(LoggedNumbers(r.Id), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
@@ -248,9 +247,9 @@ TEST_F(EEWEndingTest, EachReportIsLoggedAndPicturedWithItsOwnEvent) {
   Process(5, {noto});
   Process(6, {noto, sanriku});
   ASSERT_EQ(LastPanelReport().ReportID, noto.Id);
-  const TPointF tokyo = App.CurrentLocation.PointF;
+  const TPointF tokyo = FLocation.PointF;
   const auto logged = [&](const QString& id) {
-    for (const QString& line : ReadLines(TEEWLogWriter::EEWLogPath(id)))
+    for (const QString& line : ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), id)))
       if (line.startsWith(QStringLiteral("EstShindo="))) return line;
     return QString();
   };
@@ -323,8 +322,8 @@ TEST_F(EEWEndingTest, OnAStoppedFeedTheFrontsGrowFromTheTableDrawnDashed) {
 class NotoSequenceTest : public EEWEndingTest, public ::testing::WithParamInterface<std::pair<const char*, TPointF>> {};
 
 TEST_P(NotoSequenceTest, EveryReportIsLoggedAndTheWarningLastsUntilTheSWavePassedTheUser) {
-  App.CurrentLocation.PointF = GetParam().second;
-  App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
+  FLocation.PointF = GetParam().second;
+  FLocation.PointXY = LatLonToMapXY(FLocation.PointF);
   Configure([](TMonitorSnapshot& s) { s.AddToLog = true; });
   TEEWCatalogue catalogue;
   ASSERT_TRUE(catalogue.LoadBuiltIn());
@@ -372,7 +371,7 @@ TEST_P(NotoSequenceTest, EveryReportIsLoggedAndTheWarningLastsUntilTheSWavePasse
     SetClock(origin + (t + 0.3) * OneSecond);
     QueueDocument(MonitorDocument(origin + t * OneSecond, doc));
     FLayer->OnTimer();
-    if (App.IsEEWMode) on << t;
+    if (FLayer->EEWMode()) on << t;
   }
   // Every report the feed carried, from the first to the final one, is logged once.
   QStringList expected;

@@ -42,7 +42,7 @@ class EEWModeTest : public KyoshinLayerTest {
     QList<int> on;
     for (int t = from; t < to; ++t) {
       Process(t + 0.2, reports);
-      if (App.IsEEWMode) on << t;
+      if (FLayer->EEWMode()) on << t;
     }
     return on;
   }
@@ -51,18 +51,18 @@ class EEWModeTest : public KyoshinLayerTest {
 TEST_F(EEWModeTest, TheLeaderGoingBackToASeenReportBringsBackItsDistanceEstimateAndWindow) {
   Configure([](TMonitorSnapshot& s) { s.EstShindoEnabled = true; });
   const TPointF noto{137.2f, 37.5f}, sanriku{145.0f, 38.0f};
-  const TPointF tokyo = App.CurrentLocation.PointF;
+  const TPointF tokyo = FLocation.PointF;
   Process(5, {Noto(1)});
   const float notoKm = GetHubenyDistance(noto, tokyo);
   const float notoEst = GetShindo(noto, 10, tokyo, 1.0f, 7.0f);
   EXPECT_FLOAT_EQ(FLayer->DistanceBetween(), notoKm);
-  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
 
   // The other quake leads while the feed carries it.
   Process(6, {Noto(1), Sanriku(1)});
   EXPECT_EQ(LastPanelReport().ReportID, Sanriku(1).Id);
   EXPECT_FLOAT_EQ(FLayer->DistanceBetween(), GetHubenyDistance(sanriku, tokyo));
-  EXPECT_EQ(App.ViewIndex, 5);
+  EXPECT_EQ(FLayer->ViewIndex(), 5);
 
   // It is cancelled: Noto leads again with a report seen before (not new).
   TTestReport cancel = Sanriku(2);
@@ -74,12 +74,12 @@ TEST_F(EEWModeTest, TheLeaderGoingBackToASeenReportBringsBackItsDistanceEstimate
   EXPECT_FLOAT_EQ(FLayer->DistanceBetween(), notoKm);
   EXPECT_FLOAT_EQ(back.EstShindo, notoEst);
   EXPECT_NEAR(back.ArrivalTime, TableArrival(10, notoKm), 0.002 * OneSecond);
-  EXPECT_EQ(App.ViewIndex, 4);
-  EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
+  EXPECT_EQ(FLayer->ViewRect(), QRect(260, 23, 570, 690));
 
   // The user moves to Osaka while the same report leads: worked out again.
   const TPointF osaka{135.50f, 34.69f};
-  App.CurrentLocation.PointF = osaka;
+  FLocation.PointF = osaka;
   Process(8, {Noto(1)});
   EXPECT_FLOAT_EQ(FLayer->DistanceBetween(), GetHubenyDistance(noto, osaka));
   EXPECT_FLOAT_EQ(LastPanelReport().EstShindo, GetShindo(noto, 10, osaka, 1.0f, 7.0f));
@@ -158,15 +158,15 @@ TEST_F(EEWModeTest, ASilentFeedShowsAsStoppedAndEndsEEWMode) {
   tickAt(11.8);
   tickAt(12.6);
   EXPECT_EQ(FHost.EEWPanel.size(), panelCalls + 3);
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   tickAt(184.0);
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   FHost.PanelVisible = true;
   tickAt(186.0);
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_FALSE(FHost.PanelVisible);  // the intensity list of the last document goes too
   EXPECT_EQ(FHost.SubPanels.back(), spJmaList);
-  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
   // The circles are gone from the picture.
   const TPoint epi = LatLonToMapXY({137.2f, 37.5f});
   EXPECT_EQ(FLayer->Bitmap().pixel(epi.X, epi.Y), 0xFF203040u);
@@ -204,7 +204,7 @@ TEST_P(BadReportTest, NeverShowsACountdownOrRaisesAnAlarm) {
   QueueDocument(MonitorDocument(FOrigin + 5 * OneSecond, {Noto(1)}),
                 [&](TKyoshinRec& doc) { GetParam().Spoil(*doc.EEWList.at(0), FOrigin); });
   FLayer->OnTimer();
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   for (const auto& shown : FHost.EEWPanel) EXPECT_FALSE(shown && shown->ArrivalTime > 0);
   EXPECT_TRUE(FHost.Sounds.empty());
   EXPECT_TRUE(FHost.Notifications.empty());
@@ -260,7 +260,7 @@ TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) 
   TTestReport plain = Noto(1), last = Noto(1);
   last.Final = true;
   // Next to the epicentre the S wave has passed at once, and 10 s later the timings may end the warning.
-  const TPointF near{137.2f, 37.45f}, tokyo = App.CurrentLocation.PointF;
+  const TPointF near{137.2f, 37.45f}, tokyo = FLocation.PointF;
   const auto sTen = [](TEEWTimings& t) { t.AfterSWaveReached = 10; };
   const TCase cases[] = {
       {"AfterEachReport60", near, sTen, {plain}, 64},
@@ -274,9 +274,8 @@ TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) 
   for (const TCase& c : cases) {
     FLayer.reset();
     FHost = TRecordingHost();
-    App.IsEEWMode = false;
-    App.CurrentLocation.PointF = c.User;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLocation.PointF = c.User;
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
     Configure([&](TMonitorSnapshot& s) { c.Set(s.Timings); });
     const QList<int> on = Run(4, 200, c.Reports);
     ASSERT_FALSE(on.isEmpty()) << c.Name;
@@ -289,12 +288,11 @@ TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) 
 
 TEST_F(EEWModeTest, EEWModeEndsAfterTheSWaveReachedTheUser) {
   // The user 150 km from a 10 km deep quake: the S wave arrives at 42.4 s.
-  App.CurrentLocation.PointF = {137.2f, 36.15f};
+  FLocation.PointF = {137.2f, 36.15f};
   for (const int after : {30, 10}) {
     FLayer.reset();
     FHost = TRecordingHost();
-    App.IsEEWMode = false;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
     Configure([&](TMonitorSnapshot& s) { s.Timings.AfterSWaveReached = after; });
     TTestReport r = Noto(1);
     r.SRadius = QStringLiteral("0");  // the front says nothing; the table does
@@ -306,7 +304,7 @@ TEST_F(EEWModeTest, EEWModeEndsAfterTheSWaveReachedTheUser) {
       now.Final = t >= 19;
       now.ReportTime = FOrigin + std::min(t, 19) * OneSecond;
       Process(t + 0.2, {now});
-      if (App.IsEEWMode) on << t;
+      if (FLayer->EEWMode()) on << t;
     }
     const double arrival = (TableArrival(10, FLayer->DistanceBetween()) - FOrigin) / OneSecond;
     ASSERT_FALSE(on.isEmpty());
@@ -327,7 +325,7 @@ TEST_F(EEWModeTest, AReportOlderThanTheAcceptableDelayIsNotNew) {
   TTestReport r = Noto(1);
   r.ReportTime = FOrigin;  // issued at the origin, received 12 s later
   Process(12, {r});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_FALSE(LastPanelReport().IsNewReport);
   EXPECT_TRUE(FHost.Sounds.empty());
   EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_20240101161000_1.png"))));
@@ -342,7 +340,7 @@ TEST_F(EEWModeTest, AReportOlderThanTheAcceptableDelayIsNotNew) {
 TEST_F(EEWModeTest, MoveAndZoomMapKeepsTheWindowWhenOff) {
   Configure([](TMonitorSnapshot& s) { s.MoveAndZoomMap = false; });
   Process(5, {Sanriku(1)});  // region 5, away from the default window
-  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
   EXPECT_EQ(FHost.PanelPosCount, 0);
   Process(6, {});
   Configure([](TMonitorSnapshot& s) { s.MoveAndZoomMap = true; });
@@ -350,7 +348,7 @@ TEST_F(EEWModeTest, MoveAndZoomMapKeepsTheWindowWhenOff) {
   next.Id = QStringLiteral("20240101161030");
   next.ReportTime = FOrigin + 30 * OneSecond;
   Process(30, {next});
-  EXPECT_EQ(App.ViewIndex, 5);
+  EXPECT_EQ(FLayer->ViewIndex(), 5);
 }
 
 TEST_F(EEWModeTest, StayOnTopLastsAsLongAsEEWMode) {
@@ -393,7 +391,7 @@ TEST_F(EEWModeTest, TheSoundsPlayOncePerEventAndLevel) {
     s.SoundOverInt = 3.0f;
   });
   // A user close to the Noto quake: a strong estimate, the S wave there at 12.2 s.
-  App.CurrentLocation.PointF = {137.2f, 37.14f};
+  FLocation.PointF = {137.2f, 37.14f};
   TTestReport r = Noto(1);
   r.SRadius = QStringLiteral("0");
   Process(5, {r});
@@ -418,7 +416,7 @@ TEST_F(EEWModeTest, BelowSoundOverIntThereIsNoIntensityOrArrivalSound) {
     s.EstShindoEnabled = true;
     s.SoundOverInt = 6.5f;
   });
-  App.CurrentLocation.PointF = {137.2f, 37.14f};
+  FLocation.PointF = {137.2f, 37.14f};
   TTestReport r = Noto(1);
   r.SRadius = QStringLiteral("0");
   for (int t = 5; t < 20; ++t) Process(t, {r});
@@ -436,7 +434,7 @@ TEST_F(EEWModeTest, TrainingSoundsOnlyWhenAsked) {
     rec->EpicenterXY = LatLonToMapXY(rec->Epicenter);
     rec->Magnitude = 6.0f;
     rec->MaxShindoSingle = 4.5f;
-    QueuePush(App.EEWInjectionQueue, std::move(rec));
+    QueuePush(FInjection, std::move(rec));
     Process(second, {});
   };
   drill(QStringLiteral("T1"), 5);

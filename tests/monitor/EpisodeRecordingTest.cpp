@@ -48,7 +48,7 @@ class EpisodeRecordingTest : public KyoshinLayerTest {
     std::vector<int> eew;
     for (int s = from; s <= to; ++s) {
       FeedSecond(scenario, s);
-      if (App.IsEEWMode) eew.push_back(s);
+      if (FLayer->EEWMode()) eew.push_back(s);
     }
     return eew;
   }
@@ -100,7 +100,6 @@ TEST_F(EpisodeRecordingTest, NothingIsKeptOutsideARealEpisode) {
     EXPECT_FALSE(eew.empty());  // the monitor did see the reports
     EXPECT_TRUE(QDir(RecordsFolder()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(FLayer->Recorder().Recording());
-    App.IsEEWMode = false;
     FOrigin = IncSecond(FOrigin, 1000);
   }
 }
@@ -431,7 +430,7 @@ TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAnd
   // Record a real episode first.
   const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
   Play(scenario, -70, 400);
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
   ASSERT_EQ(list.size(), 1u);
   WaitUntil([&] { return push->RequestCount() >= 1; }, std::chrono::milliseconds(3000));
@@ -489,7 +488,7 @@ TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFe
     // The live feed keeps coming, without any report: were it shown, EEW mode would end.
     QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
     FLayer->OnTimer();
-    shown << (App.IsEEWMode ? LastPanelReport().EpicenterName : QStringLiteral("live"));
+    shown << (FLayer->EEWMode() ? LastPanelReport().EpicenterName : QStringLiteral("live"));
   }
   EXPECT_EQ(shown, (QStringList{QStringLiteral("石川県能登地方"), QStringLiteral("石川県能登地方"),
                                 QStringLiteral("石川県能登地方"), QStringLiteral("福島県沖"), QStringLiteral("福島県沖"),
@@ -504,23 +503,23 @@ TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedA
   FLayer->PlayRecordings({RecordingOf(a, FOrigin, 10, 60, QStringLiteral("a"))});
   SetClock(later);
   FLayer->OnTimer();
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   FLayer->PauseReplay(true);
   for (int s = 1; s <= 90; ++s) {  // longer than any silence that ends EEW mode
     SetClock(later + s * OneSecond);
     FLayer->OnTimer();
   }
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_FALSE(FLayer->FeedStopped());  // a pause is not a silent feed
   SetClock(later + 100 * OneSecond);
   QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
   FLayer->OnTimer();
-  EXPECT_TRUE(App.IsEEWMode);  // paused, the live document is still set aside
+  EXPECT_TRUE(FLayer->EEWMode());  // paused, the live document is still set aside
   FLayer->PlayRecordings({});
   SetClock(later + 101 * OneSecond);
   QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
   FLayer->OnTimer();
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_EQ(FLayer->Replay(), nullptr);
 }
 
@@ -531,7 +530,7 @@ namespace {
 TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTheWarning) {
   const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
   ASSERT_FALSE(Play(scenario, -70, 400).empty());
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
   ASSERT_EQ(list.size(), 1u);
   FHost.EEWPanel.clear();
@@ -544,7 +543,7 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTh
     SetClock(start + (s + 0.3) * OneSecond);
     QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));  // the live feed goes on meanwhile
     FLayer->OnTimer();
-    if (App.IsEEWMode && !FHost.EEWPanel.empty() && FHost.EEWPanel.back()) warnedAt = s;
+    if (FLayer->EEWMode() && !FHost.EEWPanel.empty() && FHost.EEWPanel.back()) warnedAt = s;
   }
   ASSERT_GE(warnedAt, 0);
   const TEEWRec shown = LastPanelReport();
@@ -557,7 +556,7 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTh
   SetClock(start + 130.3 * OneSecond);
   QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
   FLayer->OnTimer();
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   ASSERT_NE(FLayer->Events().Event(shown.ReportID), nullptr);
   EXPECT_EQ(FLayer->Events().Event(shown.ReportID)->LastNo, Quake().ReportCount);  // the live event, as it was
 }

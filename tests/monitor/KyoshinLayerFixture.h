@@ -32,13 +32,12 @@ inline constexpr double OneSecond = 1.0 / 86400.0;
 class KyoshinLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App.CurrentLocation = TCurrentLocation{};
-    App.CurrentLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
-    App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
-    App.CurrentLocation.AmpFactor = 1.0f;
+    FLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
+    FLocation.PointXY = LatLonToMapXY(FLocation.PointF);
+    FLocation.AmpFactor = 1.0f;
+    FFolders.AppFolder = FFolder.Path();
     App.ResponseQueue.Create();
-    App.EEWInjectionQueue.Create();
-    App.IsEEWMode = false;
+    FInjection.Create();
     App.IsMonitoring = true;
     App.SiteListOutdated = false;
     App.SiteListMakerMode = false;
@@ -46,17 +45,22 @@ class KyoshinLayerTest : public ::testing::Test {
     FBase.fill(0xFF203040u);
     FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
     SetClock(FOrigin);
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
   }
   void TearDown() override {
     FLayer.reset();
     App.ResponseQueue.Detach();
-    App.EEWInjectionQueue.Detach();
+    FInjection.Detach();
     App.IsMonitoring = false;
-    App.IsEEWMode = false;
     App.SiteListOutdated = false;
     App.SiteListMakerMode = false;
-    App.ViewIndex = 4;
+  }
+
+  TMonitorContext Context() { return TMonitorContext{FClock, FClosing, FFolders, FSettingsObject, FLocation, FInjection}; }
+  // The monitor's clock; the log still stamps its lines with the process clock, so both move.
+  void SetClock(TDateTime now) {
+    FClock.SetOffset(now - SystemNow());
+    ::SetClock(now);
   }
 
   // The document of `second` seconds after the origin, processed at that time (+0.3 s).
@@ -86,9 +90,9 @@ class KyoshinLayerTest : public ::testing::Test {
     });
     const QString url = server->BaseUrl() + QStringLiteral("/fcm/send");
     Configure([&](TMonitorSnapshot& s) {
-      s.SendEnabled = true;
-      s.Fcm.ServerKey = QStringLiteral("test-key");
-      s.Fcm.SendUrl = url;
+      s.Push.SendEnabled = true;
+      s.Push.Fcm.ServerKey = QStringLiteral("test-key");
+      s.Push.Fcm.SendUrl = url;
     });
     return server;
   }
@@ -101,6 +105,12 @@ class KyoshinLayerTest : public ::testing::Test {
   QStringList LogLines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
 
   TTempAppFolder FFolder;
+  TClock FClock;
+  TClosing FClosing;
+  TAppFolders FFolders;
+  TCurrentLocation FLocation;
+  TQueueSlot<TEEWRec> FInjection;
+  TOptions* FSettingsObject = nullptr;  // none: the settings stay as the test sets them
   TRecordingHost FHost;
   QImage FBase;
   TDateTime FOrigin = 0;

@@ -29,8 +29,8 @@ namespace {
 TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
   EXPECT_EQ(App.SiteList.size(), 1550u);
   EXPECT_FALSE(App.AreaList.empty());
-  EXPECT_EQ(App.ViewIndex, 4);
-  EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
+  EXPECT_EQ(FLayer->ViewRect(), QRect(260, 23, 570, 690));
   EXPECT_FALSE(FLayer->MapPositionChanged);
   EXPECT_FALSE(FLayer->TimerEnabled());
   EXPECT_EQ(FHost.Scale.size(), QSize(256, 80));
@@ -39,7 +39,7 @@ TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
 
 TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocumentWithoutOnceTheSWavePassed) {
   Process(0, {});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_TRUE(FHost.SubPanels.empty());
   EXPECT_EQ(FHost.JmaLocationCalls, 1);
 
@@ -48,29 +48,29 @@ TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocum
   r.Lon = QStringLiteral("E145.0");
   r.Lat = QStringLiteral("N38.0");
   Process(5, {r});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(FHost.SubPanels, std::vector<TSubPanelItem>{spEEW});
-  EXPECT_EQ(App.ViewIndex, 5);
-  EXPECT_EQ(App.ViewRect, QRect(390, 110, 570, 690));
+  EXPECT_EQ(FLayer->ViewIndex(), 5);
+  EXPECT_EQ(FLayer->ViewRect(), QRect(390, 110, 570, 690));
   EXPECT_EQ(FHost.PanelPosCount, 1);
   EXPECT_EQ(LastPanelReport().ReportID, r.Id);
 
   r.No = 2;
   Process(6, {r});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(FHost.SubPanels.size(), 1u);  // no second switch within the episode
   EXPECT_EQ(FHost.EEWPanel.size(), 2u);
 
   // The feed lets go of it while its S wave is still on the way to Tokyo: it holds.
   Process(7, {});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(FHost.EEWPanel.size(), 3u);
   EXPECT_EQ(LastPanelReport().ReportNo, 2);
   // The S wave passed Tokyo (about 130 s after the origin) 30 s ago: the first document without ends it.
   Process(170, {});
-  EXPECT_FALSE(App.IsEEWMode);
-  EXPECT_EQ(App.ViewIndex, 4);
-  EXPECT_EQ(App.ViewRect, QRect(260, 23, 570, 690));
+  EXPECT_FALSE(FLayer->EEWMode());
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
+  EXPECT_EQ(FLayer->ViewRect(), QRect(260, 23, 570, 690));
   EXPECT_FALSE(FLayer->MapPositionChanged);
   EXPECT_EQ(FHost.PanelPosCount, 2);
   EXPECT_EQ(FHost.SubPanels.back(), spJmaList);
@@ -87,12 +87,12 @@ TEST_F(KyoshinLayerTest, EEWModeBeginsWithTheFirstReportAndEndsWithTheFirstDocum
 
 TEST_F(KyoshinLayerTest, SecondsThatFailLeaveTheStateAlone) {
   Process(5, {Report(QStringLiteral("20240101161000"), 1)});
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   auto failed = std::make_unique<TResponseRec>();
   InitResponseRec(*failed, nullptr, ClockNow(), 404);
   QueuePush(App.ResponseQueue, std::move(failed));
   FLayer->OnTimer();
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
 }
 
@@ -138,7 +138,7 @@ TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeOnceItsSWavePassedAndIs
   QList<int> modeOn;
   for (int t = 6; t < 255; ++t) {
     Process(t + 0.5, {r});
-    if (App.IsEEWMode) modeOn << t;
+    if (FLayer->EEWMode()) modeOn << t;
   }
   // No new number for 60 s may end EEW mode, but only once the S wave has
   // passed Tokyo (by the table) by 30 s; the report list forgets the report
@@ -147,15 +147,15 @@ TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeOnceItsSWavePassedAndIs
   std::unique_ptr<TSojihyoList> table;
   TSojihyoTable::LoadSojihyo(table);
   const double arrival =
-      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, App.CurrentLocation.PointF));
+      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, FLocation.PointF));
   ASSERT_GT(arrival + 30, 65.8);
   EXPECT_EQ(modeOn.first(), 6);
   EXPECT_EQ(modeOn.last(), int(std::floor(arrival + 30 - 0.8)));
   EXPECT_EQ(modeOn.size(), modeOn.last() - 5);
-  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(FFolder.Path(), r.Id));
   EXPECT_EQ(debug.size(), modeOn.size() + 1);
   EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 1);
-  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
+  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), r.Id));
   EXPECT_EQ(log.count(QStringLiteral("----")), 1);
   EXPECT_TRUE(log.contains(QStringLiteral("ReportNo=3")));
   EXPECT_TRUE(log.contains(QStringLiteral("EpicenterName=石川県能登地方")));
@@ -166,9 +166,9 @@ TEST_F(KyoshinLayerTest, AReportCarriedOnAndOnEndsEEWModeOnceItsSWavePassedAndIs
   later.No = 4;
   later.ReportTime = FOrigin + 255 * OneSecond;
   Process(255, {later});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_TRUE(LastPanelReport().IsNewReport);
-  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(r.Id)).count(QStringLiteral("ReportNo=4")), 1);
+  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), r.Id)).count(QStringLiteral("ReportNo=4")), 1);
 }
 
 TEST(EEWEventTrackerTest, AnEventThatTimedOutComesBackWithAHigherNumberOnly) {
@@ -204,12 +204,12 @@ TEST_F(KyoshinLayerTest, EachReportNumberIsLoggedOnceAndEverySecondGetsADebugLin
   r.No = 2;
   Process(8, {r});
 
-  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(r.Id));
+  const QStringList log = ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), r.Id));
   EXPECT_EQ(log.count(QStringLiteral("----")), 2);
   EXPECT_EQ(log.count(QStringLiteral("ReportNo=1")), 1);
   EXPECT_EQ(log.count(QStringLiteral("ReportNo=2")), 1);
 
-  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(r.Id));
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(FFolder.Path(), r.Id));
   ASSERT_EQ(debug.size(), 4);
   const TPoint xy = LatLonToMapXY({137.2f, 37.5f});
   const int pMap = RadiusToMapPixels({137.2f, 37.5f}, 150.512f), sMap = RadiusToMapPixels({137.2f, 37.5f}, 85.204f);
@@ -226,8 +226,8 @@ TEST_F(KyoshinLayerTest, EachReportNumberIsLoggedOnceAndEverySecondGetsADebugLin
 TEST_F(KyoshinLayerTest, TheEEWLogIsWrittenOnlyWhenSwitchedOn) {
   const TTestReport r = Report(QStringLiteral("20240101161000"), 1);
   Process(5, {r});
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(r.Id)));
-  EXPECT_EQ(ReadLines(TEEWLogWriter::DebugLogPath(r.Id)).size(), 1);
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(FFolder.Path(), r.Id)));
+  EXPECT_EQ(ReadLines(TEEWLogWriter::DebugLogPath(FFolder.Path(), r.Id)).size(), 1);
 }
 
 TEST_F(KyoshinLayerTest, ReportIdsFromTheFeedNeverLeaveTheLogAndPictureFolders) {
@@ -296,46 +296,46 @@ TEST_F(KyoshinLayerTest, OnlyTheNewestTrainingReportIsUsedAndOnlyWhenTheFeedHasN
     rec->EpicenterXY = LatLonToMapXY(rec->Epicenter);
     rec->MaxShindoSingle = 4.0f;
     rec->Magnitude = 5.5f;
-    QueuePush(App.EEWInjectionQueue, std::move(rec));
+    QueuePush(FInjection, std::move(rec));
   };
   push(QStringLiteral("T1"));
   push(QStringLiteral("T2"));
   push(QStringLiteral("T3"));
   Process(5, {});
-  EXPECT_TRUE(App.IsEEWMode);
-  EXPECT_EQ(QueueCount(App.EEWInjectionQueue), 0);
+  EXPECT_TRUE(FLayer->EEWMode());
+  EXPECT_EQ(QueueCount(FInjection), 0);
   EXPECT_EQ(LastPanelReport().ReportID, QStringLiteral("T3"));
   EXPECT_TRUE(LastPanelReport().IsTraining);
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T1"))));
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T2"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(FFolder.Path(), QStringLiteral("T1"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(FFolder.Path(), QStringLiteral("T2"))));
 
   // The feed's own report wins; the training report is dropped.
   push(QStringLiteral("T4"));
   const TTestReport real = Report(QStringLiteral("20240101161000"), 1);
   Process(6, {real});
-  EXPECT_EQ(QueueCount(App.EEWInjectionQueue), 0);
+  EXPECT_EQ(QueueCount(FInjection), 0);
   EXPECT_EQ(LastPanelReport().ReportID, real.Id);
   EXPECT_FALSE(LastPanelReport().IsTraining);
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T4"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(FFolder.Path(), QStringLiteral("T4"))));
 
   // The feed lets go of its report while the S wave is still on its way to
   // Tokyo: that warning holds, and no drill hides it.
   push(QStringLiteral("T5"));
   Process(7, {});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(LastPanelReport().ReportID, real.Id);
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(QStringLiteral("T5"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::DebugLogPath(FFolder.Path(), QStringLiteral("T5"))));
 
   // Long after: a report is used once; without a fresh push the drill ends
   // (its S wave passed Tokyo long ago).
   Process(200, {});
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   push(QStringLiteral("T6"));
   Process(201, {});
-  EXPECT_TRUE(App.IsEEWMode);
+  EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_EQ(LastPanelReport().ReportID, QStringLiteral("T6"));
   Process(202, {});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
 }
 
 TEST_F(KyoshinLayerTest, OnlyTheNewestQueuedDocumentIsDrawn) {
@@ -375,13 +375,13 @@ TEST_F(KyoshinLayerTest, NothingRunsWhileNotMonitoringOrClosing) {
   FLayer->OnTimer();
   EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
   App.IsMonitoring = true;
-  App.IsClosing = true;
-  FLayer->OnTimer();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
-  App.IsClosing = false;
   FLayer->OnTimer();
   EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
   EXPECT_TRUE(FLayer->TimerEnabled());
+  QueueDocument(MonitorDocument(FOrigin + OneSecond, {}));
+  FClosing.Request();
+  FLayer->OnTimer();
+  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
 }
 
 TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
@@ -395,7 +395,7 @@ TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
   EXPECT_TRUE(errors[0].contains(QStringLiteral("-TKyoshinLayer.ResponseReceiver(7):"))) << errors[0].toStdString();
   // The next document is processed normally (the S wave passed Tokyo long ago).
   Process(200, {});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_EQ(LogLines(ltError).size(), 1);
 }
 
@@ -415,7 +415,7 @@ TEST_F(KyoshinLayerTest, TheInsetIsShownOnlyInTheDefaultWindowOutsideEEWMode) {
   r.Lat = QStringLiteral("N36.0");
   r.Wave = false;
   Process(5, {r});
-  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
   EXPECT_FALSE(insetEdgeShown());
   Process(80, {});  // the S wave passed Tokyo more than 30 s ago: the episode is over
   EXPECT_TRUE(insetEdgeShown());
@@ -435,8 +435,8 @@ TEST_F(KyoshinLayerTest, EveryDocumentStartsFromTheBaseMapAsItIsNow) {
 TEST_F(KyoshinLayerTest, TheUsersMarkerLiesAboveTheSiteMarks) {
   // The user stands on a site that shakes strongly.
   const TSiteRec& site = *App.SiteList[100];
-  App.CurrentLocation.PointF = site.LatLon;
-  App.CurrentLocation.PointXY = site.MapXY;
+  FLocation.PointF = site.LatLon;
+  FLocation.PointXY = site.MapXY;
   const auto render = [&](QChar code) {
     QString intensity(qsizetype(App.SiteList.size()), u'c');
     intensity[100] = code;
@@ -475,8 +475,8 @@ TEST_F(KyoshinLayerTest, RecalcMapRectMovesTheViewAndFlagsOnlyAChange) {
   };
   for (const TCase& c : cases) {
     FLayer->RecalcMapRect(c.Epicentre);
-    EXPECT_EQ(App.ViewIndex, c.Index) << c.Epicentre.X;
-    EXPECT_EQ(App.ViewRect, c.Window) << c.Epicentre.X;
+    EXPECT_EQ(FLayer->ViewIndex(), c.Index) << c.Epicentre.X;
+    EXPECT_EQ(FLayer->ViewRect(), c.Window) << c.Epicentre.X;
     EXPECT_EQ(FLayer->MapPositionChanged, c.Changed) << c.Epicentre.X;
   }
 }
@@ -496,7 +496,7 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
     SetClock(FOrigin + (t + 0.4) * OneSecond);
     QueueDocument(scenario.Document(FOrigin + t * OneSecond));
     FLayer->OnTimer();
-    if (App.IsEEWMode) modeOn << t;
+    if (FLayer->EEWMode()) modeOn << t;
     if (t == 20) at20 = FLayer->Bitmap();
   }
   // EEW mode begins with the first report and ends 30 s after the S wave
@@ -507,7 +507,7 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
   std::unique_ptr<TSojihyoList> table;
   TSojihyoTable::LoadSojihyo(table);
   const int end = int(std::floor(
-      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, App.CurrentLocation.PointF)) +
+      TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, FLocation.PointF)) +
       30 - 0.4));
   ASSERT_GT(end, 66);
   ASSERT_FALSE(modeOn.isEmpty());
@@ -517,13 +517,13 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
   EXPECT_EQ(modeOn.size(), modeOn.last() - modeOn.first() + 1);  // without a gap
   EXPECT_EQ(carried.last(), 65);
   EXPECT_EQ(FHost.SubPanels, (std::vector<TSubPanelItem>{spEEW, spJmaList}));
-  EXPECT_EQ(App.ViewIndex, 4);
+  EXPECT_EQ(FLayer->ViewIndex(), 4);
   // Each of the eight report numbers was new once and logged once.
   const QString id = QStringLiteral("20240101161000");
-  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(id));
+  const QStringList debug = ReadLines(TEEWLogWriter::DebugLogPath(FFolder.Path(), id));
   EXPECT_EQ(debug.size(), modeOn.size());
   EXPECT_EQ(debug.filter(QStringLiteral("IsNewReport:1,")).size(), 8);
-  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(id)).count(QStringLiteral("----")), 8);
+  EXPECT_EQ(ReadLines(TEEWLogWriter::EEWLogPath(FFolder.Path(), id)).count(QStringLiteral("----")), 8);
 
   // At 20 s: strong (red) marks near the epicentre, quiet sites far away, the S front drawn.
   ASSERT_FALSE(at20.isNull());
@@ -551,8 +551,8 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
     QueueDocument(TFeedScenario::Compose({&a, &b}, FOrigin + t * OneSecond));
     FLayer->OnTimer();
     EXPECT_EQ(FHost.DateTimeText, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), FOrigin + t * OneSecond)) << t;
-    if (App.IsEEWMode) modeOn << t;
-    if (App.IsEEWMode && !FHost.EEWPanel.empty() && FHost.EEWPanel.back())
+    if (FLayer->EEWMode()) modeOn << t;
+    if (FLayer->EEWMode() && !FHost.EEWPanel.empty() && FHost.EEWPanel.back())
       leaders << FHost.EEWPanel.back()->EpicenterName;
   }
   EXPECT_FALSE(FLayer->FeedStopped());
@@ -565,7 +565,7 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
   // after its S wave passed Tokyo, which is after Noto's.
   std::unique_ptr<TSojihyoList> table;
   TSojihyoTable::LoadSojihyo(table);
-  const TPointF tokyo = App.CurrentLocation.PointF;
+  const TPointF tokyo = FLocation.PointF;
   const double notoArrival = TSojihyoTable::STravelTime(table.get(), 10, GetHubenyDistance({137.2f, 37.5f}, tokyo));
   const double fukushimaArrival =
       12 + TSojihyoTable::STravelTime(table.get(), 50, GetHubenyDistance(fukushima.Epicenter, tokyo));
@@ -591,10 +591,10 @@ TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
   EXPECT_EQ(taken.CountDownEnabled, defaults.CountDownEnabled);
   EXPECT_EQ(taken.Screenshot, defaults.Screenshot);
   EXPECT_EQ(taken.AddToLog, defaults.AddToLog);
-  EXPECT_EQ(taken.SendEnabled, defaults.SendEnabled);
-  EXPECT_EQ(taken.ToTopic, defaults.ToTopic);
-  EXPECT_EQ(taken.Title, defaults.Title);
-  EXPECT_EQ(taken.Body, defaults.Body);
+  EXPECT_EQ(taken.Push.SendEnabled, defaults.Push.SendEnabled);
+  EXPECT_EQ(taken.Push.ToTopic, defaults.Push.ToTopic);
+  EXPECT_EQ(taken.Push.Title, defaults.Push.Title);
+  EXPECT_EQ(taken.Push.Body, defaults.Push.Body);
   EXPECT_EQ(taken.HTTPThreadCount, defaults.HTTPThreadCount);
   EXPECT_EQ(taken.Feed.AccessDelayMs, defaults.Feed.AccessDelayMs);
   EXPECT_EQ(taken.Feed.YahooURL, defaults.Feed.YahooURL);
@@ -642,8 +642,12 @@ class AppliedSettingsTest : public KyoshinLayerTest {
     KyoshinLayerTest::SetUp();
     FOptions = std::make_unique<TOptions>();
     SetOptions(FOptions.get());
+    FSettingsObject = FOptions.get();
+    FLayer.reset();  // the monitor made without a settings object
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
   }
   void TearDown() override {
+    FLayer.reset();
     SetOptions(nullptr);
     FOptions.reset();
     KyoshinLayerTest::TearDown();
@@ -687,7 +691,7 @@ TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
 TEST_F(AppliedSettingsTest, TheNumberOfFetchThreadsComesFromTheSettings) {
   FOptions->NetAccess().SetHTTPThreadCount(2);
   FLayer.reset();
-  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase);
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context());
   EXPECT_EQ(FLayer->HTTPThreadCount(), 2);
   EXPECT_EQ(App.SiteList.size(), 1550u);
 }
@@ -696,7 +700,7 @@ TEST_F(AppliedSettingsTest, AnAppliedNumberOfFetchThreadsIsTakenUpByTheRunningFe
   // Nothing answers on the discard port: the feed runs without reaching out.
   FOptions->NetAccess().SetYahooURL(QStringLiteral("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json"));
   FLayer.reset();
-  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase);
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context());
   ASSERT_EQ(FLayer->HTTPThreadCount(), 4);
   for (const int count : {2, 6, 1, 8}) {
     FOptions->NetAccess().SetHTTPThreadCount(count);
@@ -738,7 +742,7 @@ class CountdownTest : public KyoshinLayerTest, public ::testing::WithParamInterf
 TEST_P(CountdownTest, ArrivalTimeAtTheUsersLocation) {
   const TCountdownCase& c = GetParam();
   Configure([&](TMonitorSnapshot& s) { s.CountDownEnabled = c.Enabled; });
-  App.CurrentLocation.PointF = UserAt({137.2f, 37.5f}, c.UserKm);
+  FLocation.PointF = UserAt({137.2f, 37.5f}, c.UserKm);
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
   r.Depth = QString::fromLatin1(c.Depth);
   r.SRadius = QString::fromLatin1(c.SRadius);
@@ -811,7 +815,7 @@ TEST_F(KyoshinLayerTest, BeyondTheTableTheCountdownMeasuresTheFrontAtTheTimeOfIt
   const TPointF epicentre{137.2f, 37.5f};
   TPointF user = Vincenty(epicentre, 300.0f, 180.0f);
   for (int i = 0; i < 5; ++i) user = Vincenty(epicentre, 300.0f * 300.0f / GetHubenyDistance(epicentre, user), 180.0f);
-  App.CurrentLocation.PointF = user;
+  FLocation.PointF = user;
 
   // 108 km at 18 s is 6 km/s: 300 km are reached 50 s after the origin, although the
   // document is processed at 20.3 s (108 km / 20 s would give 56 s).
@@ -825,7 +829,7 @@ TEST_F(KyoshinLayerTest, BeyondTheTableTheCountdownMeasuresTheFrontAtTheTimeOfIt
 
   // A training report computed for the clock (120 km at 20 s) keeps the clock's time.
   Process(90, {});  // the episode ends 30 s after the S wave passed the user
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   auto rec = std::make_unique<TEEWRec>();
   InitEEWRec(*rec, QStringLiteral("T1"));
   rec->ReportNo = 1;
@@ -834,7 +838,7 @@ TEST_F(KyoshinLayerTest, BeyondTheTableTheCountdownMeasuresTheFrontAtTheTimeOfIt
   rec->EpicenterXY = LatLonToMapXY(epicentre);
   rec->DepthInt = 200;
   rec->SWaveRadius = 120.0f;
-  QueuePush(App.EEWInjectionQueue, std::move(rec));
+  QueuePush(FInjection, std::move(rec));
   SetClock(FOrigin + 110.3 * OneSecond);
   QueueDocument(MonitorDocument(FOrigin + 108 * OneSecond, {}));
   FLayer->OnTimer();
@@ -846,7 +850,7 @@ TEST_F(KyoshinLayerTest, TheEstimateIsMadeWhenTheLeadingReportIsNewAndKeptForIts
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
   r.Magnitude = QStringLiteral("7.0");
   Process(5, {r});
-  const float expected = GetShindo({137.2f, 37.5f}, 10, App.CurrentLocation.PointF, 1.0f, 7.0f);
+  const float expected = GetShindo({137.2f, 37.5f}, 10, FLocation.PointF, 1.0f, 7.0f);
   ASSERT_GT(expected, 1.0f);
   EXPECT_FLOAT_EQ(LastPanelReport().EstShindo, expected);
   // The same report again, now with another magnitude: its estimate stays.
@@ -867,8 +871,8 @@ class NotificationTest : public KyoshinLayerTest {
     KyoshinLayerTest::SetUp();
     FServer = StartPushServer();
     Configure([&](TMonitorSnapshot& s) {
-      s.Title = QStringLiteral("EEW %TIME%");
-      s.Body = QStringLiteral("M%magnitude% %Epicenter% %Depth% %Depth%");
+      s.Push.Title = QStringLiteral("EEW %TIME%");
+      s.Push.Body = QStringLiteral("M%magnitude% %Epicenter% %Depth% %Depth%");
     });
   }
   void TearDown() override {
@@ -908,7 +912,7 @@ TEST_F(NotificationTest, OnlyTheFirstReportOfAnEpisodeIsSent) {
 
   // A new episode sends again (the first ends 30 s after its S wave passed Tokyo).
   Process(130, {});
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   TTestReport next = Report(QStringLiteral("20240101161040"), 1);
   next.ReportTime = FOrigin + 140 * OneSecond;
   Process(140, {next});
@@ -920,24 +924,24 @@ TEST_F(NotificationTest, AnEpisodeThatStartsWithAReportAlreadySeenSendsNothing) 
   Configure([](TMonitorSnapshot& s) { s.Timings.AcceptableReportDelay = 60; });
   // Next to the epicentre: the S wave has passed at once, and the episode ends
   // with the first document without a report 30 s later.
-  App.CurrentLocation.PointF = {137.2f, 37.45f};
+  FLocation.PointF = {137.2f, 37.45f};
   TTestReport r = Report(QStringLiteral("20240101161000"), 1);
   r.ReportTime = FOrigin + 5 * OneSecond;
   Process(5, {r});
   Settle(1);
   ASSERT_EQ(FServer->RequestCount(), 1);
   Process(40, {});
-  ASSERT_FALSE(App.IsEEWMode);
+  ASSERT_FALSE(FLayer->EEWMode());
   Process(41, {r});  // the same number again within 200 s: not new
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   Settle(2);
   EXPECT_EQ(FServer->RequestCount(), 1);
 }
 
 TEST_F(NotificationTest, ADeviceTokenIsUsedOnlyWhenNotSendingToTheTopic) {
   Configure([](TMonitorSnapshot& s) {
-    s.ToTopic = false;
-    s.ToDeviceToken = QStringLiteral("device-123");
+    s.Push.ToTopic = false;
+    s.Push.ToDeviceToken = QStringLiteral("device-123");
   });
   Process(5, {Report(QStringLiteral("20240101161000"), 1)});
   Settle(1);
@@ -952,9 +956,9 @@ TEST_F(NotificationTest, TheMessageGoesToTheTopicOfTheSettings) {
   options.Notification().SetTopic(QStringLiteral("KelvorDrill"));
   const QString url = FServer->BaseUrl() + QStringLiteral("/fcm/send");
   Configure([&](TMonitorSnapshot& s) {
-    s.Fcm = TMonitorSnapshot::FromOptions(options).Fcm;
-    s.Fcm.ServerKey = QStringLiteral("test-key");
-    s.Fcm.SendUrl = url;
+    s.Push.Fcm = TMonitorSnapshot::FromOptions(options).Push.Fcm;
+    s.Push.Fcm.ServerKey = QStringLiteral("test-key");
+    s.Push.Fcm.SendUrl = url;
   });
   Process(5, {Report(QStringLiteral("20240101161000"), 1)});
   Settle(1);
@@ -966,12 +970,12 @@ TEST_F(NotificationTest, TheMessageGoesToTheTopicOfTheSettings) {
 TEST_F(NotificationTest, NothingIsSentWhenSwitchedOffOrWithoutAKey) {
   for (int variant = 0; variant < 2; ++variant) {
     Configure([&](TMonitorSnapshot& s) {
-      s.SendEnabled = variant != 0;
-      s.Fcm.ServerKey = variant == 0 ? QStringLiteral("test-key") : QString();
+      s.Push.SendEnabled = variant != 0;
+      s.Push.Fcm.ServerKey = variant == 0 ? QStringLiteral("test-key") : QString();
     });
     Process(5 + 200 * variant, {Report(QStringLiteral("2024010116100%1").arg(variant), 1)});
     Process(150 + 200 * variant, {});  // after the S wave passed Tokyo: the episode is over
-    ASSERT_FALSE(App.IsEEWMode);
+    ASSERT_FALSE(FLayer->EEWMode());
   }
   Settle(1);
   EXPECT_EQ(FServer->RequestCount(), 0);
@@ -996,10 +1000,10 @@ TEST_F(NotificationTest, ATrainingReportNeverSendsAPushMessage) {
     rec->EpicenterXY = LatLonToMapXY(rec->Epicenter);
     rec->Magnitude = 7.9f;
     rec->MaxShindoSingle = 5.0f;
-    QueuePush(App.EEWInjectionQueue, std::move(rec));
+    QueuePush(FInjection, std::move(rec));
     Process(t, {});
   }
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   EXPECT_TRUE(LastPanelReport().IsTraining);
   Settle(1);
   EXPECT_EQ(FServer->RequestCount(), 0);
@@ -1009,7 +1013,7 @@ TEST_F(NotificationTest, ATrainingReportNeverSendsAPushMessage) {
   EXPECT_FALSE(QFile::exists(FFolder.FilePath(QStringLiteral("Pictures/EEW_20110311144618_1.png"))));
   EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/Training_20110311144618.log"))));
   EXPECT_TRUE(QFile::exists(FFolder.FilePath(QStringLiteral("EEW_Log/Debug_EEW_Training_20110311144618.log"))));
-  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(QStringLiteral("20110311144618"))));
+  EXPECT_FALSE(QFile::exists(TEEWLogWriter::EEWLogPath(FFolder.Path(), QStringLiteral("20110311144618"))));
   // Nor does a drill sound or notify unless asked.
   EXPECT_TRUE(FHost.Sounds.empty());
   EXPECT_TRUE(FHost.Notifications.empty());

@@ -35,7 +35,7 @@ class TrainingReplayMonitorTest : public KyoshinLayerTest {
 
   std::unique_ptr<THttpTestServer> FServer;
   TEEWCatalogue FCatalogue;
-  TTrainingReplay FReplay{App.EEWInjectionQueue, [] { return ClockNow(); }, [] { return App.IsEEWMode.load(); }};
+  TTrainingReplay FReplay{FInjection, [this] { return FClock.Now(); }, [this] { return FLayer && FLayer->EEWMode(); }};
 };
 
 }  // namespace
@@ -44,7 +44,7 @@ TEST_F(TrainingReplayMonitorTest, TheNotoReplayIsShownAsADrillAndNeverPushed) {
   SetClock(FOrigin);
   ASSERT_TRUE(FReplay.Start(FCatalogue.EEWList().front(), false));
   Second(0);
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   TEEWRec shown = LastPanelReport();
   EXPECT_TRUE(shown.IsTraining);
   EXPECT_EQ(shown.ReportID, QStringLiteral("20240101161022"));
@@ -63,7 +63,7 @@ TEST_F(TrainingReplayMonitorTest, TheNotoReplayIsShownAsADrillAndNeverPushed) {
   Process(31, {});
   EXPECT_TRUE(LastPanelReport().IsCancel);
   Process(32, {});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   TTestReport real = Report(QStringLiteral("20240101161030"), 1);
   real.ReportTime = FOrigin + 33 * OneSecond;
   Process(33, {real});
@@ -79,7 +79,7 @@ TEST_F(TrainingReplayMonitorTest, ADrillRightAfterALiveWarningOfTheSameEventShow
   int t = 5;
   for (; t < 300; ++t) {
     Process(t, {live});
-    if (!App.IsEEWMode) break;
+    if (!FLayer->EEWMode()) break;
   }
   ASSERT_LT(t, 300);
   FHost.EEWPanel.clear();
@@ -87,7 +87,7 @@ TEST_F(TrainingReplayMonitorTest, ADrillRightAfterALiveWarningOfTheSameEventShow
   SetClock(FOrigin + (t + 1) * OneSecond);
   ASSERT_TRUE(FReplay.Start(FCatalogue.EEWList().front(), false));
   Second(t + 1);
-  ASSERT_TRUE(App.IsEEWMode);
+  ASSERT_TRUE(FLayer->EEWMode());
   EXPECT_TRUE(FLayer->LiveMemoryAside());
   EXPECT_TRUE(LastPanelReport().IsTraining);
   EXPECT_TRUE(LastPanelReport().IsNewReport);
@@ -96,7 +96,7 @@ TEST_F(TrainingReplayMonitorTest, ADrillRightAfterALiveWarningOfTheSameEventShow
   ASSERT_TRUE(FReplay.PostCancelReport());
   Process(t + 2, {});
   Process(t + 3, {});
-  EXPECT_FALSE(App.IsEEWMode);
+  EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_FALSE(FLayer->LiveMemoryAside());
   ASSERT_NE(FLayer->Events().Event(live.Id), nullptr);
   EXPECT_EQ(FLayer->Events().Event(live.Id)->LastNo, 46);

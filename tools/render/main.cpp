@@ -63,7 +63,10 @@ int main(int argc, char* argv[]) {
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
-    TKyoshinLayer monitor(window, *MapBitmap(), false);
+    TKyoshinLayer monitor(
+        window, *MapBitmap(),
+        TMonitorContext{App.Clock, App.Closing, App.Folders, options.get(), App.CurrentLocation, App.EEWInjectionQueue},
+        false);
     std::unique_ptr<TKyoshinRec> decoded = TRealTimeDecoder::DecodeRealTimeData(document);
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
@@ -81,7 +84,7 @@ int main(int argc, char* argv[]) {
       } else {
         std::printf("%s: %s, %zu report(s)%s, view index %d\n", qPrintable(args[2]), qPrintable(window.DateTimeText),
                     reports, window.LeadingID.isEmpty() ? "" : qPrintable(QStringLiteral(", leading ") + window.LeadingID),
-                    App.ViewIndex);
+                    monitor.ViewIndex());
       }
     }
   }
