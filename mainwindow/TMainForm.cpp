@@ -218,7 +218,7 @@ void TMainForm::FormCreate() {
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
-  FMakeSpotList = new TMakeSpotListForm(*FOptions, App.Folders.AppFolder, HostPage(piMakeSiteList));
+  FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
     if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
@@ -240,7 +240,7 @@ void TMainForm::FormCreate() {
   });
 
   // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, App.Folders, App.Closing.Token(), HostPage(piVolCam));
+  FVolCam = new TVolCamForm(*FOptions, FCore.Folders(), FCore.Closing().Token(), HostPage(piVolCam));
   HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
   FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
   FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
@@ -252,10 +252,10 @@ void TMainForm::FormCreate() {
   FJmaList = new TJmaListForm(
       [this] {
         TJmaListSettings s = FOptions ? JmaListSettingsOf(*FOptions) : TJmaListSettings{};
-        s.Debug = App.IsDebug;
+        s.Debug = FCore.Debug;
         return s;
       },
-      App.Clock, App.Closing, FHome);
+      FCore.Clock(), FCore.Closing(), FHome);
   FHome->JmaListHost()->addWidget(FJmaList);
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
@@ -281,7 +281,7 @@ void TMainForm::FormCreate() {
           if (area) areas->Areas.push_back(*area);
         return PSiteCatalogue(std::move(areas));
       },
-      App.Closing.Token(), HostPage(piJmaDetails));
+      FCore.Closing().Token(), HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
   FJmaDetails->SetClientWidth(ClientWidth);
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
@@ -289,8 +289,8 @@ void TMainForm::FormCreate() {
 
   // The training page lends its content to its host page; it creates the
   // monitor's EEW injection queue.
-  FTrainingForm = new TTrainingForm(App.EEWInjectionQueue, App.Clock, App.Closing, App.Folders.AppFolder,
-                                    [] { return App.IsEEWMode.load(); }, HostPage(piTraining));
+  FTrainingForm = new TTrainingForm(FCore.EEWInjection(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder,
+                                    [this] { return InEEWMode(); }, HostPage(piTraining));
   HostPage(piTraining)->ContentHost()->addWidget(FTrainingForm);
   // Recorded episodes play through the monitor (made later, at the first timer tick).
   FTrainingForm->Recordings()->SetControl(
@@ -392,7 +392,7 @@ void TMainForm::FormShow() {
     FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
     FKyoshinLayer = std::make_unique<TKyoshinLayer>(
         *FMonitorHost, *MapBitmap(),
-        TMonitorContext{App.Clock, App.Closing, App.Folders, FOptions.get(), App.CurrentLocation, App.EEWInjectionQueue});
+        TMonitorContext{FCore.Clock(), FCore.Closing(), FCore.Folders(), FOptions.get(), FCore.Location(), FCore.EEWInjection()});
     FKyoshinLayer->Start();
 
     FDrawer->SetMonitoring(true);
@@ -642,7 +642,7 @@ THostPage* TMainForm::HostPage(TPageItems page) const {
   return it == FPageWidgets.end() ? nullptr : qobject_cast<THostPage*>(it->second);
 }
 
-bool TMainForm::InEEWMode() const { return App.IsEEWMode; }
+bool TMainForm::InEEWMode() const { return FKyoshinLayer && FKyoshinLayer->EEWMode(); }
 
 void TMainForm::CloseWindow() {
   FCore.RequestClose();

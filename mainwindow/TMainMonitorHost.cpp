@@ -1,6 +1,6 @@
 #include "TMainMonitorHost.h"
 
-#include "AppState.h"
+#include "TKelvorCore.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
 #include "TImageBox.h"
@@ -23,7 +23,6 @@ TMainMonitorHost::TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer
 }
 
 // The pages that still read the shared flag see the monitor's EEW mode there.
-void TMainMonitorHost::EEWModeChanged(bool on) { App.IsEEWMode = on; }
 
 void TMainMonitorHost::SetSubPanel(TSubPanelItem item) {
   FForm.SetSubPanel(::TSubPanelItem(int(item)));
@@ -75,7 +74,7 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
 }
 
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
-  if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(App.CurrentLocation, site);
+  if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(FForm.Core().Location(), site);
 }
 
 void TMainMonitorHost::ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) {

@@ -16,7 +16,6 @@ class TMainMonitorHost : public TMonitorHost {
   explicit TMainMonitorHost(TMainForm& form, std::unique_ptr<TAlertPlayer> player = nullptr,
                             std::unique_ptr<TDesktopSession> session = nullptr);
 
-  void EEWModeChanged(bool on) override;
   void SetSubPanel(TSubPanelItem item) override;
   bool JmaListOnHome() const override;
   void GotoPageOf(TPageItems page) override;

@@ -379,11 +379,9 @@ void TKyoshinLayer::Apply(const TEEWEffects& effects) {
     FViewRect = TMonitorRenderer::DefaultWindow();
     MapPositionChanged = true;
     FShown.clear();
-    FHost.EEWModeChanged(false);
     FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
   }
   if (effects.Entered) {
-    FHost.EEWModeChanged(true);
     FHost.SetSubPanel(TMonitorHost::spEEW);
   }
   if (effects.StayOnTop) FHost.SetStayOnTop(*effects.StayOnTop);

@@ -37,8 +37,6 @@ class TMonitorHost {
 
   virtual ~TMonitorHost() = default;
 
-  // EEW mode began (true) or ended (false); the monitor's EEWMode() says so from now on.
-  virtual void EEWModeChanged(bool /*on*/) {}
   // The sub-page below the monitor (the EEW panel, the JMA list or none).
   virtual void SetSubPanel(TSubPanelItem item) = 0;
   // Whether the JMA list belongs under the monitor when no EEW is in force.
