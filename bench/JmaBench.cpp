@@ -78,7 +78,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
   QTemporaryDir folder;  // the loader's log line goes there
   const QString oldFolder = App.Folders.AppFolder;
   App.Folders.AppFolder = folder.path();
-  if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
+  const JmaMapDrawer::TAreaPointLookup areaPoint = JmaMapDrawer::AreaPoints(TSiteListLoader::LoadAreaCodeList());
   TMapLayer layer{TMapSnapshot()};
   layer.DrawShindoMap(TMapSnapshot());
   const QByteArray text = ReadJmaData("bosai/20210218214600_20210218214309_VXSE53_1.json");
@@ -89,7 +89,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
   JmaDetails::ReadDetails(text, *rec);
   for (auto _ : state) {
     const auto entries = JmaDetails::MapEntries(JmaDetails::IntensityTree(rec->Intensity));
-    const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), QSizeF(320, 160));
+    const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), QSizeF(320, 160), areaPoint);
     benchmark::DoNotOptimize(picture.constBits());
   }
   App.Folders.AppFolder = oldFolder;

@@ -278,14 +278,13 @@ void TJmaDetailsForm::DrawShindo(const TJmaRec& rec) {
   std::vector<TShindListRec> entries = MapEntries(FTreeNodes);
   const QImage* base = ShindoMapBitmap();
   if (entries.empty() || !base || base->isNull()) return;
-  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, std::move(entries), *base, PictureSize(),
-                                                JmaMapDrawer::AreaListPoint, &FLastRegion));
+  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, std::move(entries), *base, PictureSize(), AreaPoint(), &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawEpicenterPicture(const TJmaRec& rec) {
   const QImage* base = ShindoMapBitmap();
   if (!base || base->isNull()) return;
-  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), JmaMapDrawer::AreaListPoint, &FLastRegion));
+  FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), AreaPoint(), &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawWorldMap(const TJmaRec& rec) {

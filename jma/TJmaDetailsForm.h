@@ -85,8 +85,15 @@ class TJmaDetailsForm : public QWidget {
   // Reports shown since creation (every finished fetch that read).
   int ShownCount() const { return FShownCount; }
   TMapRegion LastRegion() const { return FLastRegion; }
+  // Where the forecast areas lie on the intensity map; without it no area is marked.
+  void SetAreaPoints(JmaMapDrawer::TAreaPointLookup lookup) { FAreaPoints = std::move(lookup); }
 
  private:
+  JmaMapDrawer::TAreaPointLookup AreaPoint() const {
+    if (FAreaPoints) return FAreaPoints;
+    return [](int) { return std::optional<TPoint>(); };
+  }
+  JmaMapDrawer::TAreaPointLookup FAreaPoints;
   void InitNow();
   void JsonToTreeview(const TJmaRec& rec);
   void DrawShindo(const TJmaRec& rec);

@@ -1,6 +1,5 @@
 #include "TJmaMapDrawer.h"
 
-#include "AppState.h"
 #include "SeismicCalc.h"
 #include "TJmaImages.h"
 #include "TLog.h"
@@ -51,10 +50,14 @@ QImage Cut(const QImage& image, const TMapRegion& r) { return image.copy(r.Left,
 
 }  // namespace
 
-std::optional<TPoint> AreaListPoint(int areaCode) {
-  for (const auto& area : App.AreaList)
-    if (area && area->AreaCode == areaCode) return area->MapXY;
+std::optional<TPoint> AreaListPoint(const std::vector<TAreaCodeRec>& areas, int areaCode) {
+  for (const TAreaCodeRec& area : areas)
+    if (area.AreaCode == areaCode) return area.MapXY;
   return std::nullopt;
+}
+
+TAreaPointLookup AreaPoints(std::vector<TAreaCodeRec> areas) {
+  return [areas = std::move(areas)](int areaCode) { return AreaListPoint(areas, areaCode); };
 }
 
 TMapNow DrawMapNow(std::vector<TShindListRec>& entries, TPointF epicenter, const QImage& shindoMap,

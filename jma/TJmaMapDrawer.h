@@ -26,8 +26,10 @@ namespace JmaMapDrawer {
 
 // The map point of a forecast area by its code; none for an unknown area.
 using TAreaPointLookup = std::function<std::optional<TPoint>(int areaCode)>;
-// Looks the areas up in the process-wide area list.
-std::optional<TPoint> AreaListPoint(int areaCode);
+// Looks an area up in an area list.
+std::optional<TPoint> AreaListPoint(const std::vector<TAreaCodeRec>& areas, int areaCode);
+// A lookup in its own copy of `areas`.
+TAreaPointLookup AreaPoints(std::vector<TAreaCodeRec> areas);
 
 struct TMapNow {
   QImage Bitmap;  // null when there is nothing to show
@@ -38,7 +40,7 @@ struct TMapNow {
 // epicentre and every area with a map point, grown by 18 pixels and to at least
 // 320 x 160. `entries` are sorted by glyph and get their DispXY.
 TMapNow DrawMapNow(std::vector<TShindListRec>& entries, TPointF epicenter, const QImage& shindoMap,
-                   const TAreaPointLookup& areaPoint = AreaListPoint);
+                   const TAreaPointLookup& areaPoint);
 
 // Fits the region to the picture's proportions, shifted left by a quarter of its
 // width; teleseisms keep it as it is.
@@ -47,7 +49,7 @@ TMapRegion DrawEpicenter(TReportType type, TMapRegion region, QSizeF picture, QS
 // The intensity map (with entries) or the epicentre map (without) of a report,
 // cut to its region; null when there is nothing to show.
 QImage DrawShindo(const TJmaRec& rec, std::vector<TShindListRec> entries, const QImage& shindoMap, QSizeF picture,
-                  const TAreaPointLookup& areaPoint = AreaListPoint, TMapRegion* region = nullptr);
+                  const TAreaPointLookup& areaPoint, TMapRegion* region = nullptr);
 
 // The world map around a distant epicentre; null outside latitudes -56..83.
 QImage DrawWorldMap(const TJmaRec& rec, const QImage& worldMap, QSizeF picture, TMapRegion* region = nullptr);

@@ -231,8 +231,9 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   // taken up by the running monitor at once.
   FMakeSpotList = new TMakeSpotListForm(*FOptions, HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
+  FMakeSpotList->SetSitesInUse([] { return App.Sites.Get(); });
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
-    if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
+    if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || FKyoshinLayer->Feed().Catalogue()->ConfigID != id) return;
     FMakeSpotList->ShowInUse(id);
     FNoticeBar->RemoveMessage(SiteListOutdatedText());
     FNoticeBar->RemoveMessage(std::exchange(FSiteListProblem, QString()));
@@ -278,6 +279,7 @@ void TMainForm::FormCreate(bool useProgramFolder) {
       nullptr,
       HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
+  FJmaDetails->SetAreaPoints([](int areaCode) { return JmaMapDrawer::AreaListPoint(App.Sites.Get()->Areas, areaCode); });
   FJmaDetails->SetClientWidth(ClientWidth);
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
   FJmaList->SetOpenDetails([this](TJmaRec* rec) { FJmaDetails->SetDetails(rec); });
@@ -289,7 +291,10 @@ void TMainForm::FormCreate(bool useProgramFolder) {
   // Recorded episodes play through the monitor (made later, at the first timer tick).
   FTrainingForm->Recordings()->SetControl(
       {[this](std::vector<TRecording> list, double speed) {
-         if (FKyoshinLayer) FKyoshinLayer->PlayRecordings(std::move(list), speed);
+         if (!FKyoshinLayer) return;
+         // A recording made on a site list that is not here is not played; the band says which list it needs.
+         if (const QString refused = FKyoshinLayer->PlayRecordings(std::move(list), speed); !refused.isEmpty())
+           FNoticeBar->AddMessage(refused);
        },
        [this] { if (FKyoshinLayer) FKyoshinLayer->PlayRecordings({}); },
        [this](bool paused) { if (FKyoshinLayer) FKyoshinLayer->PauseReplay(paused); },
@@ -316,9 +321,6 @@ void TMainForm::FormCreate(bool useProgramFolder) {
     // The user's marker, countdown and estimate follow an applied location.
     if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
   });
-
-  App.RequestQueue.Create();
-  App.ResponseQueue.Create();
 
   ShowPage(piHome);
 
@@ -383,7 +385,10 @@ void TMainForm::FormShow() {
 
     // The monitor loads the site and area lists and starts its feed threads.
     FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
-    FKyoshinLayer = std::make_unique<TKyoshinLayer>(*FMonitorHost, *MapBitmap());
+    FKyoshinLayer = std::make_unique<TKyoshinLayer>(
+        *FMonitorHost, *MapBitmap(),
+        TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
+                     App.IsMonitoring, App.IsDebug});
     FKyoshinLayer->Start();
 
     FDrawer->SetMonitoring(true);
@@ -910,9 +915,6 @@ void TMainForm::FormDestroy() {
   try {
     qApp->removeEventFilter(this);
     TKelvorApplication::SetErrorHook(nullptr);
-    // Detaching drops the entries still queued with the queues themselves.
-    App.RequestQueue.Detach();
-    App.ResponseQueue.Detach();
     FNTPClient.reset();
     FFileViewer->ClearListview2();
     FAniIndicator->SetDelayExecute(nullptr);

@@ -23,11 +23,11 @@ QString BigDetail() { return QStringLiteral("bosai/20210218214600_20210218214309
 class JmaDetailsFormTest : public ::testing::Test {
  protected:
   JmaDetailsFormTest() : FServer(JmaTestData(QStringLiteral("bosai"))) {
-    if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
     TJmaDetailsSettings s;
     s.JmaURL = FServer.BaseUrl();
     s.Net.TimeOutMs = 5000;
     FForm = std::make_unique<TJmaDetailsForm>([s] { return s; }, &FLayer);
+    FForm->SetAreaPoints(JmaMapDrawer::AreaPoints(TSiteListLoader::LoadAreaCodeList()));
     FForm->SetShowPage([this] { ++FPageShown; });
     FForm->resize(320, 560);
     FForm->show();

@@ -45,8 +45,11 @@ class JmaDetailsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     TTempAppFolder folder;  // the loader logs a line
-    if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
+    Areas = TSiteListLoader::LoadAreaCodeList();
   }
+  // Where the built-in forecast areas lie.
+  static std::optional<TPoint> AreaPoint(int areaCode) { return JmaMapDrawer::AreaListPoint(Areas, areaCode); }
+  static inline std::vector<TAreaCodeRec> Areas;
 };
 
 }  // namespace
@@ -81,12 +84,12 @@ TEST_F(JmaDetailsTest, TheIntensityMapRegionHoldsEveryPlacedAreaAndIsAtLeast320B
   const TJmaRec rec = ReportOf(BigVXSE53);
   std::vector<TShindListRec> entries = MapEntries(IntensityTree(rec.Intensity));
   const QImage map = BlankMap();
-  const JmaMapDrawer::TMapNow now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, map);
+  const JmaMapDrawer::TMapNow now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, map, AreaPoint);
   ASSERT_FALSE(now.Bitmap.isNull());
   EXPECT_GE(now.Region.Width(), 320);
   EXPECT_GE(now.Region.Height(), 160);
   for (const TShindListRec& e : entries) {
-    const auto at = JmaMapDrawer::AreaListPoint(e.AreaCode);
+    const auto at = AreaPoint(e.AreaCode);
     ASSERT_TRUE(at) << e.AreaCode;
     EXPECT_EQ(e.DispXY, *at);
     EXPECT_TRUE(Holds(now.Region, *at)) << e.Caption.toStdString();
@@ -97,7 +100,7 @@ TEST_F(JmaDetailsTest, TheIntensityMapRegionHoldsEveryPlacedAreaAndIsAtLeast320B
   // Fitted to a 320 x 160 picture the region keeps the picture's proportions.
   TMapRegion fitted;
   const QImage picture = JmaMapDrawer::DrawShindo(rec, MapEntries(IntensityTree(rec.Intensity)), map, QSizeF(320, 160),
-                                                  JmaMapDrawer::AreaListPoint, &fitted);
+                                                  AreaPoint, &fitted);
   EXPECT_EQ(picture.size(), QSize(fitted.Width(), fitted.Height()));
   EXPECT_NEAR(double(fitted.Width()) / fitted.Height(), 2.0, 0.02);
 }
@@ -112,16 +115,16 @@ TEST_F(JmaDetailsTest, AnUnknownAreaIsInTheTreeButNeitherDrawnNorWidensTheRegion
   EXPECT_EQ(tree[2].Children.at(0).AreaCode, 999);
 
   std::vector<TShindListRec> entries = MapEntries(tree);
-  const auto now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, BlankMap());
+  const auto now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, BlankMap(), AreaPoint);
   for (const TShindListRec& e : entries)
     if (e.AreaCode == 999) EXPECT_EQ(e.DispXY, (TPoint{0, 0}));
   // The region is that of the other areas alone.
   std::vector<TShindListRec> known = MapEntries(tree);
   std::erase_if(known, [](const TShindListRec& e) { return e.AreaCode == 999; });
-  const auto without = JmaMapDrawer::DrawMapNow(known, rec.Epicenter, BlankMap());
+  const auto without = JmaMapDrawer::DrawMapNow(known, rec.Epicenter, BlankMap(), AreaPoint);
   EXPECT_EQ(now.Region, without.Region);
   // And nothing is drawn where the area lies, nor in the map's corner.
-  const TPoint iwate = *JmaMapDrawer::AreaListPoint(213);
+  const TPoint iwate = *AreaPoint(213);
   EXPECT_EQ(now.Bitmap.copy(iwate.X - 9, iwate.Y - 9, 18, 18), BlankMap().copy(iwate.X - 9, iwate.Y - 9, 18, 18));
   EXPECT_EQ(now.Bitmap.copy(0, 0, 18, 18), BlankMap().copy(0, 0, 18, 18));
 }
@@ -208,7 +211,7 @@ TEST_F(JmaDetailsTest, EpicentrePicturesNeedAnEpicentreOnTheMap) {
   for (const Case& c : cases) {
     rec.Epicenter = c.epicenter;
     TMapRegion region;
-    const QImage image = JmaMapDrawer::DrawShindo(rec, {}, BlankMap(), QSizeF(320, 160), JmaMapDrawer::AreaListPoint, &region);
+    const QImage image = JmaMapDrawer::DrawShindo(rec, {}, BlankMap(), QSizeF(320, 160), AreaPoint, &region);
     EXPECT_EQ(!image.isNull(), c.picture) << c.epicenter.X << "," << c.epicenter.Y;
     if (c.picture) EXPECT_NEAR(double(region.Width()) / region.Height(), 2.0, 0.02);
   }

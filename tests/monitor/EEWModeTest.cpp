@@ -183,7 +183,7 @@ TEST_F(EEWModeTest, FailedFetchesCountAsSilence) {
     SetClock(FOrigin + t * OneSecond);
     auto failed = std::make_unique<TResponseRec>();
     InitResponseRec(*failed, nullptr, ClockNow(), 404);
-    QueuePush(App.ResponseQueue, std::move(failed));
+    QueuePush(Responses(), std::move(failed));
     FLayer->OnTimer();
   }
   EXPECT_TRUE(FHost.Stopped);
@@ -276,7 +276,7 @@ TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) 
     FHost = TRecordingHost();
     App.IsEEWMode = false;
     App.CurrentLocation.PointF = c.User;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, AppFeedContext(), false);
     Configure([&](TMonitorSnapshot& s) { c.Set(s.Timings); });
     const QList<int> on = Run(4, 200, c.Reports);
     ASSERT_FALSE(on.isEmpty()) << c.Name;
@@ -294,7 +294,7 @@ TEST_F(EEWModeTest, EEWModeEndsAfterTheSWaveReachedTheUser) {
     FLayer.reset();
     FHost = TRecordingHost();
     App.IsEEWMode = false;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, AppFeedContext(), false);
     Configure([&](TMonitorSnapshot& s) { s.Timings.AfterSWaveReached = after; });
     TTestReport r = Noto(1);
     r.SRadius = QStringLiteral("0");  // the front says nothing; the table does

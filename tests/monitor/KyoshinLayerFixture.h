@@ -36,26 +36,20 @@ class KyoshinLayerTest : public ::testing::Test {
     App.CurrentLocation.PointF = {139.6922f, 35.6896f};  // Tokyo
     App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
     App.CurrentLocation.AmpFactor = 1.0f;
-    App.ResponseQueue.Create();
     App.EEWInjectionQueue.Create();
     App.IsEEWMode = false;
     App.IsMonitoring = true;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
     FBase = QImage(960, 970, QImage::Format_ARGB32);
     FBase.fill(0xFF203040u);
     FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
     SetClock(FOrigin);
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, AppFeedContext(), false);
   }
   void TearDown() override {
     FLayer.reset();
-    App.ResponseQueue.Detach();
     App.EEWInjectionQueue.Detach();
     App.IsMonitoring = false;
     App.IsEEWMode = false;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
     App.ViewIndex = 4;
   }
 
@@ -65,6 +59,11 @@ class KyoshinLayerTest : public ::testing::Test {
     QueueDocument(MonitorDocument(FOrigin + std::floor(second) * OneSecond, reports));
     FLayer->OnTimer();
   }
+  // Decoded as the feed's fetch threads do and queued for the monitor.
+  void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change = {}) {
+    ::QueueDocument(FLayer->Feed(), document, change);
+  }
+  const TQueueSlot<TResponseRec>& Responses() const { return FLayer->Feed().Responses(); }
   TTestReport Report(const QString& id, int no) const {
     TTestReport r;
     r.Id = id;

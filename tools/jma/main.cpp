@@ -149,12 +149,12 @@ int Detail(const QString& path, const QString& out) {
     case JmaDetails::TPictureKind::Epicenter:
     case JmaDetails::TPictureKind::IntensityMap: {
       layer.DrawShindoMap();
-      TSiteListLoader::LoadAreaCodeList();
       const auto tree = JmaDetails::IntensityTree(rec->Intensity);
       PrintTree(tree);
       const auto entries = JmaDetails::MapEntries(tree);
       if (view.Picture == JmaDetails::TPictureKind::Epicenter || !entries.empty())
-        image = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), picture, JmaMapDrawer::AreaListPoint, &region);
+        image = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), picture,
+                                         JmaMapDrawer::AreaPoints(TSiteListLoader::LoadAreaCodeList()), &region);
       break;
     }
   }

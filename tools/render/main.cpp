@@ -58,13 +58,15 @@ int main(int argc, char* argv[]) {
   App.CurrentLocation.AmpFactor = options->Location().AmpFactor();
 
   TMapLayer map(TMapLayer::TakeSnapshot());
-  App.ResponseQueue.Create();
   App.EEWInjectionQueue.Create();
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
-    TKyoshinLayer monitor(window, *MapBitmap(), false);
-    std::unique_ptr<TKyoshinRec> decoded = TRealTimeDecoder::DecodeRealTimeData(document);
+    TKyoshinLayer monitor(window, *MapBitmap(),
+                          TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation,
+                                       App.IsActive, App.IsMonitoring, App.IsDebug},
+                          false);
+    std::unique_ptr<TKyoshinRec> decoded = monitor.Feed().Decoder().DecodeRealTimeData(document, monitor.Feed().Catalogue());
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
     } else {
@@ -72,7 +74,7 @@ int main(int argc, char* argv[]) {
       const size_t reports = decoded->EEWList.size();
       auto response = std::make_unique<TResponseRec>();
       InitResponseRec(*response, std::move(decoded), ClockNow(), 200);
-      QueuePush(App.ResponseQueue, std::move(response));
+      QueuePush(monitor.Feed().Responses(), std::move(response));
       App.IsMonitoring = true;
       monitor.OnTimer();
       App.IsMonitoring = false;
@@ -87,7 +89,6 @@ int main(int argc, char* argv[]) {
   }
   SetOptions(nullptr);
   options.reset();
-  App.ResponseQueue.Detach();
   App.EEWInjectionQueue.Detach();
   return result;
 }
