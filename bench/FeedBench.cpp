@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "BenchDocuments.h"
 #include "TRealTimeDecoder.h"
 #include "TSiteListLoader.h"
@@ -10,7 +11,8 @@
 namespace {
 
 PSiteCatalogue BuiltInLists() {
-  QTemporaryDir folder;  // no site-list files: the built-in list is used
+  static QTemporaryDir folder;  // no site-list files: the built-in list is used
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
   return TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, TSiteListLoader::LoadAreaCodeList());
 }
 

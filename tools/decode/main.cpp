@@ -85,6 +85,7 @@ int main(int argc, char* argv[]) {
   // Only the built-in lists: an empty application folder holds no newer site-list file,
   // and the default location of the settings picks the user's site.
   QTemporaryDir folder;
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f},
                                                                   TSiteListLoader::LoadAreaCodeList());
 

@@ -131,6 +131,7 @@ int main(int argc, char* argv[]) {
   };
 
   QTemporaryDir folder;  // no site-list files: the built-in list is used
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
   for (const TSiteRec& s : catalogue->Sites) sites.push_back(s.LatLon);
