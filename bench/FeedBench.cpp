@@ -10,21 +10,19 @@
 
 namespace {
 
-void LoadBuiltInLists() {
+PSiteCatalogue BuiltInLists() {
   static QTemporaryDir folder;  // no site-list files: the built-in list is used
-  if (!App.SiteList.empty()) return;
-  App.Folders.AppFolder = folder.path();
-  App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  return TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, TSiteListLoader::LoadAreaCodeList());
 }
 
 void BM_DecodeDocument(benchmark::State& state) {
-  LoadBuiltInLists();
-  const QByteArray doc = TwoReportDocument(App.SiteList.size());
+  static const PSiteCatalogue catalogue = BuiltInLists();
+  const QByteArray doc = TwoReportDocument(catalogue->Sites.size());
+  TRealTimeDecoder decoder;
   size_t sites = 0;
   for (auto _ : state) {
-    auto rec = TRealTimeDecoder::DecodeRealTimeData(doc);
+    auto rec = decoder.DecodeRealTimeData(doc, catalogue);
     sites = rec ? rec->RealShindo.size() : 0;
     benchmark::DoNotOptimize(rec);
   }

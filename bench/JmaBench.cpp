@@ -78,9 +78,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
   QTemporaryDir folder;  // the loader's log line goes there
   const QString oldFolder = App.Folders.AppFolder;
   App.Folders.AppFolder = folder.path();
-  if (App.AreaList.empty()) TSiteListLoader::LoadAreaCodeList();
-  std::vector<TAreaCodeRec> areas;
-  for (const auto& area : App.AreaList) areas.push_back(*area);
+  const std::vector<TAreaCodeRec> areas = TSiteListLoader::LoadAreaCodeList();
   TMapLayer layer{TMapSnapshot()};
   layer.DrawShindoMap(TMapSnapshot());
   const QByteArray text = ReadJmaData("bosai/20210218214600_20210218214309_VXSE53_1.json");

@@ -32,7 +32,6 @@ void BM_MonitorCycle(benchmark::State& state) {
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
   TMapLayer map{TMapSnapshot{}};
-  App.ResponseQueue.Create();
   App.EEWInjectionQueue.Create();
   App.IsEEWMode = false;
   TNullMonitorHost host(kWindow);
@@ -40,23 +39,27 @@ void BM_MonitorCycle(benchmark::State& state) {
   {
     TKyoshinLayer monitor(
         host, *MapBitmap(),
-        TMonitorContext{App.Clock, App.Closing, App.Folders, nullptr, App.CurrentLocation, App.EEWInjectionQueue}, false);
-    const QByteArray document = TwoReportDocument(App.SiteList.size());
+        TMonitorContext{App.Clock, App.Closing, App.Folders, nullptr, App.CurrentLocation, App.EEWInjectionQueue,
+                        App.IsMonitoring},
+        TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
+                     App.IsMonitoring, App.IsDebug},
+        false);
+    TFeedPipeline& feed = monitor.Feed();
+    const QByteArray document = TwoReportDocument(feed.Catalogue()->Sites.size());
     App.IsMonitoring = true;
     for (auto _ : state) {
       state.PauseTiming();
       auto response = std::make_unique<TResponseRec>();
-      InitResponseRec(*response, TRealTimeDecoder::DecodeRealTimeData(document), 0, 200);
+      InitResponseRec(*response, feed.Decoder().DecodeRealTimeData(document, feed.Catalogue()), 0, 200);
       sites = response->KyoshinRec ? response->KyoshinRec->RealShindo.size() : 0;
       reports = response->KyoshinRec ? response->KyoshinRec->EEWList.size() : 0;
-      QueuePush(App.ResponseQueue, std::move(response));
+      QueuePush(feed.Responses(), std::move(response));
       state.ResumeTiming();
       monitor.OnTimer();
     }
     App.IsMonitoring = false;
   }
   App.IsEEWMode = false;
-  App.ResponseQueue.Detach();
   App.EEWInjectionQueue.Detach();
   App.Folders.AppFolder = oldFolder;
   state.counters["sites"] = double(sites);
@@ -74,7 +77,7 @@ void BM_MonitorFloor(benchmark::State& state) {
   const QString oldFolder = App.Folders.AppFolder;
   App.Folders.AppFolder = folder.path();
   TMapLayer map{TMapSnapshot{}};
-  TSiteListLoader::LoadSiteList();
+  const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   const QImage& base = *MapBitmap();
   QImage picture(base.size(), QImage::Format_ARGB32_Premultiplied);
   const QImage baseCopy = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -90,8 +93,8 @@ void BM_MonitorFloor(benchmark::State& state) {
     p.drawEllipse(QRectF(0, 0, 16, 16));
   }
   std::vector<QPoint> marks;
-  for (const auto& site : App.SiteList) marks.emplace_back(site->MapXY.X - 16, site->MapXY.Y - 16);
-  while (!marks.empty() && marks.size() < 1550) marks.push_back(marks[marks.size() % App.SiteList.size()]);
+  for (const TSiteRec& site : catalogue->Sites) marks.emplace_back(site.MapXY.X - 16, site.MapXY.Y - 16);
+  while (!marks.empty() && marks.size() < 1550) marks.push_back(marks[marks.size() % catalogue->Sites.size()]);
   const QRectF view(TMonitorRenderer::DefaultWindow());
   for (auto _ : state) {
     std::memcpy(picture.bits(), baseCopy.constBits(), size_t(picture.sizeInBytes()));
@@ -105,8 +108,6 @@ void BM_MonitorFloor(benchmark::State& state) {
     p.drawImage(QRectF(window.rect()), picture, view);
     benchmark::DoNotOptimize(window.constBits());
   }
-  App.SiteList.clear();
-  App.AreaList.clear();
   App.Folders.AppFolder = oldFolder;
   state.counters["marks"] = double(marks.size());
 }

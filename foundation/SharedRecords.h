@@ -65,8 +65,13 @@ struct TEEWRec {
 };
 using PEEWRec = TEEWRec*;
 
+struct TSiteCatalogue;
+
 struct TKyoshinRec {
   TDateTime DateTime = 0;
+  // The site list it was decoded with: its sites and areas are the ones to draw it on,
+  // whatever list is in use by the time it is drawn.
+  std::shared_ptr<const TSiteCatalogue> Catalogue;
   std::vector<std::unique_ptr<TSiteRec>> RealShindo;  // one copy per site with a value, in site order
   TSiteRec* UserSiteRec = nullptr;                    // entry of RealShindo, not owned separately
   TDateTime KyoshinDateTime = 0;

@@ -38,7 +38,9 @@ class TKelvorCore : public QObject {
   // The user's place, as the settings give it; written on the user-interface thread.
   TCurrentLocation& Location() { return FLocation; }
   const TCurrentLocation& Location() const { return FLocation; }
-  // The window is in the foreground (debug log only).
+  // The monitoring switch (the drawer's): nothing is fetched or drawn while it is off.
+  std::atomic<bool> Monitoring{false};
+  // The window is in the foreground: the feed is fetched only then.
   std::atomic<bool> Active{true};
   // Debug logging: from the command line or the settings.
   std::atomic<bool> Debug{false};

@@ -149,7 +149,7 @@ void TMainForm::BuildWindow() {
   connect(FDrawer, &TDrawer::filePressed, this, [this](bool shift) { FNavigator.FileEntryPressed(shift); });
   connect(FDrawer, &TDrawer::siteClicked, this, [] { ExecuteFile(QString::fromLatin1(KelvorSiteURL)); });
   connect(FDrawer, &TDrawer::monitoringToggled, this, [this](bool on) {
-    App.IsMonitoring = on;
+    FCore.Monitoring = on;
     CloseDrawer();
   });
 
@@ -220,8 +220,9 @@ void TMainForm::FormCreate() {
   // taken up by the running monitor at once.
   FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
+  FMakeSpotList->SetSitesInUse([this] { return FCore.Sites().Get(); });
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
-    if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || App.SiteConfigID != id) return;
+    if (!FKyoshinLayer || !FKyoshinLayer->UseNewSiteList() || FKyoshinLayer->Feed().Catalogue()->ConfigID != id) return;
     FMakeSpotList->ShowInUse(id);
     FNoticeBar->RemoveMessage(SiteListOutdatedText());
     FNoticeBar->RemoveMessage(std::exchange(FSiteListProblem, QString()));
@@ -271,16 +272,7 @@ void TMainForm::FormCreate() {
                         : TJmaDetailsSettings{};
       },
       nullptr,
-      [] {
-        // The areas of the catalogue in use; while the monitor still keeps its area
-        // list apart, that list stands in.
-        PSiteCatalogue catalogue = App.Sites.Get();
-        if (catalogue && !catalogue->Areas.empty()) return catalogue;
-        auto areas = std::make_shared<TSiteCatalogue>();
-        for (const auto& area : App.AreaList)
-          if (area) areas->Areas.push_back(*area);
-        return PSiteCatalogue(std::move(areas));
-      },
+      [this] { return FCore.Sites().Get(); },
       FCore.Closing().Token(), HostPage(piJmaDetails));
   HostPage(piJmaDetails)->ContentHost()->addWidget(FJmaDetails);
   FJmaDetails->SetClientWidth(ClientWidth);
@@ -295,7 +287,10 @@ void TMainForm::FormCreate() {
   // Recorded episodes play through the monitor (made later, at the first timer tick).
   FTrainingForm->Recordings()->SetControl(
       {[this](std::vector<TRecording> list, double speed) {
-         if (FKyoshinLayer) FKyoshinLayer->PlayRecordings(std::move(list), speed);
+         if (!FKyoshinLayer) return;
+         // A recording made on a site list that is not here is not played; the band says which list it needs.
+         if (const QString refused = FKyoshinLayer->PlayRecordings(std::move(list), speed); !refused.isEmpty())
+           FNoticeBar->AddMessage(refused);
        },
        [this] { if (FKyoshinLayer) FKyoshinLayer->PlayRecordings({}); },
        [this](bool paused) { if (FKyoshinLayer) FKyoshinLayer->PauseReplay(paused); },
@@ -323,9 +318,6 @@ void TMainForm::FormCreate() {
     // The user's marker, countdown and estimate follow an applied location.
     if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
   });
-
-  App.RequestQueue.Create();
-  App.ResponseQueue.Create();
 
   ShowPage(piHome);
 
@@ -392,7 +384,10 @@ void TMainForm::FormShow() {
     FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
     FKyoshinLayer = std::make_unique<TKyoshinLayer>(
         *FMonitorHost, *MapBitmap(),
-        TMonitorContext{FCore.Clock(), FCore.Closing(), FCore.Folders(), FOptions.get(), FCore.Location(), FCore.EEWInjection()});
+        TMonitorContext{FCore.Clock(), FCore.Closing(), FCore.Folders(), FOptions.get(), FCore.Location(),
+                        FCore.EEWInjection(), FCore.Monitoring},
+        TFeedContext{FCore.Sites(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder, FCore.Location(),
+                     FCore.Active, FCore.Monitoring, FCore.Debug});
     FKyoshinLayer->Start();
 
     FDrawer->SetMonitoring(true);
@@ -650,7 +645,7 @@ void TMainForm::CloseWindow() {
 }
 
 void TMainForm::OpenDrawer() {
-  FDrawer->SetMonitoring(App.IsMonitoring);
+  FDrawer->SetMonitoring(FCore.Monitoring);
   FDrawer->setGeometry(0, FTitleBar->height(), FDrawer->width(), height() - FTitleBar->height());
   FDrawer->show();
   FDrawer->raise();
@@ -922,9 +917,6 @@ void TMainForm::FormDestroy() {
   try {
     qApp->removeEventFilter(this);
     if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance())) app->SetErrorHook(nullptr);
-    // Detaching drops the entries still queued with the queues themselves.
-    App.RequestQueue.Detach();
-    App.ResponseQueue.Detach();
     FNTPClient.reset();
     FFileViewer->ClearListview2();
     FAniIndicator->SetDelayExecute(nullptr);

@@ -88,7 +88,7 @@ TTrayIcon::~TTrayIcon() = default;
 
 TTrayInputs TTrayIcon::CurrentInputs(const TMainForm& form) {
   TTrayInputs in;
-  in.Monitoring = App.IsMonitoring;
+  in.Monitoring = form.Core().Monitoring;
   if (const TKyoshinLayer* layer = form.KyoshinLayer()) {
     in.EEWMode = layer->EEWMode();
     in.FeedStopped = layer->FeedStopped();

@@ -27,11 +27,17 @@ void TEpisodeRecorder::SetOptions(bool enabled, qint64 capBytes) {
   }
 }
 
-void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpisode) {
+void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpisode, int64_t siteListId) {
   if (!FEnabled || FFolder.isEmpty() || second <= 0 || body.isEmpty()) return;
   if (body.size() > EpisodeRecording::MaxBodyBytes) {  // never a record the reader would refuse
     AddLog(ltInfo, QStringLiteral("TEpisodeRecorder.Add"), QStringLiteral("a document too large to record"));
     return;
+  }
+  if (siteListId != FSiteListID) {
+    // A new site list was taken up: what came before is laid out for the old one.
+    Finish();
+    FBuffer.clear();
+    FSiteListID = siteListId;
   }
   if (FFile) {
     Write(second, body);
@@ -58,7 +64,7 @@ void TEpisodeRecorder::Begin(TDateTime second) {
   }
   auto file = std::make_unique<QFile>(QDir(FFolder).filePath(EpisodeRecording::FileNameFor(second)));
   // A second episode starting in the same second as a kept one must not overwrite it.
-  if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly) || file->write(EpisodeRecording::Header()) < 0) {
+  if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly) || file->write(EpisodeRecording::Header(FSiteListID)) < 0) {
     AddErrorLog(QStringLiteral("TEpisodeRecorder.Begin"), file->fileName() + QStringLiteral(": ") + file->errorString());
     return;
   }

@@ -28,9 +28,11 @@ class TEpisodeRecorder {
 
   // Off: the file being written is closed and the buffer dropped.
   void SetOptions(bool enabled, qint64 capBytes);
-  // One processed document: its feed second, its text as fetched, and whether
-  // a real (not training) episode is running with it.
-  void Add(TDateTime second, const QByteArray& body, bool inEpisode);
+  // One processed document: its feed second, its text as fetched, whether a real
+  // (not training) episode is running with it, and the id of the site list it was
+  // decoded on. Each file holds documents of one site list, whose id it names: a
+  // replay needs that list to put the intensities on the right sites.
+  void Add(TDateTime second, const QByteArray& body, bool inEpisode, int64_t siteListId);
 
   bool Recording() const { return FFile != nullptr; }
   QString Folder() const { return FFolder; }
@@ -48,4 +50,5 @@ class TEpisodeRecorder {
   std::deque<TRecordedDocument> FBuffer;
   std::unique_ptr<QFile> FFile;
   TDateTime FLastInEpisode = 0;
+  int64_t FSiteListID = 0;  // of the documents buffered or being written
 };

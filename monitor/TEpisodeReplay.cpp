@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-TEpisodeReplay::TEpisodeReplay(const TQueueSlot<TResponseRec>& queue, TRecording recording)
-    : FQueue(queue), FRecording(std::move(recording)) {}
+TEpisodeReplay::TEpisodeReplay(const TQueueSlot<TResponseRec>& queue, TRecording recording, PSiteCatalogue sites)
+    : FQueue(queue), FRecording(std::move(recording)), FSites(std::move(sites)) {}
 
 double TEpisodeReplay::Offset(size_t i) const {
   return (FRecording.Documents[i].Second - FRecording.Documents.front().Second) * SecsPerDay;
@@ -59,15 +59,17 @@ bool TEpisodeReplay::Tick(TDateTime now) {
   // Only the document due is unpacked (from the file, for a recording read from disk).
   const TRecordedDocument& document = FRecording.Documents[due - 1];
   std::unique_ptr<TResponseRec> response = ReplayedResponse(
-      {document.Second, EpisodeRecording::Body(FRecording, due - 1)}, now, QStringLiteral("replay:") + FRecording.FileName);
+      {document.Second, EpisodeRecording::Body(FRecording, due - 1)}, now, QStringLiteral("replay:") + FRecording.FileName,
+      FDecoder, FSites);
   if (!response) return false;
   QueuePush(FQueue, std::move(response));
   return true;
 }
 
 std::unique_ptr<TResponseRec> TEpisodeReplay::ReplayedResponse(const TRecordedDocument& document, TDateTime now,
-                                                               const QString& source) {
-  std::unique_ptr<TKyoshinRec> doc = TRealTimeDecoder::DecodeRealTimeData(document.Body);
+                                                               const QString& source, TRealTimeDecoder& decoder,
+                                                               const PSiteCatalogue& sites) {
+  std::unique_ptr<TKyoshinRec> doc = decoder.DecodeRealTimeData(document.Body, sites);
   if (!doc) {
     AddLog(ltInfo, QStringLiteral("TEpisodeReplay"), source + QStringLiteral(": a document does not decode"));
     return nullptr;

@@ -3,16 +3,19 @@
 #include "SharedRecords.h"
 #include "TEpisodeRecording.h"
 #include "TLockedQueue.h"
+#include "TRealTimeDecoder.h"
+#include "TSiteCatalogue.h"
 
 // Plays a recorded episode through the monitor: each document, decoded by the
-// feed's own decoder, goes into the response queue when its time has come, so
+// feed's own decoder on the site list it was recorded with, goes into the response queue when its time has come, so
 // sites, area icons and reports show as they did live. Every report is marked
 // as training (drill marking, nothing pushed, silent unless the user asked),
 // and each document is moved to the clock's present second so the monitor
 // treats it as fresh. Driven by Tick(now) from a timer; now is the program's clock.
 class TEpisodeReplay {
  public:
-  TEpisodeReplay(const TQueueSlot<TResponseRec>& queue, TRecording recording);
+  // `sites`: the site list the recording's documents are laid out for.
+  TEpisodeReplay(const TQueueSlot<TResponseRec>& queue, TRecording recording, PSiteCatalogue sites);
 
   void Start(TDateTime now, double speed = 1.0);
   // Queues the newest document due at `now` (older due ones are skipped, as the
@@ -34,15 +37,21 @@ class TEpisodeReplay {
     return FRecording.Documents.empty() ? 0 : FRecording.Documents[FNext > 0 ? FNext - 1 : 0].Second;
   }
   double Speed() const { return FSpeed; }
-  // The document of a record as the monitor gets it; nullptr when it does not decode.
+  const PSiteCatalogue& Sites() const { return FSites; }
+  // The document of a record as the monitor gets it, decoded on `sites`; nullptr
+  // when it does not decode. A document laid out for a newer list than `sites` does
+  // not decode either: a replay never asks for a new site list.
   static std::unique_ptr<TResponseRec> ReplayedResponse(const TRecordedDocument& document, TDateTime now,
-                                                        const QString& source);
+                                                        const QString& source, TRealTimeDecoder& decoder,
+                                                        const PSiteCatalogue& sites);
 
  private:
   double Offset(size_t i) const;
 
   const TQueueSlot<TResponseRec>& FQueue;
   TRecording FRecording;
+  PSiteCatalogue FSites;
+  TRealTimeDecoder FDecoder;
   size_t FNext = 0;
   bool FStarted = false;
   bool FPaused = false;

@@ -1,6 +1,5 @@
 #include "THTTPThread.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "THttpClient.h"
 #include "TRealTimeDecoder.h"
@@ -10,7 +9,9 @@
 
 #include <chrono>
 
-THTTPThread::THTTPThread(int index, TFeedConfig& config) : FConfig(config), FIndex(index) { ApplySettings(); }
+THTTPThread::THTTPThread(int index, const TFetchLinks& links) : FLinks(links), FConfig(links.Config), FIndex(index) {
+  ApplySettings();
+}
 
 THTTPThread::~THTTPThread() {
   FThread.request_stop();
@@ -33,13 +34,14 @@ void THTTPThread::ApplySettings() {
 
 void THTTPThread::Execute(std::stop_token stop) {
   // A transfer in progress is given up as soon as the thread is asked to stop.
-  FNetHTTPClient->SetAbortCheck([stop] { return stop.stop_requested() || App.IsClosing; });
-  while (!stop.stop_requested() && !App.IsClosing) {
+  const std::stop_token closing = FLinks.Closing;
+  FNetHTTPClient->SetAbortCheck([stop, closing] { return stop.stop_requested() || closing.stop_requested(); });
+  while (!stop.stop_requested() && !closing.stop_requested()) {
     try {
       if (Reconfigure.exchange(false)) ApplySettings();
       // Waits for the next request instead of polling the queue: a stop ends the
       // wait at once, and a reconfiguration is taken before the next fetch.
-      const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
+      const PLockedQueue<TRequestRec> queue = FLinks.Requests.Get();
       std::unique_ptr<TRequestRec> request;
       if (queue) {
         request = queue->PopWait(std::chrono::milliseconds(1000), stop);
@@ -55,7 +57,7 @@ void THTTPThread::Execute(std::stop_token stop) {
       }
       if (request && Reconfigure.exchange(false)) ApplySettings();
       // In the background nothing is fetched, and what was asked meanwhile is dropped.
-      if (request && App.IsActive && IsCurrent(*request)) Fetch(*request, stop);
+      if (request && FLinks.Active && IsCurrent(*request)) Fetch(*request, stop);
     } catch (...) {
       // A failed second is dropped silently; the next one is fetched as usual.
     }
@@ -67,20 +69,22 @@ bool THTTPThread::IsCurrent(const TRequestRec& request) const {
   if (request.Epoch != FConfig.Timeline.Epoch()) return false;
   if (!FConfig.Timeline.IsNew(request.ImageTimeStamp)) return false;
   const TDateTime askedNow =
-      TRequestThread::RequestTimeStamp(ClockNow(), FConfig.AccessDelayMs(), App.Clock.Synchronized());
+      TRequestThread::RequestTimeStamp(FLinks.Clock.Now(), FConfig.AccessDelayMs(), FLinks.Clock.Synchronized());
   return askedNow - request.ImageTimeStamp <= double(kMaxRequestLagSeconds) / SecsPerDay + 0.5 / MSecsPerDay;
 }
 
 void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop) {
   const QString url = BuildFeedUrl(FYahooURL, request.ImageTimeStamp);
-  const TDateTime accessTime = ClockNow();
-  const bool measure = App.IsDebug;
+  const TDateTime accessTime = FLinks.Clock.Now();
+  const bool measure = FLinks.Debug;
   QElapsedTimer watch;
   if (measure) watch.start();
   const THttpResult result = FNetHTTPClient->Get(url);
-  if (stop.stop_requested() || App.IsClosing) return;
+  if (stop.stop_requested() || FLinks.Closing.stop_requested()) return;
   if (result.Status != 200) return;
-  std::unique_ptr<TKyoshinRec> kyoshin = TRealTimeDecoder::DecodeRealTimeData(result.Body);
+  int64_t newerSiteList = 0;
+  std::unique_ptr<TKyoshinRec> kyoshin = FLinks.Decoder.DecodeRealTimeData(result.Body, FLinks.Sites.Get(), &newerSiteList);
+  if (newerSiteList > 0 && FLinks.NewerSiteList) FLinks.NewerSiteList(newerSiteList);
   if (!kyoshin || stop.stop_requested()) return;
   // Another thread may have handed over a newer second while this one waited,
   // or the clock may have been set back: the second asked for then belongs to
@@ -92,5 +96,5 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   response->ResponseTime = measure ? watch.elapsed() : 0;
   response->URL = url;
   response->Body = result.Body;
-  QueuePush(App.ResponseQueue, std::move(response));
+  QueuePush(FLinks.Responses, std::move(response));
 }

@@ -1,13 +1,32 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TClock.h"
 #include "TFeedConfig.h"
+#include "TLockedQueue.h"
+#include "TRealTimeDecoder.h"
+#include "TSiteCatalogue.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
 class THttpClient;
+
+// What the fetch threads share with the pipeline that owns them.
+struct TFetchLinks {
+  TFeedConfig& Config;
+  const TClock& Clock;
+  std::stop_token Closing;                      // the program closes: every thread ends
+  const TQueueSlot<TRequestRec>& Requests;
+  const TQueueSlot<TResponseRec>& Responses;
+  const TSiteCatalogueSlot& Sites;              // documents are decoded on the list in use
+  TRealTimeDecoder& Decoder;
+  const std::atomic<bool>& Active;              // false: the program is in the background, nothing is fetched
+  const std::atomic<bool>& Debug;               // measure each transfer
+  std::function<void(int64_t)> NewerSiteList;   // a document laid out for a newer site list came
+};
 
 // One of the feed's fetch threads: takes requests from the request queue,
 // fetches and decodes the document and queues the result for the monitor.
@@ -16,7 +35,7 @@ class THttpClient;
 // Each thread keeps its own HTTP client (connections, cookies) for its life.
 class THTTPThread {
  public:
-  THTTPThread(int index, TFeedConfig& config);
+  THTTPThread(int index, const TFetchLinks& links);
   ~THTTPThread();
   THTTPThread(const THTTPThread&) = delete;
   THTTPThread& operator=(const THTTPThread&) = delete;
@@ -34,6 +53,7 @@ class THTTPThread {
 
   bool IsCurrent(const TRequestRec& request) const;
 
+  TFetchLinks FLinks;
   TFeedConfig& FConfig;
   std::unique_ptr<THttpClient> FNetHTTPClient;
   QString FYahooURL;

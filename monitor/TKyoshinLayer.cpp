@@ -7,13 +7,11 @@
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TEEWLogWriter.h"
-#include "THTTPThread.h"
 #include "TLog.h"
 #include "TOptions.h"
-#include "TRequestThread.h"
-#include "TSiteListLoader.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,16 +29,10 @@ const char* const IndexLabels[3][8] = {
      "長周期地震動周期4秒台", "長周期地震動周期5秒台", "長周期地震動周期6秒台", "長周期地震動周期7秒台"},
 };
 
-void DisposeOlder(const TQueueSlot<TResponseRec>& slot) {
-  while (QueueCount(slot) > 1) {
-    std::unique_ptr<TResponseRec> old = QueuePop(slot);
-    if (old) FreeResponseRec(*old);
-  }
-}
-
 }  // namespace
 
-TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context, bool startFeed)
+TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context,
+                             const TFeedContext& feed, bool startFeed)
     : FHost(host),
       FContext(context),
       FBaseMap(baseMap),
@@ -62,48 +54,29 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
   FFrameBitmap.fill(Qt::transparent);
   FIcons = TMonitorIcons::Load();
 
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  // Reads the area and site lists and puts them in use.
+  FFeed = std::make_unique<TFeedPipeline>(feed, FSettings.Feed);
   FViewIndex = 4;
   FViewRect = TMonitorRenderer::DefaultWindow();
   MapPositionChanged = false;
   FScreenshotEEW.clear();
 
-  FFeedConfig.Set(FSettings.Feed);
   if (startFeed) StartFeedThreads();
 }
 
-void TKyoshinLayer::StartFeedThreads() {
-  const int count = std::clamp(FSettings.HTTPThreadCount, 1, 8);
-  for (int i = 0; i < count; ++i) {
-    FHTTPThreads.push_back(std::make_unique<THTTPThread>(i, FFeedConfig));
-    FHTTPThreads.back()->Start();
-  }
-  FRequestThread = std::make_unique<TRequestThread>(FFeedConfig);
-  FRequestThread->Start();
-}
+void TKyoshinLayer::StartFeedThreads() { FFeed->Start(FSettings.HTTPThreadCount); }
 
 bool TKyoshinLayer::UseNewSiteList() {
   try {
-    // The fetch threads are the only other readers of the site list: they stop
-    // before it changes and start again on the new one. This runs on the
-    // user-interface thread, so no monitor cycle is half done meanwhile.
-    const bool feedRunning = FRequestThread != nullptr;
-    FRequestThread.reset();
-    FHTTPThreads.clear();
-    // What was fetched or decoded for the old list is of no use any more.
-    while (QueuePop(App.RequestQueue)) {
-    }
-    while (auto old = QueuePop(App.ResponseQueue)) FreeResponseRec(*old);
-    App.SiteList.clear();
-    FLastDocument.reset();  // its sites are those of the old list
-    TSiteListLoader::LoadSiteList();
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
-    if (feedRunning) StartFeedThreads();
+    // The new list goes into the slot between two monitor cycles (this runs on the
+    // user-interface thread) and the fetch threads go on: they decode their next
+    // document on it. What was decoded on the old list carries that list and is
+    // drawn on it.
+    const bool loaded = FFeed->LoadSiteList();
+    FSiteListMakerMode = false;
     FSiteListRetry.Reset();
-    AddLogText(ltInfo, QStringLiteral("SiteList in use: ") + QString::number(App.SiteConfigID.load()));
-    return !App.SiteList.empty();
+    AddLogText(ltInfo, QStringLiteral("SiteList in use: ") + QString::number(FFeed->Catalogue()->ConfigID));
+    return loaded;
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.UseNewSiteList"), e);
     return false;
@@ -111,8 +84,8 @@ bool TKyoshinLayer::UseNewSiteList() {
 }
 
 std::optional<int> TKyoshinLayer::SiteListRefused() {
-  if (!App.SiteListOutdated) return std::nullopt;
-  const int wait = FSiteListRetry.Failed(ClockNow());
+  if (!FFeed->SiteListOutdated()) return std::nullopt;
+  const int wait = FSiteListRetry.Failed(FFeed->Context().Clock.Now());
   AddLogText(ltInfo, QStringLiteral("SiteList not taken up, next try in %1 s").arg(wait));
   return wait;
 }
@@ -120,16 +93,13 @@ std::optional<int> TKyoshinLayer::SiteListRefused() {
 TKyoshinLayer::~TKyoshinLayer() {
   try {
     FTimer.reset();
-    FHTTPThreads.clear();  // each waits for its thread
-    FRequestThread.reset();
-    App.AreaList.clear();
-    App.SiteList.clear();
+    FFeed.reset();  // each thread is waited for
   } catch (...) {
   }
 }
 
 void TKyoshinLayer::Start() {
-  App.IsMonitoring = true;
+  FContext.Monitoring = true;
   // A feed that never answers shows as stopped too.
   FLastDocumentAt = FContext.Clock.Now();
   FTimer->start();
@@ -154,21 +124,21 @@ QString TKyoshinLayer::IndexLabel(int category, int item) {
 }
 
 void TKyoshinLayer::OnTimer() {
-  if (FStopped || FContext.Closing.Requested() || !App.IsMonitoring) return;
+  if (FStopped || FContext.Closing.Requested() || !FContext.Monitoring) return;
   FTimer->stop();
   std::unique_ptr<TResponseRec> response;
   try {
-    if (App.SiteListOutdated && !App.SiteListMakerMode) {
-      App.SiteListMakerMode = true;
+    const bool siteListOutdated = FFeed->SiteListOutdated();
+    if (siteListOutdated && !FSiteListMakerMode) {
+      FSiteListMakerMode = true;
       FHost.GotoPageOf(TMonitorHost::piMakeSiteList);
     } else {
-      if (App.SiteListOutdated && FSiteListRetry.Due(ClockNow())) {
+      if (siteListOutdated && FSiteListRetry.Due(FContext.Clock.Now())) {
         FSiteListRetry.Taken();
         FHost.RetrySiteList();
       }
       const bool applied = ReactToAppliedGroup();
-      DisposeOlder(App.ResponseQueue);
-      response = ReplayedOr(QueuePop(App.ResponseQueue));
+      response = ReplayedOr(FFeed->TakeNewest());
       if (response && response->ResponseCode == 200 && response->KyoshinRec) {
         // The settings are read where they are used: once per drawn document, not every tick.
         if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
@@ -192,13 +162,29 @@ void TKyoshinLayer::OnTimer() {
   if (!FStopped && !FContext.Closing.Requested()) FTimer->start();
 }
 
-void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
+QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
   FReplay.reset();
   FReplayNext.clear();
   FReplaySpeed = speed > 0 ? speed : 1.0;
   if (!FReplayQueue.Exists()) FReplayQueue.Create();
-  for (TRecording& r : recordings)
-    if (!r.Documents.empty()) FReplayNext.push_back(std::move(r));
+  QStringList refused;
+  for (TRecording& r : recordings) {
+    if (r.Documents.empty()) continue;
+    // A recording without a site-list id was made before recordings kept it: it is
+    // taken as laid out for the list in use, as it was always played.
+    PSiteCatalogue sites = r.SiteListID == 0 ? FFeed->Catalogue() : FFeed->CatalogueOfID(r.SiteListID);
+    if (!sites || sites->Sites.empty()) {
+      // Played on another list, its intensities would land on the wrong sites.
+      AddLog(ltInfo, QStringLiteral("TKyoshinLayer.Replay"),
+             r.FileName + QStringLiteral(": needs site list %1, which is not here; not played").arg(r.SiteListID));
+      refused << QStringLiteral("%1 はサイトリスト %2 で記録されています。このサイトリストがないため再生できません。")
+                     .arg(r.FileName)
+                     .arg(r.SiteListID);
+      continue;
+    }
+    FReplayNext.push_back({std::move(r), std::move(sites)});
+  }
+  FReplayRefused = refused.join(u'\n');
   while (QueuePop(FReplayQueue)) {
   }
   // A replay is an episode of its own: the live event memory waits meanwhile,
@@ -207,37 +193,39 @@ void TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double sp
     SetLiveMemoryAside(true);
   else if (FMemoryOfRecording)  // a catalogue drill keeps its own
     GiveLiveMemoryBack();
+  return FReplayRefused;
 }
 
 std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
   if (FReplay) return TReplayInfo{FReplay->RecordedSecond(), FReplay->Speed()};
   // Chosen but not yet begun: the first document of the first recording.
-  if (!FReplayNext.empty()) return TReplayInfo{FReplayNext.front().Documents.front().Second, FReplaySpeed};
+  if (!FReplayNext.empty()) return TReplayInfo{FReplayNext.front().Recording.Documents.front().Second, FReplaySpeed};
   return std::nullopt;
 }
 
 void TKyoshinLayer::PauseReplay(bool paused) {
   if (!FReplay) return;
   if (paused)
-    FReplay->Pause(ClockNow());
+    FReplay->Pause(FContext.Clock.Now());
   else
-    FReplay->Resume(ClockNow());
+    FReplay->Resume(FContext.Clock.Now());
 }
 
 void TKyoshinLayer::SeekReplay(double seconds) {
-  if (FReplay) FReplay->Seek(seconds, ClockNow());
+  if (FReplay) FReplay->Seek(seconds, FContext.Clock.Now());
 }
 
 std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TResponseRec> live) {
   if (!FReplay && FReplayNext.empty()) return live;
   if (live) FreeResponseRec(*live);
-  const TDateTime now = ClockNow();
+  const TDateTime now = FFeed->Context().Clock.Now();
   if (!FReplay || FReplay->Finished()) {
     FReplay.reset();
     // The live feed takes over from the next tick, with the live event memory.
     if (FReplayNext.empty()) return nullptr;
     SetLiveMemoryAside(true);  // each recording starts afresh
-    FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front()));
+    FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front().Recording),
+                                               std::move(FReplayNext.front().Sites));
     FReplayNext.pop_front();
     AddLog(ltInfo, QStringLiteral("TKyoshinLayer.Replay"), FReplay->Recording().FileName);
     FReplay->Start(now, FReplaySpeed);
@@ -253,18 +241,7 @@ bool TKyoshinLayer::ReactToAppliedGroup() {
   if (!group) return false;
   FSettings = TMonitorSnapshot::FromOptions(*options);
   if (group == &options->NetAccess()) {
-    FFeedConfig.Set(FSettings.Feed);
-    for (auto& thread : FHTTPThreads) thread->Reconfigure = true;
-    // A running feed takes a new number of fetch threads at once: surplus ones
-    // stop (each waits for its thread), missing ones start on the new settings.
-    if (FRequestThread) {
-      const size_t count = size_t(std::clamp(FSettings.HTTPThreadCount, 1, 8));
-      while (FHTTPThreads.size() > count) FHTTPThreads.pop_back();
-      while (FHTTPThreads.size() < count) {
-        FHTTPThreads.push_back(std::make_unique<THTTPThread>(int(FHTTPThreads.size()), FFeedConfig));
-        FHTTPThreads.back()->Start();
-      }
-    }
+    FFeed->Reconfigure(FSettings.Feed, FSettings.HTTPThreadCount);
   } else if (group == &options->KyoshinBasic()) {
     TMonitorRenderer::InitSpotBitmaps(FSpotBitmaps, FSettings.Render.SpotSize);
   } else if (group == &options->JapanMap() || group == &options->LabelOnMap()) {
@@ -288,9 +265,21 @@ void TKyoshinLayer::RedrawPicture() {
   }
 }
 
+std::vector<std::unique_ptr<TAreaCodeRec>>& TKyoshinLayer::AreaWork(const PSiteCatalogue& catalogue) {
+  if (FAreaWorkOf != catalogue) {
+    FAreaWork.clear();
+    for (const TAreaCodeRec& area : catalogue->Areas) FAreaWork.push_back(std::make_unique<TAreaCodeRec>(area));
+    FAreaWorkOf = catalogue;
+  }
+  return FAreaWork;
+}
+
 void TKyoshinLayer::DrawSites(const TKyoshinRec& doc) {
+  // A document is drawn on the site list it was decoded with, even when a newer
+  // one has been taken up since; one that names none, on the list in use.
+  const PSiteCatalogue catalogue = doc.Catalogue ? doc.Catalogue : FFeed->Catalogue();
   const std::optional<TShindoPanelState> panel = TMonitorRenderer::DrawRealShindo(
-      FBitmap, doc, App.SiteList.size(), App.AreaList, FSpotBitmaps, FIcons, FSettings.Render);
+      FBitmap, doc, catalogue->Sites.size(), AreaWork(catalogue), FSpotBitmaps, FIcons, FSettings.Render);
   if (!panel) return;
   if (panel->Visible) {
     for (int row = 0; row < 4; ++row) FHost.SetShindoPanelRow(row, panel->Rows[size_t(row)]);
@@ -356,7 +345,8 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     if (!EEWMode() && FViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     // Only real warnings are worth keeping; replays and drills come without a text or as training.
     FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
-    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body, EEWMode() && !LeaderIsTraining());
+    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body,
+                  EEWMode() && !LeaderIsTraining(), doc.Catalogue ? doc.Catalogue->ConfigID : 0);
 
     s = 5;
     UpdateMainForm(response, 0);

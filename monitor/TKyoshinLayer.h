@@ -6,6 +6,7 @@
 #include "TEpisodeRecorder.h"
 #include "TEpisodeReplay.h"
 #include "TFeedConfig.h"
+#include "TFeedPipeline.h"
 #include "TMonitorContext.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
@@ -24,8 +25,6 @@
 #include <vector>
 
 class QTimer;
-class THTTPThread;
-class TRequestThread;
 
 // The real-time monitor: owns the feed threads, the site and area lists and the
 // monitor picture, and runs the program's main loop, a 100 ms timer on the
@@ -39,9 +38,12 @@ class TKyoshinLayer {
  public:
   // `baseMap` is the Japan base map; it is read at every document, so it must
   // outlive the monitor (the map layer rebuilds it in place). The current
-  // location must already be filled. Without `startFeed` no fetch threads or
-  // scheduler are made: documents then come only through the response queue.
-  TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context, bool startFeed = true);
+  // location must already be filled. `feed` is what the feed pipeline is handed;
+  // the layer puts the site list in its catalogue slot. Without `startFeed` no fetch
+  // threads or scheduler are made: documents then come only through the feed's
+  // response queue.
+  TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TMonitorContext& context, const TFeedContext& feed,
+                bool startFeed = true);
   virtual ~TKyoshinLayer();
   TKyoshinLayer(const TKyoshinLayer&) = delete;
   TKyoshinLayer& operator=(const TKyoshinLayer&) = delete;
@@ -52,7 +54,8 @@ class TKyoshinLayer {
   void Stop();
   void OnTimer();
   // Takes up the newest site-list file (one just saved by the site-list maker)
-  // without a restart; false when it could not be loaded.
+  // without a restart and without stopping the fetch threads; false when it could
+  // not be loaded.
   bool UseNewSiteList();
   // The maker could not take up the list the feed moved to: it is asked again
   // (TMonitorHost::RetrySiteList) after a wait that grows with every failure.
@@ -85,7 +88,10 @@ class TKyoshinLayer {
   float DistanceBetween() const { return FSession.DistanceBetween(); }
   float EstShindo() const { return FSession.EstShindo(); }
   int ReportListCount() const { return FSession.ReportListCount(); }
-  int HTTPThreadCount() const { return int(FHTTPThreads.size()); }
+  int HTTPThreadCount() const { return FFeed->HTTPThreadCount(); }
+  // The feed threads, their queues and the site list in use.
+  TFeedPipeline& Feed() { return *FFeed; }
+  const TFeedPipeline& Feed() const { return *FFeed; }
   bool TimerEnabled() const;
 
   // The index label shown above the monitor's time.
@@ -116,8 +122,12 @@ class TKyoshinLayer {
   const TEpisodeRecorder& Recorder() const { return FRecorder; }
   // Plays recorded episodes one after another in place of the live feed, as a
   // drill (documents the feed threads fetch meanwhile are dropped); an empty list
-  // stops a running replay and the live feed shows again.
-  void PlayRecordings(std::vector<TRecording> recordings, double speed = 1.0);
+  // stops a running replay and the live feed shows again. Each recording is decoded
+  // on the site list it was recorded with; one whose list is not here is not played.
+  // Returns what to tell the user about those (empty when all can play).
+  QString PlayRecordings(std::vector<TRecording> recordings, double speed = 1.0);
+  // What the last PlayRecordings could not play and why, for the user; empty when none.
+  const QString& ReplayRefused() const { return FReplayRefused; }
   // The replay running now, for pause and seek; nullptr when none.
   TEpisodeReplay* Replay() const { return FReplay.get(); }
   void PauseReplay(bool paused);
@@ -160,6 +170,9 @@ class TKyoshinLayer {
   void SaveEEWScreenshot(const TSiteRec* site);
   void PruneReportList();
   void StartFeedThreads();
+  // The areas of the document's site list, for summing up its intensities (the
+  // catalogue itself is shared and never changes).
+  std::vector<std::unique_ptr<TAreaCodeRec>>& AreaWork(const PSiteCatalogue& catalogue);
 
   // The base map in the picture's own pixel format, converted again only when
   // the map layer has rebuilt it (its cache key then changes).
@@ -178,9 +191,11 @@ class TKyoshinLayer {
   QImage FFrameBitmap;
   TMonitorIcons FIcons;
   TMonitorSnapshot FSettings;
-  TFeedConfig FFeedConfig;
-  std::vector<std::unique_ptr<THTTPThread>> FHTTPThreads;
-  std::unique_ptr<TRequestThread> FRequestThread;
+  std::unique_ptr<TFeedPipeline> FFeed;
+  // The site-list maker was opened for the feed's newer list and has not taken it up yet.
+  bool FSiteListMakerMode = false;
+  std::vector<std::unique_ptr<TAreaCodeRec>> FAreaWork;
+  PSiteCatalogue FAreaWorkOf;
   int FViewIndex = 4;
   QRect FViewRect;
   // The screenshots still to be taken, one per new report.
@@ -205,6 +220,11 @@ class TKyoshinLayer {
   std::unique_ptr<TResponseRec> ReplayedOr(std::unique_ptr<TResponseRec> live);
   TQueueSlot<TResponseRec> FReplayQueue;
   std::unique_ptr<TEpisodeReplay> FReplay;
-  std::deque<TRecording> FReplayNext;
+  struct TQueuedRecording {
+    TRecording Recording;
+    PSiteCatalogue Sites;  // the site list it was recorded with
+  };
+  std::deque<TQueuedRecording> FReplayNext;
+  QString FReplayRefused;
   double FReplaySpeed = 1.0;
 };

@@ -6,6 +6,8 @@
 #include "TClosing.h"
 #include "TLockedQueue.h"
 
+#include <atomic>
+
 class TOptions;
 
 // What the monitor works with besides its host and the base map, handed in by
@@ -21,4 +23,7 @@ struct TMonitorContext {
   const TCurrentLocation& Location;
   // Training reports from the training page, one per second at most.
   const TQueueSlot<TEEWRec>& Injection;
+  // The monitoring switch: on when the monitor starts, off and on again from the
+  // drawer; nothing is fetched or drawn while it is off.
+  std::atomic<bool>& Monitoring;
 };

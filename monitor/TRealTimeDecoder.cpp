@@ -1,6 +1,5 @@
 #include "TRealTimeDecoder.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
 #include "SeismicCalc.h"
@@ -62,20 +61,20 @@ class TDropNotes {
   QStringList FNotes;
 };
 
-// Writes the notes of a document unless they are the same as the last ones written:
-// a broken feed repeats itself every second and must not fill the error log with
+}  // namespace
+
+// A broken feed repeats itself every second and must not fill the error log with
 // it. A clean document clears the memory, so the next fault is written again.
-void LogDropped(const TDropNotes& notes) {
-  static std::mutex mutex;
-  static QString last;
-  const QString text = notes.IsEmpty() ? QString() : notes.Text();
+void TRealTimeDecoder::LogDropped(const QString& text) {
   {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (text == last) return;
-    last = text;
+    const std::lock_guard<std::mutex> lock(FLogLock);
+    if (text == FLastLogged) return;
+    FLastLogged = text;
   }
   if (!text.isEmpty()) AddErrorLog(QStringLiteral("TRealTimeDecoder.DecodeRealTimeData"), text);
 }
+
+namespace {
 
 // Reads one report's members for the report they belong to; absent members leave
 // their fields alone, values that are no value are noted and left alone too.
@@ -188,18 +187,20 @@ void DecodeRadius(TReportReader& r, const char* name, TPointF epicentre, float& 
 
 float TRealTimeDecoder::ScaleToShindo(int scale) { return std::clamp(float(scale) / 2.0f - 5.0f, -3.0f, 7.0f); }
 
-std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArray& utf8Text) {
+std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArray& utf8Text,
+                                                                   const PSiteCatalogue& catalogue,
+                                                                   int64_t* newerSiteList) {
   // Arrays longer than the report limit are read over, not stored.
   TJsonText doc(MaxReports);
   if (!doc.Parse(utf8Text) || !doc.IsObject()) return nullptr;
+  static const TSiteCatalogue none;
+  const TSiteCatalogue& list = catalogue ? *catalogue : none;
 
   if (doc.Has("realTimeData.siteConfigId")) {
     const int64_t id = StrToInt64Zero(doc.Text("realTimeData.siteConfigId"));
-    if (App.SiteConfigID < id) {
-      // Laid out for a newer site list than the one loaded: no position can be trusted.
-      App.SiteListOutdated = true;
-      if (!App.SiteListMakerMode)
-        AddLogText(ltInfo, QStringLiteral("SiteConfigIdError-new id:") + QString::number(id));
+    if (list.ConfigID < id) {
+      // Laid out for a newer site list than the one given: no position can be trusted.
+      if (newerSiteList) *newerSiteList = id;
       return nullptr;
     }
   }
@@ -210,17 +211,18 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
     auto rec = std::make_unique<TKyoshinRec>();
     InitKyoshinRec(*rec, dataTime);
     rec->KyoshinDateTime = dataTime;
+    rec->Catalogue = catalogue;
 
     const QString intensity = doc.Text("realTimeData.intensity");
     if (!intensity.isEmpty()) {
-      const auto& sites = App.SiteList;
-      const int userIndex = App.UserSiteIndex;
+      const std::vector<TSiteRec>& sites = list.Sites;
+      const int userIndex = list.UserSiteIndex;
       rec->RealShindo.reserve(std::min(size_t(intensity.size()), sites.size()));
       for (qsizetype i = 0; i < intensity.size(); ++i) {
         const int scale = intensity[i].unicode() - u'a';
         if (scale < 0 || scale > 20) continue;
         if (size_t(i) >= sites.size()) throw TBadMember("more sites than the site list holds");
-        auto site = CopySiteRec(*sites[size_t(i)]);
+        auto site = CopySiteRec(sites[size_t(i)]);
         site->Scale = scale;
         site->Shindo = ScaleToShindo(scale);
         if (site->Index == userIndex) rec->UserSiteRec = site.get();
@@ -256,7 +258,7 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
         DecodeRadius(reader, "sRadius", report.Epicenter, report.SWaveRadius, report.SWaveRadiusInMap);
       }
     }
-    LogDropped(notes);
+    LogDropped(notes.IsEmpty() ? QString() : notes.Text());
     return rec;
   } catch (...) {
     return nullptr;

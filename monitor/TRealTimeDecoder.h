@@ -1,15 +1,18 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TSiteCatalogue.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // Turns one real-time feed document into a decoded record: one site copy per
-// site with a value and the EEW reports in force. Reads the site list, the site
-// configuration id and the user site index; safe on any thread.
+// site with a value and the EEW reports in force, on the site catalogue it is given
+// (which the document then carries). Safe on any thread; each decoder keeps its own
+// memory of the last error line it wrote.
 //
 // What comes out is bounded whatever the feed sends: at most MaxReports reports,
 // text members of at most MaxTextLength characters, and numbers within what the
@@ -29,12 +32,22 @@ class TRealTimeDecoder {
   static constexpr float MaxWaveRadiusKm = 4000.0f;
 
   // Null when the document is not a JSON object, was laid out for a newer site
-  // list, or has a member that does not read (the whole second is dropped).
-  static std::unique_ptr<TKyoshinRec> DecodeRealTimeData(const QByteArray& utf8Text);
-  static std::unique_ptr<TKyoshinRec> DecodeRealTimeData(const QString& text) {
-    return DecodeRealTimeData(text.toUtf8());
+  // list than `catalogue` (its siteConfigId then goes to `newerSiteList` when given),
+  // or has a member that does not read (the whole second is dropped).
+  std::unique_ptr<TKyoshinRec> DecodeRealTimeData(const QByteArray& utf8Text, const PSiteCatalogue& catalogue,
+                                                  int64_t* newerSiteList = nullptr);
+  std::unique_ptr<TKyoshinRec> DecodeRealTimeData(const QString& text, const PSiteCatalogue& catalogue,
+                                                  int64_t* newerSiteList = nullptr) {
+    return DecodeRealTimeData(text.toUtf8(), catalogue, newerSiteList);
   }
 
   // Real-time intensity of a feed intensity code: code / 2 - 5 within -3.0..7.0.
   static float ScaleToShindo(int scale);
+
+ private:
+  // Writes what was dropped from a document (empty: nothing) unless it is what was written last.
+  void LogDropped(const QString& text);
+
+  std::mutex FLogLock;
+  QString FLastLogged;
 };

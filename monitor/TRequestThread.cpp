@@ -1,6 +1,5 @@
 #include "TRequestThread.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TFeedConfig.h"
 
@@ -19,7 +18,9 @@ TDateTime WholeSecond(TDateTime t) {
 
 }  // namespace
 
-TRequestThread::TRequestThread(TFeedConfig& config) : FConfig(config) {}
+TRequestThread::TRequestThread(TFeedConfig& config, const TClock& clock, std::stop_token closing,
+                               const TQueueSlot<TRequestRec>& requests, const std::atomic<bool>& monitoring)
+    : FConfig(config), FClock(clock), FClosing(std::move(closing)), FRequests(requests), FMonitoring(monitoring) {}
 
 TRequestThread::~TRequestThread() {
   FThread.request_stop();
@@ -41,10 +42,10 @@ TDateTime TRequestThread::RequestTimeStamp(TDateTime accessTime, int accessDelay
 }
 
 void TRequestThread::Execute(std::stop_token stop) {
-  FNextAccessTime = NextAccessTime(ClockNow(), FConfig.AccessDelayMs());
-  while (!stop.stop_requested() && !App.IsClosing) {
+  FNextAccessTime = NextAccessTime(FClock.Now(), FConfig.AccessDelayMs());
+  while (!stop.stop_requested() && !FClosing.stop_requested()) {
     const int delay = FConfig.AccessDelayMs();
-    TDateTime now = ClockNow();
+    TDateTime now = FClock.Now();
     // The next access never lies further ahead than a fresh schedule would put it.
     // When it does, the clock was set back (a synchronisation found the machine
     // fast, or the machine's own clock moved): waiting for the old time would
@@ -52,7 +53,7 @@ void TRequestThread::Execute(std::stop_token stop) {
     const TDateTime fresh = NextAccessTime(now, delay);
     if (fresh < FNextAccessTime - 0.5 / MSecsPerDay) {
       FNextAccessTime = fresh;
-      FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, App.Clock.Synchronized()));
+      FConfig.Timeline.RewindTo(RequestTimeStamp(fresh, delay, FClock.Synchronized()));
     }
     // Set forward by more than a second, the clock has passed accesses that were
     // never made: the one due is the latest that has passed, not the oldest.
@@ -61,9 +62,9 @@ void TRequestThread::Execute(std::stop_token stop) {
       if (FNextAccessTime > now) FNextAccessTime -= 1.0 / SecsPerDay;
     }
     if (now >= FNextAccessTime) {
-      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, App.Clock.Synchronized());
-      if (FImageTimeStamp > 0 && App.IsMonitoring) Issue(FImageTimeStamp);
-      now = ClockNow();
+      FImageTimeStamp = RequestTimeStamp(FNextAccessTime, delay, FClock.Synchronized());
+      if (FImageTimeStamp > 0 && FMonitoring) Issue(FImageTimeStamp);
+      now = FClock.Now();
       FNextAccessTime = NextAccessTime(now, delay);
     }
     // Wakes for the next access itself, at least every 200 ms to notice a clock
@@ -76,7 +77,7 @@ void TRequestThread::Execute(std::stop_token stop) {
 }
 
 void TRequestThread::Issue(TDateTime timeStamp) {
-  const PLockedQueue<TRequestRec> queue = App.RequestQueue.Get();
+  const PLockedQueue<TRequestRec> queue = FRequests.Get();
   if (!queue) return;
   // So many waiting means every fetch thread hangs; the oldest go, as they
   // would be too old to show by the time a thread is free.

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "KelvorTypes.h"
+#include "SharedRecords.h"
+#include "TClock.h"
+#include "TLockedQueue.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,7 +17,9 @@ class TFeedConfig;
 // A clock set back moves the schedule with it; the queue holds a few requests at most.
 class TRequestThread {
  public:
-  explicit TRequestThread(TFeedConfig& config);
+  // `monitoring`: requests are queued only while it is set; `closing` ends the thread.
+  TRequestThread(TFeedConfig& config, const TClock& clock, std::stop_token closing,
+                 const TQueueSlot<TRequestRec>& requests, const std::atomic<bool>& monitoring);
   ~TRequestThread();
   TRequestThread(const TRequestThread&) = delete;
   TRequestThread& operator=(const TRequestThread&) = delete;
@@ -30,6 +36,10 @@ class TRequestThread {
   void Issue(TDateTime timeStamp);
 
   TFeedConfig& FConfig;
+  const TClock& FClock;
+  std::stop_token FClosing;
+  const TQueueSlot<TRequestRec>& FRequests;
+  const std::atomic<bool>& FMonitoring;
   TDateTime FNextAccessTime = 0;
   TDateTime FImageTimeStamp = 0;
   int FSerialNo = 0;

@@ -1,6 +1,6 @@
 #include "TSiteListLoader.h"
 
-#include "AppState.h"
+#include "TSiteCatalogue.h"
 #include "MiscPlatform.h"
 #include "ParseHelpers.h"
 #include "SeismicCalc.h"
@@ -41,8 +41,6 @@ float FloatField(const QString& text, float low, float high) {
 float Latitude(const QString& text) { return FloatField(text, -90.0f, 90.0f); }
 float Longitude(const QString& text) { return FloatField(text, -180.0f, 180.0f); }
 
-QString Message(const std::exception& e) { return QString::fromStdString(e.what()); }
-
 QStringList ReadFileLines(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(("cannot open " + path).toStdString());
@@ -61,58 +59,101 @@ QStringList TSiteListLoader::FileTextLines(const QByteArray& bytes) {
   return lines;
 }
 
-QString TSiteListLoader::ReadAreaCodeLines(const QStringList& lines, std::vector<std::unique_ptr<TAreaCodeRec>>& list) {
+QString TSiteListLoader::ReadAreaCodeLines(const QStringList& lines, std::vector<TAreaCodeRec>& list) {
   try {
     for (qsizetype i = 0; i < lines.size(); ++i) {
       if (lines[i].isEmpty()) continue;
       const QStringList f = lines[i].split(u',');
       if (f.size() < 4) continue;
-      auto area = std::make_unique<TAreaCodeRec>();
-      area->Index = int32_t(i);
-      area->AreaCode = IntField(f[0]);
-      area->AreaName = f[1];
-      area->LatLon.Y = Latitude(f[2]);
-      area->LatLon.X = Longitude(f[3]);
-      area->MapXY = f.size() == 6 ? TPoint{IntField(f[4]), IntField(f[5])} : LatLonToMapXY(area->LatLon);
+      TAreaCodeRec area;
+      area.Index = int32_t(i);
+      area.AreaCode = IntField(f[0]);
+      area.AreaName = f[1];
+      area.LatLon.Y = Latitude(f[2]);
+      area.LatLon.X = Longitude(f[3]);
+      area.MapXY = f.size() == 6 ? TPoint{IntField(f[4]), IntField(f[5])} : LatLonToMapXY(area.LatLon);
       list.push_back(std::move(area));
     }
   } catch (const TFieldError& e) {
-    return Message(e);
+    return ExceptionText(e);
   }
   return {};
 }
 
-void TSiteListLoader::LoadAreaCodeList() { LoadAreaCodeList(LoadLinesFromResource(QStringLiteral("AREACODE"))); }
+std::vector<TAreaCodeRec> TSiteListLoader::LoadAreaCodeList() {
+  return LoadAreaCodeList(LoadLinesFromResource(QStringLiteral("AREACODE")));
+}
 
-void TSiteListLoader::LoadAreaCodeList(const QStringList& lines) {
+std::vector<TAreaCodeRec> TSiteListLoader::LoadAreaCodeList(const QStringList& lines) {
+  std::vector<TAreaCodeRec> areas;
   try {
-    App.AreaList.clear();
-    const QString error = ReadAreaCodeLines(lines, App.AreaList);
+    const QString error = ReadAreaCodeLines(lines, areas);
     if (!error.isEmpty()) {
+      // The areas before the line that does not read are kept.
       AddErrorLog(QStringLiteral("TKyoshinLayer.LoadAreaCodeList"), error);
-      return;
+      return areas;
     }
-    AddLogText(ltInfo, QStringLiteral("AreaCodeList loaded (%1)").arg(App.AreaList.size()));
+    AddLogText(ltInfo, QStringLiteral("AreaCodeList loaded (%1)").arg(areas.size()));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.LoadAreaCodeList"), Message(e));
+    LogException(QStringLiteral("TKyoshinLayer.LoadAreaCodeList"), e);
+  }
+  return areas;
+}
+
+namespace {
+
+// The site-list files of a folder with their ids: the id is the last 14 characters
+// of the name without its extension.
+std::vector<std::pair<int64_t, QString>> SiteListFiles(const QString& folder) {
+  std::vector<std::pair<int64_t, QString>> files;
+  const QDir dir(folder);
+  const QStringList names = dir.entryList({QStringLiteral("SiteList_*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
+  for (const QString& name : names) {
+    const int64_t number = StrToInt64Zero(QFileInfo(name).completeBaseName().right(14));
+    if (number > 0) files.emplace_back(number, dir.filePath(name));
+  }
+  return files;
+}
+
+// The user's site is the nearest one; the earlier one keeps a tie.
+PSiteCatalogue MakeCatalogue(int64_t id, std::vector<TSiteRec> sites, std::vector<TAreaCodeRec> areas, TPointF here,
+                             const QString& source) {
+  auto catalogue = std::make_shared<TSiteCatalogue>();
+  float nearestDistance = 10000.0f;
+  for (TSiteRec& site : sites) {
+    site.Distance = GetHubenyDistance(site.LatLon, here);
+    if (site.Distance < nearestDistance) {
+      nearestDistance = site.Distance;
+      catalogue->UserSiteIndex = site.Index;
+    }
+  }
+  catalogue->ConfigID = id;
+  catalogue->Sites = std::move(sites);
+  catalogue->Areas = std::move(areas);
+  catalogue->Source = source;
+  return catalogue;
+}
+
+// The sites of a site-list file; why it is refused, empty when it read.
+QString ReadSiteFile(const QString& path, std::vector<TSiteRec>& sites) {
+  try {
+    return TSiteListLoader::ReadSiteLines(ReadFileLines(path), sites);
+  } catch (const std::exception& e) {
+    return ExceptionText(e);
   }
 }
+
+}  // namespace
 
 QString TSiteListLoader::FindNewestSiteListFile(const QString& folder, int64_t& id) {
   id = 0;
   QString path;
   try {
-    const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral("SiteList_*.csv")}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& name : names) {
-      // The id is the last 14 characters of the name without its extension.
-      const int64_t number = StrToInt64Zero(QFileInfo(name).completeBaseName().right(14));
+    for (const auto& [number, file] : SiteListFiles(folder))
       if (number > id) {
         id = number;
-        path = dir.filePath(name);
+        path = file;
       }
-    }
   } catch (const std::exception&) {
     id = 0;
     path.clear();
@@ -120,7 +161,7 @@ QString TSiteListLoader::FindNewestSiteListFile(const QString& folder, int64_t& 
   return path;
 }
 
-QString TSiteListLoader::ReadSiteLines(const QStringList& lines, std::vector<std::unique_ptr<TSiteRec>>& list) {
+QString TSiteListLoader::ReadSiteLines(const QStringList& lines, std::vector<TSiteRec>& list) {
   list.clear();
   // The first two lines are the id and the column titles.
   for (qsizetype i = 2; i < lines.size(); ++i) {
@@ -128,78 +169,83 @@ QString TSiteListLoader::ReadSiteLines(const QStringList& lines, std::vector<std
     try {
       const QStringList f = lines[i].split(u',');
       if (f.size() != 9) throw TFieldError(QStringLiteral("%1 fields instead of 9").arg(f.size()).toStdString());
-      auto site = std::make_unique<TSiteRec>();
-      InitSiteRec(*site, IntField(f[0]));
+      TSiteRec site;
+      InitSiteRec(site, IntField(f[0]));
       // The n-th site must be the n-th character of the feed: a missing or doubled
       // line shows here.
-      if (site->Index != int32_t(list.size()))
-        throw TFieldError(QStringLiteral("Index %1 where %2 was due").arg(site->Index).arg(list.size()).toStdString());
-      site->LatLon.X = Longitude(f[1]);
-      site->LatLon.Y = Latitude(f[2]);
-      site->MapXY = TPoint{IntField(f[3]), IntField(f[4])};
-      site->CityName = f[5];
-      site->AreaCode = IntField(f[6]);
-      site->AreaIndex = IntField(f[7]);
-      site->AreaName = f[8];
+      if (site.Index != int32_t(list.size()))
+        throw TFieldError(QStringLiteral("Index %1 where %2 was due").arg(site.Index).arg(list.size()).toStdString());
+      site.LatLon.X = Longitude(f[1]);
+      site.LatLon.Y = Latitude(f[2]);
+      site.MapXY = TPoint{IntField(f[3]), IntField(f[4])};
+      site.CityName = f[5];
+      site.AreaCode = IntField(f[6]);
+      site.AreaIndex = IntField(f[7]);
+      site.AreaName = f[8];
       list.push_back(std::move(site));
     } catch (const TFieldError& e) {
       list.clear();
-      return QStringLiteral("line %1: ").arg(i + 1) + Message(e);
+      return QStringLiteral("line %1: ").arg(i + 1) + ExceptionText(e);
     }
   }
   return {};
 }
 
-void TSiteListLoader::LoadSiteList() {
+PSiteCatalogue TSiteListLoader::LoadCatalogue(const QString& appFolder, TPointF here, std::vector<TAreaCodeRec> areas) {
   try {
-    App.SiteList.clear();
-    std::vector<std::unique_ptr<TSiteRec>> sites;
+    std::vector<TSiteRec> sites;
     int64_t fileID = 0;
-    const QString file = FindNewestSiteListFile(App.Folders.AppFolder, fileID);
-    bool loaded = false;
+    const QString file = FindNewestSiteListFile(appFolder, fileID);
     if (fileID > BuiltInSiteConfigID) {
       AddDebugLog(QStringLiteral("TKyoshinLayer.LoadSiteListFromFile:") + QString::number(fileID));
       // A file with one bad line is refused whole: a site left out would move every
       // later site onto its neighbour's intensity. The built-in list is older, so
       // the feed's next document opens the site-list maker, which writes it anew.
-      QString error;
-      try {
-        error = ReadSiteLines(ReadFileLines(file), sites);
-      } catch (const std::exception& e) {
-        error = Message(e);
-      }
+      const QString error = ReadSiteFile(file, sites);
       if (error.isEmpty()) {
-        App.SiteConfigID = fileID;
-        loaded = true;
-      } else {
-        AddErrorLog(QStringLiteral("TKyoshinLayer.LoadSiteList"),
-                    QFileInfo(file).fileName() + u' ' + error + QStringLiteral("; the file is refused"));
+        AddLogText(ltInfo, QStringLiteral("SiteList loaded (%1)").arg(sites.size()));
+        return MakeCatalogue(fileID, std::move(sites), std::move(areas), here, file);
       }
+      AddErrorLog(QStringLiteral("TKyoshinLayer.LoadSiteList"),
+                  QFileInfo(file).fileName() + u' ' + error + QStringLiteral("; the file is refused"));
     }
-    if (!loaded) {
-      App.SiteConfigID = BuiltInSiteConfigID;
+    const QString error = ReadSiteLines(LoadLinesFromResource(QStringLiteral("SiteList")), sites);
+    if (!error.isEmpty()) {
+      AddErrorLog(QStringLiteral("TKyoshinLayer.LoadSiteList"), QStringLiteral("SiteList ") + error);
+      sites.clear();
+    } else {
+      AddLogText(ltInfo, QStringLiteral("SiteList loaded (%1)").arg(sites.size()));
+    }
+    return MakeCatalogue(BuiltInSiteConfigID, std::move(sites), std::move(areas), here, {});
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TKyoshinLayer.LoadSiteList"), e);
+    return MakeCatalogue(BuiltInSiteConfigID, {}, {}, here, {});
+  }
+}
+
+PSiteCatalogue TSiteListLoader::LoadCatalogueOfID(int64_t id, const QString& appFolder, TPointF here,
+                                                  std::vector<TAreaCodeRec> areas) {
+  const QString place = QStringLiteral("TSiteListLoader.LoadCatalogueOfID");
+  try {
+    std::vector<TSiteRec> sites;
+    if (id == BuiltInSiteConfigID) {
       const QString error = ReadSiteLines(LoadLinesFromResource(QStringLiteral("SiteList")), sites);
       if (!error.isEmpty()) {
-        AddErrorLog(QStringLiteral("TKyoshinLayer.LoadSiteList"), QStringLiteral("SiteList ") + error);
-        return;
+        AddErrorLog(place, QStringLiteral("SiteList ") + error);
+        return nullptr;
       }
+      return MakeCatalogue(id, std::move(sites), std::move(areas), here, {});
     }
-
-    // The user's site is the nearest one; the earlier one keeps a tie.
-    const TPointF here = App.CurrentLocation.PointF;
-    float nearestDistance = 10000.0f;
-    int32_t nearestIndex = 0;
-    for (const auto& site : sites) {
-      site->Distance = GetHubenyDistance(site->LatLon, here);
-      if (site->Distance < nearestDistance) {
-        nearestDistance = site->Distance;
-        nearestIndex = site->Index;
-      }
+    for (const auto& [number, file] : SiteListFiles(appFolder)) {
+      if (number != id) continue;
+      const QString error = ReadSiteFile(file, sites);
+      if (error.isEmpty()) return MakeCatalogue(id, std::move(sites), std::move(areas), here, file);
+      AddErrorLog(place, QFileInfo(file).fileName() + u' ' + error + QStringLiteral("; the file is refused"));
+      return nullptr;
     }
-    App.SiteList = std::move(sites);
-    App.UserSiteIndex = nearestIndex;
-    AddLogText(ltInfo, QStringLiteral("SiteList loaded (%1)").arg(App.SiteList.size()));
+    AddLog(ltInfo, place, QStringLiteral("no site list %1 in ").arg(id) + appFolder);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TKyoshinLayer.LoadSiteList"), Message(e));
+    LogException(place, e);
   }
+  return nullptr;
 }

@@ -174,7 +174,9 @@ bool TMakeSpotListForm::Button5Click() {
 
     // A site no station names keeps what the list in use knows of it.
     std::vector<const TSiteRec*> inUse;
-    for (const auto& rec : App.SiteList) inUse.push_back(rec.get());
+    const PSiteCatalogue sitesInUse = FSitesInUse ? FSitesInUse() : nullptr;
+    if (sitesInUse)
+      for (const TSiteRec& rec : sitesInUse->Sites) inUse.push_back(&rec);
     const std::vector<const TSiteRec*> kept = TSiteListMaker::KeptSites(*feed, match, inUse);
     for (size_t i = 0; i < kept.size(); ++i)
       if (kept[i]) AddLine(QStringLiteral("%1: kept from the list in use as %2").arg(i).arg(kept[i]->CityName));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TFeedSiteList.h"
+#include "TSiteCatalogue.h"
 
 #include <QWidget>
 
@@ -32,6 +33,8 @@ class TMakeSpotListForm : public QWidget {
   // `failed(reason)` is told of every job that saved nothing, with the reason in
   // a few Japanese words (the technical detail in brackets).
   void SetFailedHandler(std::function<void(const QString& reason)> handler) { FFailedHandler = std::move(handler); }
+  // The site list in use: a site no station names keeps what it knows of it.
+  void SetSitesInUse(std::function<PSiteCatalogue()> sites) { FSitesInUse = std::move(sites); }
 
   // Start: the whole job. True when a file was saved.
   bool Button5Click();
@@ -66,6 +69,7 @@ class TMakeSpotListForm : public QWidget {
   QString FAppFolder;
   std::function<void(const QString&, int64_t)> FSavedHandler;
   std::function<void(const QString&)> FFailedHandler;
+  std::function<PSiteCatalogue()> FSitesInUse;
   std::atomic<bool> FStop{false};
   bool FRunning = false;
   int FErrorCount = 0;

@@ -19,6 +19,7 @@
 namespace {
 
 const QByteArray Magic = QByteArrayLiteral("KELVOR-EPISODE 1\n");
+const QByteArray SiteListTag = QByteArrayLiteral("SITELIST ");
 constexpr qsizetype kLineLimit = 40;   // "yyyymmddhhnnss" + " " + a length, with room to spare
 constexpr qint64 kChunk = 64 * 1024;  // packed bytes read at a time
 
@@ -88,6 +89,18 @@ TRecording ReadRecords(QIODevice& in, bool unpack, const std::function<bool()>& 
     r.Problem = QStringLiteral("not a recording (header)");
     return r;
   }
+  // Record lines start with a digit: the site-list line cannot be taken for one.
+  if (in.peek(SiteListTag.size()) == SiteListTag) {
+    const QByteArray line = in.readLine(kLineLimit + 2);
+    bool ok = line.endsWith('\n');
+    const qlonglong id = ok ? line.mid(SiteListTag.size()).trimmed().toLongLong(&ok) : 0;
+    if (!ok || id <= 0) {
+      r.Damaged = true;
+      r.Problem = QStringLiteral("bad site-list line");
+      return r;
+    }
+    r.SiteListID = id;
+  }
   while (!in.atEnd()) {
     if (stopped && stopped()) break;
     const qint64 pos = in.pos();
@@ -141,7 +154,9 @@ int TRecording::DurationSeconds() const {
 
 namespace EpisodeRecording {
 
-QByteArray Header() { return Magic; }
+QByteArray Header(int64_t siteListId) {
+  return siteListId > 0 ? Magic + SiteListTag + QByteArray::number(siteListId) + '\n' : Magic;
+}
 
 QByteArray Record(TDateTime second, const QByteArray& body) {
   const QByteArray packed = qCompress(body);
@@ -204,9 +219,9 @@ std::vector<TRecording> List(const QString& folder) {
   return list;
 }
 
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents) {
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId) {
   QSaveFile f(path);
-  bool ok = f.open(QIODevice::WriteOnly) && f.write(Header()) >= 0;
+  bool ok = f.open(QIODevice::WriteOnly) && f.write(Header(siteListId)) >= 0;
   for (const TRecordedDocument& d : documents)
     if (ok) ok = f.write(Record(d.Second, d.Body)) >= 0;
   ok = ok && f.commit();

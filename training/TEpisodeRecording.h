@@ -15,9 +15,13 @@
 // off mid-write (power loss, full disk) keeps every record before the cut.
 //
 //   KELVOR-EPISODE 1\n                      header line: magic and version
+//   SITELIST 20260123000000\n               the site-list id its documents are laid out for
 //   yyyymmddhhnnss LENGTH\n                  one record: the feed second and the
 //   LENGTH bytes                             size of what follows, qCompress'd body
 //   ...
+//
+// Recordings written before the site-list line existed have none; their documents
+// are taken as laid out for the built-in / current site list (SiteListID 0).
 //
 // File names are the first document's second: yyyymmdd-hhnnss.kvrec, so the
 // oldest file sorts first.
@@ -41,6 +45,7 @@ struct TRecording {
   bool Damaged = false;                      // cut off or corrupt after the intact records
   QString Problem;                           // why, for the log and the list
   QString Path;                              // the file the bodies are read from; empty when read from memory
+  int64_t SiteListID = 0;                    // the site list of its documents; 0: not recorded (an old file)
   TDateTime Start() const { return Documents.empty() ? 0 : Documents.front().Second; }
   TDateTime End() const { return Documents.empty() ? 0 : Documents.back().Second; }
   int DurationSeconds() const;
@@ -54,7 +59,8 @@ inline constexpr const char* Extension = ".kvrec";
 // more than it states.
 inline constexpr qsizetype MaxBodyBytes = 1024 * 1024;
 
-QByteArray Header();
+// The header, with the site-list line when `siteListId` is not 0.
+QByteArray Header(int64_t siteListId = 0);
 QByteArray Record(TDateTime second, const QByteArray& body);
 QString FileNameFor(TDateTime firstSecond);
 // The Records folder of an application folder; empty without one.
@@ -74,6 +80,6 @@ std::vector<TRecording> List(const QString& folder);
 // The recording file names of a folder, oldest first.
 QStringList FileNames(const QString& folder);
 // Writes a whole recording at once; false (and logged) when it cannot.
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents);
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId = 0);
 
 }  // namespace EpisodeRecording

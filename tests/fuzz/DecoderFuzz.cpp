@@ -12,11 +12,16 @@
 #include <cmath>
 #include <cstdint>
 
+namespace {
+
+PSiteCatalogue Sites;  // the built-in list
+TRealTimeDecoder Decoder;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzUseTempFolder();
-  App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  Sites = TSiteListLoader::LoadCatalogue(App.Folders.AppFolder, {139.6922f, 35.6896f}, {});
   return 0;
 }
 
@@ -35,9 +40,10 @@ bool Clean(const QString& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
-  const auto rec = TRealTimeDecoder::DecodeRealTimeData(text);
+  const auto rec = Decoder.DecodeRealTimeData(text, Sites);
   if (!rec) return 0;
-  FUZZ_CHECK(rec->RealShindo.size() <= App.SiteList.size());
+  FUZZ_CHECK(rec->Catalogue == Sites);
+  FUZZ_CHECK(rec->RealShindo.size() <= Sites->Sites.size());
   for (const auto& site : rec->RealShindo) FUZZ_CHECK(0 <= site->Scale && site->Scale <= 20);
   FUZZ_CHECK(rec->EEWList.size() <= TRealTimeDecoder::MaxReports);
   for (const auto& r : rec->EEWList) {

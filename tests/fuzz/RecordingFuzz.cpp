@@ -20,13 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   TRecording r = EpisodeRecording::Parse(bytes);
   FUZZ_CHECK(r.Damaged == !r.Problem.isEmpty());
-  QByteArray again = EpisodeRecording::Header();
+  FUZZ_CHECK(r.SiteListID >= 0);
+  QByteArray again = EpisodeRecording::Header(r.SiteListID);
   for (const TRecordedDocument& d : r.Documents) {
     FUZZ_CHECK(d.Second > 0 && !d.Body.isEmpty() && d.Body.size() <= EpisodeRecording::MaxBodyBytes);
     again += EpisodeRecording::Record(d.Second, d.Body);
   }
   const TRecording back = EpisodeRecording::Parse(again);
-  FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size());
+  FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size() && back.SiteListID == r.SiteListID);
   for (size_t i = 0; i < back.Documents.size(); ++i) FUZZ_CHECK(back.Documents[i].Body == r.Documents[i].Body);
 
   const QString path = App.Folders.AppFolder + QStringLiteral("/fuzz.kvrec");
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TQueueSlot<TResponseRec> queue;
   queue.Create();
-  TEpisodeReplay replay(queue, std::move(r));
+  // An empty list of no id: the documents that decode are those without sites.
+  TEpisodeReplay replay(queue, std::move(r), std::make_shared<const TSiteCatalogue>());
   const TDateTime start = 46000.5;  // a day in 2025
   replay.Start(start, 8.0);
   for (int tick = 0; tick < 40 && !replay.Finished(); ++tick) replay.Tick(start + tick / 86400.0);

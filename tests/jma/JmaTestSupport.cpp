@@ -37,13 +37,6 @@ QString ErrorLogText() {
 }
 
 const std::vector<TAreaCodeRec>& BuiltInAreas() {
-  static const std::vector<TAreaCodeRec> areas = [] {
-    std::vector<std::unique_ptr<TAreaCodeRec>> read;
-    const QString error = TSiteListLoader::ReadAreaCodeLines(LoadLinesFromResource(QStringLiteral("AREACODE")), read);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    std::vector<TAreaCodeRec> list;
-    for (const auto& area : read) list.push_back(*area);
-    return list;
-  }();
+  static const std::vector<TAreaCodeRec> areas = TSiteListLoader::LoadAreaCodeList();
   return areas;
 }

@@ -57,13 +57,15 @@ class AdvancedSettingsTest : public ::testing::Test {
     return row ? row->Control() : nullptr;
   }
   // An empty feed second, queued as the fetch threads would.
-  static void QueueEmptyDocument() {
+  void QueueEmptyDocument() {
     auto doc = std::make_unique<TKyoshinRec>();
     InitKyoshinRec(*doc, ClockNow());
     doc->KyoshinDateTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
     auto response = std::make_unique<TResponseRec>();
     InitResponseRec(*response, std::move(doc), ClockNow(), 200);
-    QueuePush(App.ResponseQueue, std::move(response));
+    QueuePush(Responses(), std::move(response));
+  }
+  const TQueueSlot<TResponseRec>& Responses() const { return FForm->KyoshinLayer()->Feed().Responses();
   }
   QRgb PictureAt(TPoint p) const { return FForm->KyoshinLayer()->Bitmap().pixel(p.X, p.Y); }
 
@@ -121,7 +123,7 @@ TEST_F(AdvancedSettingsTest, ANewSeaColourReachesTheMonitorPictureWithTheNextCyc
   // Open sea south-east of the main islands, clear of labels and panels.
   const TPoint sea = LatLonToMapXY(TPointF{143.0f, 31.0f});
   QueueEmptyDocument();
-  ASSERT_TRUE(WaitUntil([] { return QueueCount(App.ResponseQueue) == 0; }));
+  ASSERT_TRUE(WaitUntil([this] { return QueueCount(Responses()) == 0; }));
   const QRgb before = PictureAt(sea);
 
   FPage->PageButton(JapanMapTag)->click();
@@ -133,7 +135,7 @@ TEST_F(AdvancedSettingsTest, ANewSeaColourReachesTheMonitorPictureWithTheNextCyc
   colour->ColorEvent(0xFFFF00FFu);
   QueueEmptyDocument();
   FPage->ApplyButton()->click();
-  ASSERT_TRUE(WaitUntil([] { return QueueCount(App.ResponseQueue) == 0; }));
+  ASSERT_TRUE(WaitUntil([this] { return QueueCount(Responses()) == 0; }));
   // The first document drawn after Apply lies on the new map.
   const QRgb after = PictureAt(sea);
   EXPECT_NE(after, before);

@@ -128,5 +128,5 @@ TEST_F(AppliedPictureTest, AMapColourAppliedWithNoFeedShowsAtOnce) {
   const QRgb after = shown.pixel(onScreen);
   EXPECT_NE(after, before);
   EXPECT_TRUE(magenta(after)) << std::hex << after;
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(FForm->KyoshinLayer()->Feed().Responses()), 0);
 }

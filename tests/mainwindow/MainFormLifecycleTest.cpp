@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,14 +27,14 @@ int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList
 
 // A generated earthquake served the way the real-time feed serves it.
 std::unique_ptr<TFeedScenario> MakeScenario() {
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  const QTemporaryDir noLists;  // the built-in site list
+  const PSiteCatalogue builtIn = TSiteListLoader::LoadCatalogue(noLists.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
-  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  for (const TSiteRec& s : builtIn->Sites) sites.push_back(s.LatLon);
   TScenarioQuake quake;
   quake.OriginTime = IncSecond(SystemNow(), -8);
   quake.Magnitude = 6.5f;
-  return std::make_unique<TFeedScenario>(quake, sites, App.SiteConfigID);
+  return std::make_unique<TFeedScenario>(quake, sites, builtIn->ConfigID);
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ class MainFormTest : public ::testing::Test {
     InitKyoshinRec(*doc, now);
     doc->KyoshinDateTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
     std::vector<int> areas;
-    for (const auto& site : App.SiteList) {
+    for (const TSiteRec& site : FForm->KyoshinLayer()->Feed().Catalogue()->Sites) {
       if (int(areas.size()) == areaCount) break;
-      if (std::find(areas.begin(), areas.end(), site->AreaIndex) != areas.end()) continue;
-      areas.push_back(site->AreaIndex);
-      auto copy = CopySiteRec(*site);
+      if (std::find(areas.begin(), areas.end(), site.AreaIndex) != areas.end()) continue;
+      areas.push_back(site.AreaIndex);
+      auto copy = CopySiteRec(site);
       copy->Scale = 12;
       copy->Shindo = 3.0f;
       doc->RealShindo.push_back(std::move(copy));
@@ -108,7 +108,7 @@ class MainFormTest : public ::testing::Test {
     if (report) doc->EEWList.push_back(std::make_unique<TEEWRec>(*report));
     auto response = std::make_unique<TResponseRec>();
     InitResponseRec(*response, std::move(doc), now, 200);
-    QueuePush(App.ResponseQueue, std::move(response));
+    QueuePush(FForm->KyoshinLayer()->Feed().Responses(), std::move(response));
   }
 
   TTempAppFolder FFolder;
@@ -784,10 +784,11 @@ TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApp
 
 TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilItStops) {
   std::vector<TPointF> sites;
-  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
+  const PSiteCatalogue inUse = FForm->KyoshinLayer()->Feed().Catalogue();
+  for (const TSiteRec& site : inUse->Sites) sites.push_back(site.LatLon);
   TScenarioQuake quake;
   quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  const TFeedScenario scenario(quake, sites, inUse->ConfigID);
   TRecording recording;
   recording.FileName = QStringLiteral("20240101-161000.kvrec");
   for (int s = 0; s <= 60; ++s)

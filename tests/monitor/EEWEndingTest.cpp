@@ -78,7 +78,7 @@ TEST_F(EEWEndingTest, AFinalReportDoesNotEndTheWarningBeforeTheSWaveHasPassedThe
     SCOPED_TRACE(after);
     FLayer.reset();
     FHost = TRecordingHost();
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
     Configure([&](TMonitorSnapshot& s) { s.Timings.AfterSWaveReached = after; });
     QList<int> on;
     for (int t = 4; t < 200; ++t) {
@@ -196,9 +196,9 @@ TEST_F(EEWEndingTest, AnEndedWarningComesBackWithANewReportNumber) {
     SetClock(FOrigin + (t + (t == 4 ? 0.8 : 0.3)) * OneSecond);
     auto response = std::make_unique<TResponseRec>();
     response->Body = MonitorDocument(FOrigin + t * OneSecond, {r});
-    InitResponseRec(*response, TRealTimeDecoder::DecodeRealTimeData(response->Body), ClockNow(), 200);
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), ClockNow(), 200);
     response->ReportTime = FOrigin + t * OneSecond;
-    QueuePush(App.ResponseQueue, std::move(response));
+    QueuePush(Responses(), std::move(response));
     FLayer->OnTimer();
   };
   TTestReport r = Noto(1, 4);

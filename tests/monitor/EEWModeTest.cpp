@@ -183,7 +183,7 @@ TEST_F(EEWModeTest, FailedFetchesCountAsSilence) {
     SetClock(FOrigin + t * OneSecond);
     auto failed = std::make_unique<TResponseRec>();
     InitResponseRec(*failed, nullptr, ClockNow(), 404);
-    QueuePush(App.ResponseQueue, std::move(failed));
+    QueuePush(Responses(), std::move(failed));
     FLayer->OnTimer();
   }
   EXPECT_TRUE(FHost.Stopped);
@@ -275,7 +275,7 @@ TEST_F(EEWModeTest, EachTimingEndsEEWModeAsItsCaptionSaysOnceTheSWaveHasPassed) 
     FLayer.reset();
     FHost = TRecordingHost();
     FLocation.PointF = c.User;
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
     Configure([&](TMonitorSnapshot& s) { c.Set(s.Timings); });
     const QList<int> on = Run(4, 200, c.Reports);
     ASSERT_FALSE(on.isEmpty()) << c.Name;
@@ -292,7 +292,7 @@ TEST_F(EEWModeTest, EEWModeEndsAfterTheSWaveReachedTheUser) {
   for (const int after : {30, 10}) {
     FLayer.reset();
     FHost = TRecordingHost();
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
     Configure([&](TMonitorSnapshot& s) { s.Timings.AfterSWaveReached = after; });
     TTestReport r = Noto(1);
     r.SRadius = QStringLiteral("0");  // the front says nothing; the table does

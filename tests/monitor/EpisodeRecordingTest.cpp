@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -24,7 +26,7 @@ class EpisodeRecordingTest : public KyoshinLayerTest {
  protected:
   void SetUp() override {
     KyoshinLayerTest::SetUp();
-    for (const auto& s : App.SiteList) FSites.push_back(s->LatLon);
+    for (const TSiteRec& s : FLayer->Feed().Catalogue()->Sites) FSites.push_back(s.LatLon);
   }
   QString RecordsFolder() const { return FFolder.FilePath(QStringLiteral("Records")); }
   TScenarioQuake Quake() const {
@@ -38,9 +40,9 @@ class EpisodeRecordingTest : public KyoshinLayerTest {
     SetClock(t + 0.3 * OneSecond);
     auto response = std::make_unique<TResponseRec>();
     response->Body = scenario.Document(t);
-    InitResponseRec(*response, TRealTimeDecoder::DecodeRealTimeData(response->Body), ClockNow(), 200);
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), ClockNow(), 200);
     response->ReportTime = t;
-    QueuePush(App.ResponseQueue, std::move(response));
+    QueuePush(Responses(), std::move(response));
     FLayer->OnTimer();
   }
   // Plays seconds [from, to] and returns the seconds the monitor was in EEW mode.
@@ -58,7 +60,7 @@ class EpisodeRecordingTest : public KyoshinLayerTest {
 int SecondOf(TDateTime t, TDateTime origin) { return int(std::llround((t - origin) * SecsPerDay)); }
 
 TEST_F(EpisodeRecordingTest, AnEpisodeIsKeptWholeFromAMinuteBeforeToTwoMinutesAfter) {
-  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  const TFeedScenario scenario(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
   const std::vector<int> eew = Play(scenario, -300, 500);
   ASSERT_FALSE(eew.empty());
   ASSERT_GT(eew.front(), 0);
@@ -94,7 +96,7 @@ TEST_F(EpisodeRecordingTest, NothingIsKeptOutsideARealEpisode) {
     SCOPED_TRACE(c.Name);
     TScenarioQuake q = Quake();
     q.IsTraining = c.Training;
-    const TFeedScenario scenario(q, FSites, App.SiteConfigID);
+    const TFeedScenario scenario(q, FSites, FLayer->Feed().Catalogue()->ConfigID);
     Configure([&](TMonitorSnapshot& s) { s.RecordEpisodes = c.Enabled; });
     const std::vector<int> eew = Play(scenario, -100, 300);
     EXPECT_FALSE(eew.empty());  // the monitor did see the reports
@@ -105,7 +107,7 @@ TEST_F(EpisodeRecordingTest, NothingIsKeptOutsideARealEpisode) {
 }
 
 TEST_F(EpisodeRecordingTest, SwitchedOffMidEpisodeTheFileEndsThereAndStaysReadable) {
-  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  const TFeedScenario scenario(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
   Play(scenario, -70, 15);
   ASSERT_TRUE(FLayer->Recorder().Recording());
   Configure([](TMonitorSnapshot& s) { s.RecordEpisodes = false; });
@@ -141,7 +143,7 @@ TEST(EpisodeRecorderTest, TheSizeCapDropsTheOldestRecordingsFirst) {
   recorder.SetOptions(true, 250 * 1000);  // room for two of them
   const TDateTime start = IncSecond(day, 86400);
   const std::vector<TRecordedDocument> live = Documents(start, 140, 500);
-  for (size_t i = 0; i < live.size(); ++i) recorder.Add(live[i].Second, live[i].Body, i >= 5 && i < 15);
+  for (size_t i = 0; i < live.size(); ++i) recorder.Add(live[i].Second, live[i].Body, i >= 5 && i < 15, TSiteListLoader::BuiltInSiteConfigID);
   EXPECT_FALSE(recorder.Recording());
 
   // The new one (about 70 KB) and the two newest kept fit; the oldest went.
@@ -161,11 +163,55 @@ TEST(EpisodeRecorderTest, TheFileBeingWrittenIsNeverDropped) {
   TEpisodeRecorder recorder(dir.path());
   recorder.SetOptions(true, 1000);  // smaller than any file
   const std::vector<TRecordedDocument> live = Documents(IncSecond(day, 86400), 20, 500);
-  for (const auto& d : live) recorder.Add(d.Second, d.Body, true);
+  for (const auto& d : live) recorder.Add(d.Second, d.Body, true, TSiteListLoader::BuiltInSiteConfigID);
   ASSERT_TRUE(recorder.Recording());
   recorder.EnforceCap();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
             QStringList{EpisodeRecording::FileNameFor(IncSecond(day, 86400))});
+}
+
+TEST(EpisodeRecorderTest, EachFileNamesTheSiteListOfItsDocuments) {
+  const TTempAppFolder logs;
+  QTemporaryDir dir;
+  const TDateTime day = EncodeDateTime(2025, 3, 1, 0, 0, 0);
+  const std::vector<TRecordedDocument> live = Documents(day, 20, 500);
+  {
+    TEpisodeRecorder recorder(dir.path());
+    // An episode on one list; from its 10th second on the feed's documents are decoded on a newer one.
+    for (size_t i = 0; i < live.size(); ++i)
+      recorder.Add(live[i].Second, live[i].Body, true, i < 10 ? 20240229000000 : 20260123000000);
+  }
+  const std::vector<TRecording> list = EpisodeRecording::List(dir.path());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].SiteListID, 20240229000000);
+  EXPECT_EQ(list[0].Documents.size(), 10u);
+  EXPECT_EQ(list[1].SiteListID, 20260123000000);
+  ASSERT_EQ(list[1].Documents.size(), 10u);
+  EXPECT_EQ(EpisodeRecording::Body(list[1], 0), live[10].Body);
+}
+
+TEST(EpisodeRecordingFormatTest, TheSiteListLineIsReadAndOlderFilesHaveNone) {
+  const TTempAppFolder logs;
+  const QByteArray record = EpisodeRecording::Record(EncodeDateTime(2025, 3, 1, 0, 0, 0), "{}");
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    int64_t Id;
+    bool Damaged;
+    size_t Documents;
+  } cases[] = {
+      {"written before recordings kept the list", EpisodeRecording::Header() + record, 0, false, 1},
+      {"with the list", EpisodeRecording::Header(20260123000000) + record, 20260123000000, false, 1},
+      {"a list line that is no id", "KELVOR-EPISODE 1\nSITELIST x\n" + record, 0, true, 0},
+      {"a list line cut off", "KELVOR-EPISODE 1\nSITELIST 2026", 0, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRecording r = EpisodeRecording::Parse(c.Bytes);
+    EXPECT_EQ(r.SiteListID, c.Id);
+    EXPECT_EQ(r.Damaged, c.Damaged);
+    EXPECT_EQ(r.Documents.size(), c.Documents);
+  }
 }
 
 // A sound three-document recording, its bytes and where each record starts.
@@ -259,17 +305,19 @@ class EpisodeReplayTest : public ::testing::Test {
   }
   TQueueSlot<TResponseRec> FQueue;
   TTempAppFolder FLogs;
+  // The built-in site list, as the recordings below were made on.
+  QTemporaryDir FNoLists;
+  const PSiteCatalogue FBuiltIn = TSiteListLoader::LoadCatalogue(FNoLists.path(), {139.6922f, 35.6896f}, {});
 };
 
 TRecording ScenarioRecording(TDateTime origin, int from, int to) {
-  App.SiteList.clear();
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  QTemporaryDir empty;  // no site-list files: the built-in list
+  const PSiteCatalogue builtIn = TSiteListLoader::LoadCatalogue(empty.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
-  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  for (const TSiteRec& s : builtIn->Sites) sites.push_back(s.LatLon);
   TScenarioQuake q;
   q.OriginTime = origin;
-  const TFeedScenario scenario(q, sites, App.SiteConfigID);
+  const TFeedScenario scenario(q, sites, builtIn->ConfigID);
   TRecording r;
   r.FileName = QStringLiteral("test.kvrec");
   for (int s = from; s <= to; ++s) r.Documents.push_back({IncSecond(origin, s), scenario.Document(IncSecond(origin, s))});
@@ -278,7 +326,7 @@ TRecording ScenarioRecording(TDateTime origin, int from, int to) {
 
 TEST_F(EpisodeReplayTest, DocumentsComeAtTheirTimeMovedToThePresentAndMarkedAsTraining) {
   const TDateTime origin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, -5, 30));
+  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, -5, 30), FBuiltIn);
   const TDateTime start = EncodeDateTime(2026, 6, 1, 9, 0, 0);
   replay.Start(start);
   struct TStep {
@@ -310,7 +358,7 @@ TEST_F(EpisodeReplayTest, DocumentsComeAtTheirTimeMovedToThePresentAndMarkedAsTr
 
 TEST_F(EpisodeReplayTest, PauseHoldsSeekJumpsAndFasterSpeedsUp) {
   const TDateTime origin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, 0, 60));
+  TEpisodeReplay replay(FQueue, ScenarioRecording(origin, 0, 60), FBuiltIn);
   const TDateTime t0 = EncodeDateTime(2026, 6, 1, 9, 0, 0);
   const auto at = [&](double s) { return t0 + s * OneSecond; };
   replay.Start(t0, 4.0);
@@ -341,7 +389,7 @@ TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreS
   bytes += EpisodeRecording::Record(IncSecond(t, 2), "{}").left(10);
   TRecording r = EpisodeRecording::Parse(bytes);
   ASSERT_TRUE(r.Damaged);
-  TEpisodeReplay replay(FQueue, std::move(r));
+  TEpisodeReplay replay(FQueue, std::move(r), FBuiltIn);
   const TDateTime start = EncodeDateTime(2026, 6, 1, 9, 0, 0);
   replay.Start(start);
   EXPECT_FALSE(replay.Tick(start));  // the first does not decode: nothing queued
@@ -352,7 +400,7 @@ TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreS
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_NEAR((taken[0]->KyoshinRec->KyoshinDateTime - start) * SecsPerDay, 5.0, 1e-3);
 
-  TEpisodeReplay empty(FQueue, EpisodeRecording::Parse("garbage"));
+  TEpisodeReplay empty(FQueue, EpisodeRecording::Parse("garbage"), FBuiltIn);
   empty.Start(start);
   EXPECT_FALSE(empty.Tick(start + OneSecond));
   EXPECT_TRUE(empty.Finished());
@@ -410,7 +458,7 @@ TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMe
     EXPECT_EQ(list[i].Documents.size(), c.Listed);
     EXPECT_EQ(list[i].Damaged, c.Damaged) << list[i].Problem.toStdString();
     // Played through: every intact document decodes and is handed over, one at a time.
-    TEpisodeReplay replay(FQueue, list[i]);
+    TEpisodeReplay replay(FQueue, list[i], FBuiltIn);
     replay.Start(start);
     size_t handed = 0;
     for (int s = 0; s <= 120 && !replay.Finished(); ++s) {
@@ -428,7 +476,7 @@ class EpisodeReplayMonitorTest : public EpisodeRecordingTest {};
 TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAndSendsNothing) {
   const std::unique_ptr<THttpTestServer> push = StartPushServer();
   // Record a real episode first.
-  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  const TFeedScenario scenario(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
   Play(scenario, -70, 400);
   ASSERT_FALSE(FLayer->EEWMode());
   std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
@@ -440,7 +488,8 @@ TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAnd
 
   // Replay it a day later.
   const TDateTime later = IncSecond(FOrigin, 86400);
-  TEpisodeReplay replay(App.ResponseQueue, std::move(list.front()));
+  ASSERT_EQ(list.front().SiteListID, FLayer->Feed().Catalogue()->ConfigID);  // the list it was recorded on
+  TEpisodeReplay replay(Responses(), std::move(list.front()), FLayer->Feed().Catalogue());
   replay.Start(later);
   bool sawReport = false;
   for (int s = 0; s <= 140; ++s) {
@@ -476,7 +525,7 @@ TRecording RecordingOf(const TFeedScenario& scenario, TDateTime origin, int from
 TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFeedWhichThenComesBack) {
   const TScenarioQuake first = Quake();
   const TScenarioQuake second = TFeedScenario::OverlappingQuake(first);  // 福島県沖
-  const TFeedScenario a(first, FSites, App.SiteConfigID), b(second, FSites, App.SiteConfigID);
+  const TFeedScenario a(first, FSites, FLayer->Feed().Catalogue()->ConfigID), b(second, FSites, FLayer->Feed().Catalogue()->ConfigID);
   TRecording nothing;  // a damaged file without one intact document is passed over
   nothing.Damaged = true;
   const TDateTime later = IncSecond(FOrigin, 86400);
@@ -498,7 +547,7 @@ TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFe
 }
 
 TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedAtOnce) {
-  const TFeedScenario a(Quake(), FSites, App.SiteConfigID);
+  const TFeedScenario a(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
   const TDateTime later = IncSecond(FOrigin, 86400);
   FLayer->PlayRecordings({RecordingOf(a, FOrigin, 10, 60, QStringLiteral("a"))});
   SetClock(later);
@@ -528,7 +577,7 @@ TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedA
 namespace {
 
 TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTheWarning) {
-  const TFeedScenario scenario(Quake(), FSites, App.SiteConfigID);
+  const TFeedScenario scenario(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
   ASSERT_FALSE(Play(scenario, -70, 400).empty());
   ASSERT_FALSE(FLayer->EEWMode());
   std::vector<TRecording> list = EpisodeRecording::List(RecordsFolder());
@@ -559,6 +608,112 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTh
   EXPECT_FALSE(FLayer->EEWMode());
   ASSERT_NE(FLayer->Events().Event(shown.ReportID), nullptr);
   EXPECT_EQ(FLayer->Events().Event(shown.ReportID)->LastNo, Quake().ReportCount);  // the live event, as it was
+}
+
+}  // namespace
+
+namespace {
+
+// A site list as the maker saves it: the sites of `base` in another order (site i
+// of the new list is site i + shift of `base`), so that every character of a feed
+// document belongs to another place than on `base`.
+void SaveRotatedSiteList(const QString& folder, int64_t id, const TSiteCatalogue& base, size_t shift) {
+  QFile file(QDir(folder).filePath(QStringLiteral("SiteList_%1.csv").arg(id)));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QByteArray bytes = "SiteConfigId," + QByteArray::number(qlonglong(id)) +
+                     "\r\nIndex,LatLon.X,LatLon.Y,MapXY.X,MapXY.Y,CityName,AreaCode,AreaIndex,Prefecture\r\n";
+  for (size_t i = 0; i < base.Sites.size(); ++i) {
+    const TSiteRec& s = base.Sites[(i + shift) % base.Sites.size()];
+    bytes += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8,%9\r\n")
+                 .arg(i)
+                 .arg(double(s.LatLon.X), 0, 'f', 4)
+                 .arg(double(s.LatLon.Y), 0, 'f', 4)
+                 .arg(s.MapXY.X)
+                 .arg(s.MapXY.Y)
+                 .arg(s.CityName)
+                 .arg(s.AreaCode)
+                 .arg(s.AreaIndex)
+                 .arg(s.AreaName)
+                 .toUtf8();
+  }
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST_F(EpisodeReplayMonitorTest, ARecordingIsDrawnOnTheSiteListItWasRecordedWith) {
+  Configure([](TMonitorSnapshot& s) {
+    s.Render.ShindoIcon = false;  // only the site marks
+    s.Render.DrawOnMap = false;
+  });
+  const PSiteCatalogue builtIn = FLayer->Feed().Catalogue();
+  // Lists B and C begin with sites far from the built-in list's first one and from each other.
+  const auto apart = [](TPoint a, TPoint b) { return std::abs(a.X - b.X) + std::abs(a.Y - b.Y) > 100; };
+  const auto farFrom = [&](std::vector<TPoint> others) {
+    size_t i = 1;
+    while (!std::all_of(others.begin(), others.end(), [&](TPoint p) { return apart(p, builtIn->Sites[i].MapXY); })) ++i;
+    return i;
+  };
+  const size_t shiftB = farFrom({builtIn->Sites[0].MapXY});
+  const size_t shiftC = farFrom({builtIn->Sites[0].MapXY, builtIn->Sites[shiftB].MapXY});
+  constexpr int64_t ListB = 20990101000000, ListC = 20990201000000, Missing = 20550101000000;
+  SaveRotatedSiteList(FFolder.Path(), ListB, *builtIn, shiftB);
+  ASSERT_TRUE(FLayer->UseNewSiteList());
+  ASSERT_EQ(FLayer->Feed().Catalogue()->ConfigID, ListB);
+  const PSiteCatalogue listB = FLayer->Feed().Catalogue();
+  SaveRotatedSiteList(FFolder.Path(), ListC, *builtIn, shiftC);
+
+  // One second in which only the first site of the document's list shakes hard.
+  QString intensity(qsizetype(builtIn->Sites.size()), u'c');
+  intensity[0] = u'u';
+  const auto recordingOn = [&](int64_t id) {
+    QByteArray document = MonitorDocument(FOrigin, {}, intensity);
+    // Laid out for the list in use; the record says it was laid out for `id`.
+    document.replace(QByteArray::number(qlonglong(FLayer->Feed().Catalogue()->ConfigID)),
+                     QByteArray::number(qlonglong(id)));
+    TRecording r = EpisodeRecording::Parse(EpisodeRecording::Header(id) + EpisodeRecording::Record(FOrigin, document));
+    r.FileName = QStringLiteral("%1.kvrec").arg(id);
+    return r;
+  };
+  const auto marked = [&](TPoint xy) {
+    return FLayer->Bitmap().pixel(xy.X - 8, xy.Y - 8) == TMonitorRenderer::SpotColor(20);
+  };
+  const TPoint a0 = builtIn->Sites[0].MapXY, b0 = builtIn->Sites[shiftB].MapXY, c0 = builtIn->Sites[shiftC].MapXY;
+
+  const struct {
+    int64_t recordedOn;
+    int64_t inUse;  // taken up before it is played
+    TPoint drawnAt;
+    std::vector<TPoint> notAt;
+  } cases[] = {
+      {builtIn->ConfigID, ListB, a0, {b0, c0}},  // the built-in list while a kept one is in use
+      {ListB, ListC, b0, {a0, c0}},              // an older kept list while a newer one is in use
+  };
+  TDateTime later = IncSecond(FOrigin, 86400);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.recordedOn);
+    if (FLayer->Feed().Catalogue()->ConfigID != c.inUse) ASSERT_TRUE(FLayer->UseNewSiteList());
+    ASSERT_EQ(FLayer->Feed().Catalogue()->ConfigID, c.inUse);
+    EXPECT_TRUE(FLayer->PlayRecordings({recordingOn(c.recordedOn)}).isEmpty());
+    later = IncSecond(later, 10);
+    SetClock(later);
+    FLayer->OnTimer();
+    EXPECT_TRUE(marked(c.drawnAt));
+    for (const TPoint& xy : c.notAt) EXPECT_FALSE(marked(xy)) << xy.X << "," << xy.Y;
+    EXPECT_FALSE(FLayer->Feed().SiteListOutdated());
+  }
+
+  // A recording on a list that is not here is not played, and the user is told which list it needs.
+  FLayer->PlayRecordings({});
+  const QString refused = FLayer->PlayRecordings({recordingOn(Missing)});
+  EXPECT_TRUE(refused.contains(QString::number(Missing))) << refused.toStdString();
+  EXPECT_EQ(FLayer->ReplayRefused(), refused);
+  EXPECT_FALSE(FLayer->ReplayInfo().has_value());
+  SetClock(IncSecond(later, 10));
+  FLayer->OnTimer();
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+  EXPECT_EQ(LogLines(ltInfo).filter(QStringLiteral("TKyoshinLayer.Replay:%1.kvrec: needs site list %1").arg(Missing)).size(), 1);
+  // A replay never asks for a new site list.
+  EXPECT_FALSE(FLayer->Feed().SiteListOutdated());
+  EXPECT_TRUE(FHost.Pages.empty());
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "TSiteCatalogue.h"
+
 #include <QByteArray>
 #include <QString>
 
 // A synthetic site list of `count` sites laid along 35N from 130E eastwards,
-// loaded as the process-wide site list with the given configuration id.
-void LoadSyntheticSiteList(int count, int64_t siteConfigId = 20240229000000, int userSiteIndex = 0);
-void ClearSiteList();
+// with the given configuration id.
+PSiteCatalogue SyntheticSiteList(int count, int64_t siteConfigId = 20240229000000, int userSiteIndex = 0);
 
 // A normal-time feed document: data time, site configuration id, intensity text.
 QByteArray FeedDocument(const QString& dataTime, const QString& intensity,

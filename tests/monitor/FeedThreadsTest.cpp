@@ -6,16 +6,20 @@
 #include "THTTPThread.h"
 #include "THttpTestServer.h"
 #include "TRequestThread.h"
+#include "TFeedPipeline.h"
+#include "TSiteListLoader.h"
 #include "TNTPClient.h"
 #include "TSntpTestServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
 
+#include <mutex>
 #include <set>
 
 namespace {
@@ -82,19 +86,16 @@ namespace {
 class FeedThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LoadSyntheticSiteList(10);
-    App.RequestQueue.Create();
-    App.ResponseQueue.Create();
-    App.Clock.SetSynchronized(true);
-    App.IsMonitoring = true;
-    App.IsActive = true;
+    FSites.Set(SyntheticSiteList(10));
+    FRequests.Create();
+    FResponses.Create();
+    FClock.SetSynchronized(true);
   }
-  void TearDown() override {
-    App.IsMonitoring = false;
-    App.IsActive = true;
-    App.RequestQueue.Detach();
-    App.ResponseQueue.Detach();
-    ClearSiteList();
+
+  // The links of fetch threads that decode on the fixture's site list.
+  TFetchLinks Links(TFeedConfig& config) {
+    return {config,  FClock,  FClosing.Token(), FRequests, FResponses, FSites,
+            FDecoder, FActive, FDebug,           [this](int64_t id) { FNewerSiteList = id; }};
   }
 
   std::unique_ptr<THttpTestServer> StartServer(std::function<bool(const QString&)> stall) {
@@ -124,7 +125,7 @@ class FeedThreadsTest : public ::testing::Test {
 
   // Drains the response queue into the seconds and URLs seen.
   void Collect() {
-    while (auto resp = QueuePop(App.ResponseQueue)) {
+    while (auto resp = QueuePop(FResponses)) {
       EXPECT_EQ(resp->ResponseCode, 200);
       ASSERT_NE(resp->KyoshinRec, nullptr);
       EXPECT_EQ(resp->KyoshinRec->RealShindo.size(), 10u);
@@ -152,6 +153,15 @@ class FeedThreadsTest : public ::testing::Test {
   QStringList FUrls;
 
   TTempAppFolder FFolder;
+  // The program's clock: the time client below corrects it.
+  TClock& FClock = App.Clock;
+  TClosing FClosing;
+  TQueueSlot<TRequestRec> FRequests;
+  TQueueSlot<TResponseRec> FResponses;
+  TSiteCatalogueSlot FSites;
+  TRealTimeDecoder FDecoder;
+  std::atomic<bool> FActive{true}, FMonitoring{true}, FDebug{false};
+  std::atomic<int64_t> FNewerSiteList{0};
 };
 
 }  // namespace
@@ -167,9 +177,9 @@ TEST_F(FeedThreadsTest, OneStalledSecondDoesNotHoldUpTheOthers) {
   TFeedConfig config(Settings(*server));
   {
     std::vector<std::unique_ptr<THTTPThread>> fetchers;
-    for (int i = 0; i < 4; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
+    for (int i = 0; i < 4; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, Links(config)));
     for (auto& f : fetchers) f->Start();
-    TRequestThread scheduler(config);
+    TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
     scheduler.Start();
     ASSERT_TRUE(CollectUntil([&] { return FSeconds.size() >= 3; }, std::chrono::seconds(15)));
     server->Stop();  // releases the stalled answer
@@ -182,15 +192,15 @@ TEST_F(FeedThreadsTest, OneStalledSecondDoesNotHoldUpTheOthers) {
 TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
   auto server = StartServer([](const QString&) { return false; });
   TFeedConfig config(Settings(*server));
-  App.IsActive = false;
-  THTTPThread fetcher(0, config);
+  FActive = false;
+  THTTPThread fetcher(0, Links(config));
   fetcher.Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   WaitUntil([] { return false; }, std::chrono::milliseconds(2600));
   EXPECT_EQ(server->RequestCount(), 0);
   const TDateTime backAt = ClockNow();
-  App.IsActive = true;
+  FActive = true;
   ASSERT_TRUE(CollectUntil([&] { return FSeconds.size() >= 2; }));
   // Only seconds asked for after coming back are fetched (the delay is one second).
   for (const auto& r : server->Requests()) {
@@ -202,9 +212,9 @@ TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
 TEST_F(FeedThreadsTest, ReconfiguredThreadsUseTheNewTemplate) {
   auto server = StartServer([](const QString&) { return false; });
   TFeedConfig config(Settings(*server));
-  THTTPThread fetcher(0, config);
+  THTTPThread fetcher(0, Links(config));
   fetcher.Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   ASSERT_TRUE(CollectUntil([&] { return !FUrls.isEmpty(); }));
   config.Set(Settings(*server, QStringLiteral("v2")));
@@ -231,15 +241,15 @@ TEST_F(FeedThreadsTest, FaultySecondsAreDropped) {
     return r;
   });
   TFeedConfig config(Settings(server));
-  THTTPThread fetcher(0, config);
+  THTTPThread fetcher(0, Links(config));
   fetcher.Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   // One fetcher asks one second at a time: the sixth request shows the fifth answer was
   // read (or refused) to the end, so stopping the server cannot cut it short.
   ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 6; }, std::chrono::seconds(15)));
   server.Stop();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(FResponses), 0);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorError.log"))).isEmpty());
   const QStringList netErrors = ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log")));
   ASSERT_EQ(netErrors.size(), 1);
@@ -254,14 +264,14 @@ TEST_F(FeedThreadsTest, StoppingGivesUpAHangingFetchAtOnce) {
   TFeedSettings settings = Settings(*server);
   settings.Net.TimeOutMs = 600000;
   TFeedConfig config(settings);
-  auto fetcher = std::make_unique<THTTPThread>(0, config);
+  auto fetcher = std::make_unique<THTTPThread>(0, Links(config));
   fetcher->Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   ASSERT_TRUE(WaitUntil([&] { return server->RequestCount() == 1; }, std::chrono::seconds(10)));
   fetcher.reset();
   EXPECT_TRUE(WaitUntil([&] { return server->AbandonedStalls() == 1; }));
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(FResponses), 0);
 }
 
 namespace {
@@ -330,8 +340,8 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " s, answers after " << c.answerMs << " ms");
-    App.Clock.SetOffset(0);
-    while (QueuePop(App.ResponseQueue)) {
+    FClock.SetOffset(0);
+    while (QueuePop(FResponses)) {
     }  // what the case before left behind
     FOrder.clear();
     TRecordingFeed feed;
@@ -340,9 +350,9 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     settings.Net.TimeOutMs = 4000;
     TFeedConfig config(settings);
     std::vector<std::unique_ptr<THTTPThread>> fetchers;
-    for (int i = 0; i < c.fetchers; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
+    for (int i = 0; i < c.fetchers; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, Links(config)));
     for (auto& f : fetchers) f->Start();
-    TRequestThread scheduler(config);
+    TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
     scheduler.Start();
     ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
     const TDateTime before = FOrder.back();
@@ -361,7 +371,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     TNTPClient ntp(ntpSettings);
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(App.Clock.Offset()) - c.offset) < 1.0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(FClock.Offset()) - c.offset) < 1.0; }, std::chrono::seconds(10)));
 
     // The corrected clock's seconds are shown, even where a "later" second was shown before.
     ASSERT_TRUE(CollectUntil([&] { return std::fabs(Seconds(FOrder.back() - before) - c.offset) < 10.0; }));
@@ -397,9 +407,9 @@ TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
   TFeedSettings settings = Settings(feed.Server());
   settings.Net.TimeOutMs = 4000;
   TFeedConfig config(settings);
-  THTTPThread fetcher(0, config);
+  THTTPThread fetcher(0, Links(config));
   fetcher.Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 2; }));
 
@@ -407,7 +417,7 @@ TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
   int mostWaiting = 0;
   WaitUntil(
       [&] {
-        mostWaiting = std::max(mostWaiting, QueueCount(App.RequestQueue));
+        mostWaiting = std::max(mostWaiting, QueueCount(FRequests));
         return false;
       },
       std::chrono::seconds(12));
@@ -437,9 +447,9 @@ TEST_F(FeedThreadsTest, ALateAnswerNeverReplacesANewerSecond) {
   settings.Net.TimeOutMs = 4000;
   TFeedConfig config(settings);
   std::vector<std::unique_ptr<THTTPThread>> fetchers;
-  for (int i = 0; i < 2; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, config));
+  for (int i = 0; i < 2; ++i) fetchers.push_back(std::make_unique<THTTPThread>(i, Links(config)));
   for (auto& f : fetchers) f->Start();
-  TRequestThread scheduler(config);
+  TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
   scheduler.Start();
   ASSERT_TRUE(WaitUntil([&] { return feed.Arrivals().size() >= 6; }, std::chrono::seconds(15)));
   ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= 3; }));
@@ -447,4 +457,59 @@ TEST_F(FeedThreadsTest, ALateAnswerNeverReplacesANewerSecond) {
     EXPECT_GT(FOrder[i], FOrder[i - 1]) << "a second older than one already handed over";
   // The late even seconds were all dropped; the odd ones all arrived.
   for (TDateTime t : FOrder) EXPECT_EQ(std::llround(Seconds(t)) % 2, 1);
+}
+
+TEST_F(FeedThreadsTest, ANewSiteListIsTakenUpWhileTheFetchThreadsRun) {
+  // Every answer takes 1.5 s: a fetch is on its way when the new list is taken up.
+  std::mutex lock;
+  QStringList asked;
+  THttpTestServer server([&](const THttpTestServer::TRequest& req) {
+    THttpTestServer::TResponse r;
+    const QString stamp = QString::fromLatin1(req.Path).section(u'/', -1).section(u'.', 0, 0);
+    {
+      std::lock_guard guard(lock);
+      asked << stamp;
+    }
+    r.DelayMs = 1500;
+    r.Body = FeedDocument(FormatDateTime(QStringLiteral("yyyy-mm-ddThh:nn:ss"), ParseCompactDateTime(stamp)),
+                          QStringLiteral("abcdefghij"));
+    return r;
+  });
+  const TCurrentLocation here;
+  TFeedSettings settings = Settings(server);
+  settings.Net.TimeOutMs = 4000;
+  TFeedPipeline feed({FSites, FClock, FClosing, FFolder.Path(), here, FActive, FMonitoring, FDebug}, settings);
+  ASSERT_EQ(FSites.Get()->ConfigID, TSiteListLoader::BuiltInSiteConfigID);
+  feed.Start(1);
+  ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() >= 1; }));
+  QString inFlight;
+  {
+    std::lock_guard guard(lock);
+    inFlight = asked.front();
+  }
+
+  // The maker saves a newer list, and it is put in use.
+  QFile file(FFolder.FilePath(QStringLiteral("SiteList_20990101000000.csv")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("SiteConfigId,20990101000000\r\nIndex,LatLon.X,LatLon.Y,MapXY.X,MapXY.Y,CityName,AreaCode,AreaIndex,Prefecture\r\n");
+  for (int i = 0; i < 10; ++i) file.write(QStringLiteral("%1,139.7,35.7,600,480,new%1,350,72,東京都\r\n").arg(i).toUtf8());
+  file.close();
+  ASSERT_TRUE(feed.LoadSiteList());
+  EXPECT_EQ(FSites.Get()->ConfigID, 20990101000000);
+  EXPECT_EQ(feed.HTTPThreadCount(), 1);
+
+  // The fetch that was on its way is not given up: its second arrives, and the
+  // seconds after it are decoded on the new list.
+  std::vector<std::unique_ptr<TResponseRec>> arrived;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        while (auto r = QueuePop(feed.Responses())) arrived.push_back(std::move(r));
+        return arrived.size() >= 2;
+      },
+      std::chrono::seconds(10)))
+      << arrived.size();
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), arrived[0]->ReportTime), inFlight);
+  ASSERT_NE(arrived[1]->KyoshinRec, nullptr);
+  EXPECT_EQ(arrived[1]->KyoshinRec->Catalogue, FSites.Get());
+  EXPECT_EQ(arrived[1]->KyoshinRec->RealShindo.front()->CityName, QStringLiteral("new0"));
 }

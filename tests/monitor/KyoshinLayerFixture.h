@@ -36,27 +36,28 @@ class KyoshinLayerTest : public ::testing::Test {
     FLocation.PointXY = LatLonToMapXY(FLocation.PointF);
     FLocation.AmpFactor = 1.0f;
     FFolders.AppFolder = FFolder.Path();
-    App.ResponseQueue.Create();
     FInjection.Create();
     App.IsMonitoring = true;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
     FBase = QImage(960, 970, QImage::Format_ARGB32);
     FBase.fill(0xFF203040u);
     FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
     SetClock(FOrigin);
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
   }
   void TearDown() override {
     FLayer.reset();
-    App.ResponseQueue.Detach();
     FInjection.Detach();
     App.IsMonitoring = false;
     App.SiteListOutdated = false;
     App.SiteListMakerMode = false;
   }
 
-  TMonitorContext Context() { return TMonitorContext{FClock, FClosing, FFolders, FSettingsObject, FLocation, FInjection}; }
+  TMonitorContext Context() {
+    return TMonitorContext{FClock, FClosing, FFolders, FSettingsObject, FLocation, FInjection, App.IsMonitoring};
+  }
+  TFeedContext FeedContext() {
+    return TFeedContext{App.Sites, FClock, FClosing, FFolders.AppFolder, FLocation, App.IsActive, App.IsMonitoring, App.IsDebug};
+  }
   // The monitor's clock; the log still stamps its lines with the process clock, so both move.
   void SetClock(TDateTime now) {
     FClock.SetOffset(now - SystemNow());
@@ -69,6 +70,11 @@ class KyoshinLayerTest : public ::testing::Test {
     QueueDocument(MonitorDocument(FOrigin + std::floor(second) * OneSecond, reports));
     FLayer->OnTimer();
   }
+  // Decoded as the feed's fetch threads do and queued for the monitor.
+  void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change = {}) {
+    ::QueueDocument(FLayer->Feed(), document, change);
+  }
+  const TQueueSlot<TResponseRec>& Responses() const { return FLayer->Feed().Responses(); }
   TTestReport Report(const QString& id, int no) const {
     TTestReport r;
     r.Id = id;

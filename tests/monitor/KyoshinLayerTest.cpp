@@ -27,8 +27,8 @@
 namespace {
 
 TEST_F(KyoshinLayerTest, CreationLoadsTheListsAndHandsOverTheScalePanel) {
-  EXPECT_EQ(App.SiteList.size(), 1550u);
-  EXPECT_FALSE(App.AreaList.empty());
+  EXPECT_EQ(FLayer->Feed().Catalogue()->Sites.size(), 1550u);
+  EXPECT_FALSE(FLayer->Feed().Catalogue()->Areas.empty());
   EXPECT_EQ(FLayer->ViewIndex(), 4);
   EXPECT_EQ(FLayer->ViewRect(), QRect(260, 23, 570, 690));
   EXPECT_FALSE(FLayer->MapPositionChanged);
@@ -90,10 +90,10 @@ TEST_F(KyoshinLayerTest, SecondsThatFailLeaveTheStateAlone) {
   ASSERT_TRUE(FLayer->EEWMode());
   auto failed = std::make_unique<TResponseRec>();
   InitResponseRec(*failed, nullptr, ClockNow(), 404);
-  QueuePush(App.ResponseQueue, std::move(failed));
+  QueuePush(Responses(), std::move(failed));
   FLayer->OnTimer();
   EXPECT_TRUE(FLayer->EEWMode());
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(Responses()), 0);
 }
 
 struct TLeadCase {
@@ -341,7 +341,7 @@ TEST_F(KyoshinLayerTest, OnlyTheNewestTrainingReportIsUsedAndOnlyWhenTheFeedHasN
 TEST_F(KyoshinLayerTest, OnlyTheNewestQueuedDocumentIsDrawn) {
   for (int t = 1; t <= 3; ++t) QueueDocument(MonitorDocument(FOrigin + t * OneSecond, {}));
   FLayer->OnTimer();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(Responses()), 0);
   EXPECT_EQ(FHost.DateTimeText, QStringLiteral("2024-01-01 16:10:03"));
   EXPECT_EQ(FHost.JmaLocationCalls, 1);
 }
@@ -359,24 +359,32 @@ TEST_F(KyoshinLayerTest, TheLabelsShowTheDocumentTimeAndTheChosenIndex) {
 }
 
 TEST_F(KyoshinLayerTest, AnOutdatedSiteListOpensTheSiteListMakerOnceAndLeavesTheQueue) {
+  // Two seconds laid out for a newer site list than the one in use, then one for it.
+  QByteArray newer = MonitorDocument(FOrigin, {});
+  newer.replace(QByteArray::number(qlonglong(FLayer->Feed().Catalogue()->ConfigID)), "20990101000000");
+  QueueDocument(newer);
+  QueueDocument(newer);
+  EXPECT_TRUE(FLayer->Feed().SiteListOutdated());
+  EXPECT_EQ(FLayer->Feed().NewerFeedSiteList(), 20990101000000);
   QueueDocument(MonitorDocument(FOrigin, {}));
-  App.SiteListOutdated = true;
+  FLayer->OnTimer();
   FLayer->OnTimer();
   FLayer->OnTimer();
   EXPECT_EQ(FHost.Pages, std::vector<TPageItems>{piMakeSiteList});
-  EXPECT_TRUE(App.SiteListMakerMode);
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);  // the second tick processed it
+  EXPECT_EQ(QueueCount(Responses()), 0);  // the second tick processed it
   EXPECT_EQ(FHost.JmaLocationCalls, 1);
+  // Said once, not every second the feed sends it.
+  EXPECT_EQ(LogLines(ltInfo).filter(QStringLiteral("SiteConfigIdError-new id:20990101000000")).size(), 1);
 }
 
 TEST_F(KyoshinLayerTest, NothingRunsWhileNotMonitoringOrClosing) {
   QueueDocument(MonitorDocument(FOrigin, {}));
   App.IsMonitoring = false;
   FLayer->OnTimer();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
+  EXPECT_EQ(QueueCount(Responses()), 1);
   App.IsMonitoring = true;
   FLayer->OnTimer();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 0);
+  EXPECT_EQ(QueueCount(Responses()), 0);
   EXPECT_TRUE(FLayer->TimerEnabled());
   QueueDocument(MonitorDocument(FOrigin + OneSecond, {}));
   FClosing.Request();
@@ -434,11 +442,11 @@ TEST_F(KyoshinLayerTest, EveryDocumentStartsFromTheBaseMapAsItIsNow) {
 
 TEST_F(KyoshinLayerTest, TheUsersMarkerLiesAboveTheSiteMarks) {
   // The user stands on a site that shakes strongly.
-  const TSiteRec& site = *App.SiteList[100];
+  const TSiteRec& site = FLayer->Feed().Catalogue()->Sites[100];
   FLocation.PointF = site.LatLon;
   FLocation.PointXY = site.MapXY;
   const auto render = [&](QChar code) {
-    QString intensity(qsizetype(App.SiteList.size()), u'c');
+    QString intensity(qsizetype(FLayer->Feed().Catalogue()->Sites.size()), u'c');
     intensity[100] = code;
     QueueDocument(MonitorDocument(FOrigin, {}, intensity));
     FLayer->OnTimer();
@@ -487,8 +495,8 @@ TEST_F(KyoshinLayerTest, AGeneratedM7PlaysThroughTheMonitor) {
   quake.OriginTime = FOrigin;
   quake.Magnitude = 7.0f;
   std::vector<TPointF> sites;
-  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
-  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
+  for (const TSiteRec& site : FLayer->Feed().Catalogue()->Sites) sites.push_back(site.LatLon);
+  const TFeedScenario scenario(quake, sites, FLayer->Feed().Catalogue()->ConfigID);
   QList<int> modeOn, carried;
   QImage at20;
   for (int t = -5; t <= 130; ++t) {
@@ -542,8 +550,8 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
   noto.OriginTime = FOrigin;
   const TScenarioQuake fukushima = TFeedScenario::OverlappingQuake(noto);
   std::vector<TPointF> sites;
-  for (const auto& site : App.SiteList) sites.push_back(site->LatLon);
-  const TFeedScenario a(noto, sites, App.SiteConfigID), b(fukushima, sites, App.SiteConfigID);
+  for (const TSiteRec& site : FLayer->Feed().Catalogue()->Sites) sites.push_back(site.LatLon);
+  const TFeedScenario a(noto, sites, FLayer->Feed().Catalogue()->ConfigID), b(fukushima, sites, FLayer->Feed().Catalogue()->ConfigID);
   QList<int> modeOn;
   QStringList leaders;
   for (int t = 0; t <= 150; ++t) {
@@ -644,7 +652,7 @@ class AppliedSettingsTest : public KyoshinLayerTest {
     SetOptions(FOptions.get());
     FSettingsObject = FOptions.get();
     FLayer.reset();  // the monitor made without a settings object
-    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), false);
+    FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
   }
   void TearDown() override {
     FLayer.reset();
@@ -671,8 +679,8 @@ TEST_F(AppliedSettingsTest, MapGroupsRedrawTheBaseMapOnce) {
 TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
   FOptions->KyoshinBasic().SetShindoIcon(false);
   FOptions->Location().SetDrawOnMap(false);
-  const TPoint xy = App.SiteList[0]->MapXY;
-  QString intensity(qsizetype(App.SiteList.size()), u'c');
+  const TPoint xy = FLayer->Feed().Catalogue()->Sites[0].MapXY;
+  QString intensity(qsizetype(FLayer->Feed().Catalogue()->Sites.size()), u'c');
   intensity[0] = u'u';
   const auto drawn = [&] {
     QueueDocument(MonitorDocument(FOrigin, {}, intensity));
@@ -691,16 +699,16 @@ TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
 TEST_F(AppliedSettingsTest, TheNumberOfFetchThreadsComesFromTheSettings) {
   FOptions->NetAccess().SetHTTPThreadCount(2);
   FLayer.reset();
-  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context());
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext());
   EXPECT_EQ(FLayer->HTTPThreadCount(), 2);
-  EXPECT_EQ(App.SiteList.size(), 1550u);
+  EXPECT_EQ(FLayer->Feed().Catalogue()->Sites.size(), 1550u);
 }
 
 TEST_F(AppliedSettingsTest, AnAppliedNumberOfFetchThreadsIsTakenUpByTheRunningFeed) {
   // Nothing answers on the discard port: the feed runs without reaching out.
   FOptions->NetAccess().SetYahooURL(QStringLiteral("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json"));
   FLayer.reset();
-  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context());
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext());
   ASSERT_EQ(FLayer->HTTPThreadCount(), 4);
   for (const int count : {2, 6, 1, 8}) {
     FOptions->NetAccess().SetHTTPThreadCount(count);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TFeedPipeline.h"
 #include "TMonitorHost.h"
 
 #include <QByteArray>
@@ -106,14 +107,19 @@ struct TTestReport {
   bool Alert = false;
 };
 
-// A feed document in the feed's layout for the loaded site list: the given
+// A feed document in the feed's layout for the site list in use (App.Sites): the given
 // intensity text (every site "c", below the default drawing limit, when empty)
 // and the reports.
 QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity = {});
 
-// Decodes the document and queues it as a fetched response; `change` may alter
-// the decoded document first (values no decoder would let through).
-void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change = {});
+// Decodes the document as the feed's fetch threads do and queues it as a fetched
+// response; `change` may alter the decoded document first (values no decoder would
+// let through).
+void QueueDocument(TFeedPipeline& feed, const QByteArray& document,
+                   const std::function<void(TKyoshinRec&)>& change = {});
+
+// The feed's context on the program's shared state, as the main window hands it over.
+TFeedContext AppFeedContext();
 
 // Moves ClockNow to the given time.
 void SetClock(TDateTime now);

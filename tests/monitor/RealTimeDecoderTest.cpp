@@ -15,17 +15,11 @@ namespace {
 
 class DecoderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LoadSyntheticSiteList(100, 20240229000000, 2);
-    // A clean second clears the decoder's memory of the last fault it wrote, which
-    // another test may have left.
-    TRealTimeDecoder::DecodeRealTimeData(QByteArray("{}"));
-  }
-  void TearDown() override { ClearSiteList(); }
+  std::unique_ptr<TKyoshinRec> Decode(const QString& json) { return FDecoder.DecodeRealTimeData(json.toUtf8(), FSites); }
+  std::unique_ptr<TKyoshinRec> Decode(const QByteArray& json) { return FDecoder.DecodeRealTimeData(json, FSites); }
 
-  static std::unique_ptr<TKyoshinRec> Decode(const QString& json) {
-    return TRealTimeDecoder::DecodeRealTimeData(json.toUtf8());
-  }
+  PSiteCatalogue FSites = SyntheticSiteList(100, 20240229000000, 2);
+  TRealTimeDecoder FDecoder;
   // A document whose hypoInfo items and psWave items are given as JSON text.
   static QString EewDocument(const QString& hypoItems, const QString& waveItems, const QString& intensity = "abc") {
     return QStringLiteral(
@@ -209,7 +203,7 @@ TEST_F(DecoderTest, BadMembersDropTheWholeSecond) {
 }
 
 TEST_F(DecoderTest, ValueBeyondTheSiteListDropsTheSecond) {
-  LoadSyntheticSiteList(3);
+  FSites = SyntheticSiteList(3);
   EXPECT_EQ(Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aaab")))), nullptr);
   // Characters without a value beyond the end are harmless.
   auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("aaa---"))));
@@ -217,22 +211,25 @@ TEST_F(DecoderTest, ValueBeyondTheSiteListDropsTheSecond) {
   EXPECT_EQ(rec->RealShindo.size(), 3u);
 }
 
-TEST_F(DecoderTest, NewerSiteListIsRefusedAndLoggedUntilTheMakerTakesOver) {
+TEST_F(DecoderTest, NewerSiteListIsRefusedAndItsIdReported) {
   const QByteArray newer = FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("a"), QStringLiteral("20260123000000"));
-  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
-  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
-  EXPECT_TRUE(App.SiteListOutdated);
-  App.SiteListMakerMode = true;
-  EXPECT_EQ(TRealTimeDecoder::DecodeRealTimeData(newer), nullptr);
-  const QStringList lines = ReadLines(FFolder.FilePath(QStringLiteral("KelvorInfo.log")));
-  ASSERT_EQ(lines.size(), 2);
-  EXPECT_EQ(lines[0].mid(20), QStringLiteral("SiteConfigIdError-new id:20260123000000"));
-  // Older or equal ids, and ids that are not numbers, are accepted.
-  for (const char* id : {"20220301000000", "20240229000000", "x"})
-    EXPECT_NE(TRealTimeDecoder::DecodeRealTimeData(
-                  FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("a"), QString::fromLatin1(id))),
-              nullptr)
-        << id;
+  int64_t reported = 0;
+  EXPECT_EQ(FDecoder.DecodeRealTimeData(newer, FSites, &reported), nullptr);
+  EXPECT_EQ(reported, 20260123000000);
+  // The same document is read on the newer list it was laid out for.
+  const auto onNewer = FDecoder.DecodeRealTimeData(newer, SyntheticSiteList(100, 20260123000000));
+  ASSERT_NE(onNewer, nullptr);
+  EXPECT_EQ(onNewer->Catalogue->ConfigID, 20260123000000);
+  // Older or equal ids, and ids that are not numbers, are accepted and report nothing.
+  for (const char* id : {"20220301000000", "20240229000000", "x"}) {
+    reported = 0;
+    const auto rec = FDecoder.DecodeRealTimeData(
+        FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QStringLiteral("a"), QString::fromLatin1(id)), FSites,
+        &reported);
+    ASSERT_NE(rec, nullptr) << id;
+    EXPECT_EQ(rec->Catalogue, FSites) << id;
+    EXPECT_EQ(reported, 0) << id;
+  }
 }
 
 TEST_F(DecoderTest, NotAnObjectGivesNothing) {
@@ -262,7 +259,7 @@ TEST_F(DecoderTest, RandomDamageNeverCrashes) {
       }
     }
     // Whatever survives stays within what the document could hold.
-    if (auto rec = TRealTimeDecoder::DecodeRealTimeData(doc)) {
+    if (auto rec = Decode(doc)) {
       EXPECT_LE(rec->RealShindo.size(), 100u);
       EXPECT_LE(rec->EEWList.size(), 1u);
     }
@@ -288,7 +285,7 @@ bool AllFinite(const TEEWRec& r) {
 }  // namespace
 
 TEST_F(DecoderTest, OneBadByteInATextMemberKeepsEveryIntensity) {
-  LoadSyntheticSiteList(1550);
+  FSites = SyntheticSiteList(1550);
   const QString intensity = QString(1550, u'k');
   // The stray byte sits inside a text member the decoder reads, one it passes on,
   // and one it ignores.
@@ -306,14 +303,14 @@ TEST_F(DecoderTest, OneBadByteInATextMemberKeepsEveryIntensity) {
                                .replace("@R", c.regionName)
                                .replace("@D", c.depth)
                                .replace("@X", c.extra);
-    auto rec = TRealTimeDecoder::DecodeRealTimeData(doc);
+    auto rec = Decode(doc);
     ASSERT_NE(rec, nullptr) << c.where;
     EXPECT_EQ(rec->RealShindo.size(), 1550u) << c.where;
     ASSERT_EQ(rec->EEWList.size(), 1u) << c.where;
     EXPECT_EQ(rec->EEWList[0]->EpicenterName, QString::fromUtf8(c.regionName)) << c.where;
   }
   // The bad byte becomes one replacement character; the rest of the name stays.
-  auto rec = TRealTimeDecoder::DecodeRealTimeData(
+  auto rec = Decode(
       EewDocument(Report("A", ",\"regionName\":\"@\""), {}, intensity).toUtf8().replace("@", "\xE7\xA6\x8F\xFF\xE5\xB3\xB6"));
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->EEWList[0]->EpicenterName, QString::fromUtf8("福\xEF\xBF\xBD島"));
@@ -327,7 +324,7 @@ TEST_F(DecoderTest, AThousandReportsAreCutToTheLimitAndLoggedOnce) {
   }
   const QByteArray doc = EewDocument(reports.join(u','), waves.join(u',')).toUtf8();
   for (int second = 0; second < 5; ++second) {
-    auto rec = TRealTimeDecoder::DecodeRealTimeData(doc);
+    auto rec = Decode(doc);
     ASSERT_NE(rec, nullptr);
     ASSERT_EQ(rec->EEWList.size(), TRealTimeDecoder::MaxReports);
     EXPECT_EQ(rec->EEWList.back()->ReportID, QStringLiteral("R9"));

@@ -354,11 +354,11 @@ TEST(SiteListMaker, ASiteWithoutAStationKeepsTheSameSiteOfTheListInUse) {
 // says what the result line says, the bar is idle until Start, and the log wraps.
 TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
   // The list in use is the built-in one, which knows 淡路市付近.
-  const int64_t oldId = App.SiteConfigID;
-  TSiteListLoader::LoadSiteList();
-  ASSERT_EQ(App.SiteList.size(), 1550u);
+  const PSiteCatalogue inUse = TSiteListLoader::LoadCatalogue(FFolder.Path(), {139.6922f, 35.6896f}, {});
+  ASSERT_EQ(inUse->Sites.size(), 1550u);
   Answer(Json(SiteListDocument(BuiltInSites(), 20260123000000)));
   TMakeSpotListForm page(FOptions, FFolder.Path());
+  page.SetSitesInUse([inUse] { return inUse; });
   const TPageWindow window(&page, QSize(320, 600));
   const auto expectClean = [&](const char* when) {
     QCoreApplication::sendPostedEvents();
@@ -396,6 +396,4 @@ TEST_F(MakeSpotListPageTest, TheBannerFollowsTheJobAndSite377KeepsItsPlace) {
   EXPECT_TRUE(page.ResultText().contains("再起動は要りません"));
   EXPECT_TRUE(page.BannerText().contains("再起動は要りません")) << page.BannerText().toStdString();
   EXPECT_FALSE(page.BannerText().contains("再起動してください"));
-  App.SiteList.clear();
-  App.SiteConfigID = oldId;
 }

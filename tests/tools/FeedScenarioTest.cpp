@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "SeismicCalc.h"
 #include "TFeedScenario.h"
@@ -16,26 +15,23 @@ namespace {
 class FeedScenarioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-    TSiteListLoader::LoadAreaCodeList();
-    TSiteListLoader::LoadSiteList();
+    FSites = TSiteListLoader::LoadCatalogue(FFolder.Path(), {139.6922f, 35.6896f}, {});
     std::vector<TPointF> sites;
-    for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+    for (const TSiteRec& s : FSites->Sites) sites.push_back(s.LatLon);
     FQuake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-    FScenario = std::make_unique<TFeedScenario>(FQuake, sites, App.SiteConfigID);
+    FScenario = std::make_unique<TFeedScenario>(FQuake, sites, FSites->ConfigID);
   }
-  void TearDown() override {
-    App.SiteList.clear();
-    App.AreaList.clear();
+  std::unique_ptr<TKyoshinRec> Decode(const QByteArray& document) const {
+    return FDecoder.DecodeRealTimeData(document, FSites);
   }
   std::unique_ptr<TKyoshinRec> At(int seconds) const {
-    return TRealTimeDecoder::DecodeRealTimeData(FScenario->Document(IncSecond(FQuake.OriginTime, seconds)));
+    return Decode(FScenario->Document(IncSecond(FQuake.OriginTime, seconds)));
   }
   // The site nearest to a point.
-  static size_t Nearest(TPointF p) {
+  size_t Nearest(TPointF p) const {
     size_t best = 0;
-    for (size_t i = 1; i < App.SiteList.size(); ++i)
-      if (GetHubenyDistance(p, App.SiteList[i]->LatLon) < GetHubenyDistance(p, App.SiteList[best]->LatLon)) best = i;
+    for (size_t i = 1; i < FSites->Sites.size(); ++i)
+      if (GetHubenyDistance(p, FSites->Sites[i].LatLon) < GetHubenyDistance(p, FSites->Sites[best].LatLon)) best = i;
     return best;
   }
   static float ShindoOf(const TKyoshinRec& rec, size_t site) {
@@ -45,6 +41,8 @@ class FeedScenarioTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
+  PSiteCatalogue FSites;  // the built-in list
+  mutable TRealTimeDecoder FDecoder;
   TScenarioQuake FQuake;
   std::unique_ptr<TFeedScenario> FScenario;
 };
@@ -55,7 +53,7 @@ TEST_F(FeedScenarioTest, EveryDocumentDecodesForTheBuiltInSiteList) {
   for (int s = -5; s <= 90; s += 5) {
     auto rec = At(s);
     ASSERT_NE(rec, nullptr) << s;
-    EXPECT_EQ(rec->RealShindo.size(), App.SiteList.size());
+    EXPECT_EQ(rec->RealShindo.size(), FSites->Sites.size());
     EXPECT_DOUBLE_EQ(rec->DateTime, IncSecond(FQuake.OriginTime, s));
   }
 }
@@ -104,16 +102,16 @@ TEST_F(FeedScenarioTest, IntensityLabels) {
 
 TEST_F(FeedScenarioTest, TwoQuakesShareOneDocument) {
   std::vector<TPointF> sites;
-  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  for (const TSiteRec& s : FSites->Sites) sites.push_back(s.LatLon);
   TScenarioQuake other;
   other.OriginTime = IncSecond(FQuake.OriginTime, 12);
   other.Epicenter = {141.9f, 37.4f};
   other.DepthKm = 50;
   other.Magnitude = 6.4f;
   other.RegionName = QStringLiteral("福島県沖");
-  const TFeedScenario second(other, sites, App.SiteConfigID);
+  const TFeedScenario second(other, sites, FSites->ConfigID);
   const auto at = [&](int s) {
-    return TRealTimeDecoder::DecodeRealTimeData(TFeedScenario::Compose({FScenario.get(), &second}, IncSecond(FQuake.OriginTime, s)));
+    return Decode(TFeedScenario::Compose({FScenario.get(), &second}, IncSecond(FQuake.OriginTime, s)));
   };
   EXPECT_EQ(at(10)->EEWList.size(), 1u);
   auto both = at(20);
@@ -134,12 +132,12 @@ TEST_F(FeedScenarioTest, TwoQuakesShareOneDocument) {
 
 TEST_F(FeedScenarioTest, ACancellingReportHasNoFronts) {
   std::vector<TPointF> sites;
-  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  for (const TSiteRec& s : FSites->Sites) sites.push_back(s.LatLon);
   TScenarioQuake quake = FQuake;
   quake.ReportCount = 4;
   quake.CancelFromReport = 4;
-  const TFeedScenario scenario(quake, sites, App.SiteConfigID);
-  const auto at = [&](int s) { return TRealTimeDecoder::DecodeRealTimeData(scenario.Document(IncSecond(quake.OriginTime, s))); };
+  const TFeedScenario scenario(quake, sites, FSites->ConfigID);
+  const auto at = [&](int s) { return Decode(scenario.Document(IncSecond(quake.OriginTime, s))); };
   auto live = at(12);
   ASSERT_EQ(live->EEWList.size(), 1u);
   EXPECT_FALSE(live->EEWList[0]->IsCancel);

@@ -57,13 +57,13 @@ nlohmann::ordered_json ReportJson(const TEEWRec& r) {
 }
 
 // Why the monitor would drop this document.
-std::string RefusalReason(const QByteArray& text) {
+std::string RefusalReason(const QByteArray& text, int64_t builtIn) {
   TJsonText doc;
   if (!doc.Parse(text) || !doc.IsObject()) return "not a JSON object";
   const int64_t id = StrToInt64Zero(doc.Text("realTimeData.siteConfigId"));
-  if (id > App.SiteConfigID)
+  if (id > builtIn)
     return "laid out for a newer site list (siteConfigId " + std::to_string(id) + ", built-in " +
-           std::to_string(App.SiteConfigID.load()) + ")";
+           std::to_string(builtIn) + ")";
   return "a member does not read or a value lies beyond the site list (the whole second is dropped)";
 }
 
@@ -85,17 +85,17 @@ int main(int argc, char* argv[]) {
   // Only the built-in lists: an empty application folder holds no newer site-list file,
   // and the default location of the settings picks the user's site.
   QTemporaryDir folder;
-  App.Folders.AppFolder = folder.path();
-  App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f},
+                                                                  TSiteListLoader::LoadAreaCodeList());
 
   nlohmann::ordered_json out;
-  out["siteConfigId"] = App.SiteConfigID.load();
-  out["userSiteIndex"] = App.UserSiteIndex.load();
-  const auto rec = TRealTimeDecoder::DecodeRealTimeData(text);
+  out["siteConfigId"] = catalogue->ConfigID;
+  out["userSiteIndex"] = catalogue->UserSiteIndex;
+  TRealTimeDecoder decoder;
+  const auto rec = decoder.DecodeRealTimeData(text, catalogue);
   if (!rec) {
-    out["refused"] = RefusalReason(text);
+    out["refused"] = RefusalReason(text, catalogue->ConfigID);
     std::cout << out.dump(2) << std::endl;
     return 2;
   }

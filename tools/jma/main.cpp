@@ -149,9 +149,7 @@ int Detail(const QString& path, const QString& out) {
     case JmaDetails::TPictureKind::Epicenter:
     case JmaDetails::TPictureKind::IntensityMap: {
       layer.DrawShindoMap();
-      TSiteListLoader::LoadAreaCodeList();
-      std::vector<TAreaCodeRec> areas;
-      for (const auto& area : App.AreaList) areas.push_back(*area);
+      const std::vector<TAreaCodeRec> areas = TSiteListLoader::LoadAreaCodeList();
       const auto tree = JmaDetails::IntensityTree(rec->Intensity);
       PrintTree(tree);
       const auto entries = JmaDetails::MapEntries(tree);

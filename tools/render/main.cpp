@@ -58,16 +58,18 @@ int main(int argc, char* argv[]) {
   App.CurrentLocation.AmpFactor = options->Location().AmpFactor();
 
   TMapLayer map(TMapLayer::TakeSnapshot());
-  App.ResponseQueue.Create();
   App.EEWInjectionQueue.Create();
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
     TKyoshinLayer monitor(
         window, *MapBitmap(),
-        TMonitorContext{App.Clock, App.Closing, App.Folders, options.get(), App.CurrentLocation, App.EEWInjectionQueue},
+        TMonitorContext{App.Clock, App.Closing, App.Folders, options.get(), App.CurrentLocation, App.EEWInjectionQueue,
+                        App.IsMonitoring},
+        TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
+                     App.IsMonitoring, App.IsDebug},
         false);
-    std::unique_ptr<TKyoshinRec> decoded = TRealTimeDecoder::DecodeRealTimeData(document);
+    std::unique_ptr<TKyoshinRec> decoded = monitor.Feed().Decoder().DecodeRealTimeData(document, monitor.Feed().Catalogue());
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
     } else {
@@ -75,7 +77,7 @@ int main(int argc, char* argv[]) {
       const size_t reports = decoded->EEWList.size();
       auto response = std::make_unique<TResponseRec>();
       InitResponseRec(*response, std::move(decoded), ClockNow(), 200);
-      QueuePush(App.ResponseQueue, std::move(response));
+      QueuePush(monitor.Feed().Responses(), std::move(response));
       App.IsMonitoring = true;
       monitor.OnTimer();
       App.IsMonitoring = false;
@@ -90,7 +92,6 @@ int main(int argc, char* argv[]) {
   }
   SetOptions(nullptr);
   options.reset();
-  App.ResponseQueue.Detach();
   App.EEWInjectionQueue.Detach();
   return result;
 }

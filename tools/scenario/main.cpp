@@ -131,14 +131,12 @@ int main(int argc, char* argv[]) {
   };
 
   QTemporaryDir folder;  // no site-list files: the built-in list is used
-  App.Folders.AppFolder = folder.path();
-  App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-  TSiteListLoader::LoadAreaCodeList();
-  TSiteListLoader::LoadSiteList();
+  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
-  for (const auto& s : App.SiteList) sites.push_back(s->LatLon);
+  for (const TSiteRec& s : catalogue->Sites) sites.push_back(s.LatLon);
   sites = TFeedScenario::RearrangedSites(sites, value("--site-order"));
-  const int64_t siteConfigId = value("--site-list-id", QString::number(App.SiteConfigID.load())).toLongLong();
+  const int64_t siteConfigId = value("--site-list-id", QString::number(catalogue->ConfigID)).toLongLong();
 
   TScenarioQuake quake;
   quake.Epicenter = {value("--lon", QStringLiteral("137.2")).toFloat(), value("--lat", QStringLiteral("37.5")).toFloat()};
@@ -195,7 +193,7 @@ int main(int argc, char* argv[]) {
     if (const std::optional<QByteArray> document = scenario.Document(t)) documents.push_back({t, *document});
   }
   if (out.endsWith(QLatin1String(EpisodeRecording::Extension))) {
-    if (!EpisodeRecording::Save(out, documents)) {
+    if (!EpisodeRecording::Save(out, documents, siteConfigId)) {
       std::fprintf(stderr, "kelvor-scenario: cannot write %s\n", qPrintable(out));
       return 1;
     }
