@@ -38,7 +38,7 @@ void BM_MonitorCycle(benchmark::State& state) {
   TNullMonitorHost host(kWindow);
   size_t sites = 0, reports = 0;
   {
-    TKyoshinLayer monitor(host, *MapBitmap(), false);
+    TKyoshinLayer monitor(host, *map.MapBitmap(), false);
     const QByteArray document = TwoReportDocument(App.SiteList.size());
     App.IsMonitoring = true;
     for (auto _ : state) {
@@ -73,7 +73,7 @@ void BM_MonitorFloor(benchmark::State& state) {
   App.Folders.AppFolder = folder.path();
   TMapLayer map{TMapSnapshot{}};
   TSiteListLoader::LoadSiteList();
-  const QImage& base = *MapBitmap();
+  const QImage& base = *map.MapBitmap();
   QImage picture(base.size(), QImage::Format_ARGB32_Premultiplied);
   const QImage baseCopy = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage window(kWindow, QImage::Format_ARGB32_Premultiplied);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 struct THttpResult {
   int Status = 0;      // HTTP status; 0 when no answer arrived
@@ -34,7 +35,8 @@ class THttpClient {
   // Takes new settings; cookies and connections are kept.
   void Apply(const TNetSettings& settings);
   // Asked about every 100 ms while a request runs; when it holds, the transfer is
-  // given up at once. By default the request ends when the program is closing.
+  // given up at once. Without one a request runs until it ends or times out: the
+  // owner hands in its stop (the closing request, its thread's stop token).
   using TAbortCheck = std::function<bool()>;
   void SetAbortCheck(TAbortCheck check);
   THttpResult Get(const QString& url);
@@ -53,8 +55,10 @@ class THttpClient {
 std::unique_ptr<THttpClient> NewHTTPClient(const TNetSettings& settings);
 
 // The body of a GET as text when the status is 200, its lines joined with CR LF;
-// empty for any other status or any failure. `encoding` names the body's text encoding.
-QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding = QStringLiteral("UTF-8"));
+// empty for any other status or any failure. `encoding` names the body's text encoding;
+// a stop requested on `stop` gives the request up.
+QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding = QStringLiteral("UTF-8"),
+                std::stop_token stop = {});
 
 // The default J-SHIS service address.
 inline const QString kJshisBaseUrl = QStringLiteral("https://www.j-shis.bosai.go.jp");
@@ -62,8 +66,8 @@ inline const QString kJshisBaseUrl = QStringLiteral("https://www.j-shis.bosai.go
 QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float longitude);
 // The ground amplification factor of the mesh at a point as text; "1" when none was found.
 QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
-                    const QString& baseUrl = kJshisBaseUrl);
+                    const QString& baseUrl = kJshisBaseUrl, std::stop_token stop = {});
 // The same, but nothing when the service gave no answer (no connection, a status other
 // than 200, an empty body), so that a caller can keep what it had and say why.
 std::optional<QString> FetchMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
-                                     const QString& baseUrl = kJshisBaseUrl);
+                                     const QString& baseUrl = kJshisBaseUrl, std::stop_token stop = {});

@@ -276,22 +276,23 @@ void TJmaDetailsForm::JsonToTreeview(const TJmaRec& rec) {
 
 void TJmaDetailsForm::DrawShindo(const TJmaRec& rec) {
   std::vector<TShindListRec> entries = MapEntries(FTreeNodes);
-  const QImage* base = ShindoMapBitmap();
+  const QImage* base = FMapLayer ? FMapLayer->ShindoMapBitmap() : nullptr;
   if (entries.empty() || !base || base->isNull()) return;
   FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, std::move(entries), *base, PictureSize(),
                                                 JmaMapDrawer::AreaListPoint, &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawEpicenterPicture(const TJmaRec& rec) {
-  const QImage* base = ShindoMapBitmap();
+  const QImage* base = FMapLayer ? FMapLayer->ShindoMapBitmap() : nullptr;
   if (!base || base->isNull()) return;
   FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), JmaMapDrawer::AreaListPoint, &FLastRegion));
 }
 
 void TJmaDetailsForm::DrawWorldMap(const TJmaRec& rec) {
   if (rec.Epicenter.Y < -56.0f || rec.Epicenter.Y > 83.0f) return;
-  if ((!WorldMapBitmap() || WorldMapBitmap()->isNull()) && FMapLayer) FMapLayer->DrawWorldMap();
-  const QImage* world = WorldMapBitmap();
+  if (!FMapLayer) return;
+  if (!FMapLayer->WorldMapBitmap() || FMapLayer->WorldMapBitmap()->isNull()) FMapLayer->DrawWorldMap();
+  const QImage* world = FMapLayer->WorldMapBitmap();
   if (!world) return;
   FPicture->SetPicture(JmaMapDrawer::DrawWorldMap(rec, *world, PictureSize(), &FLastRegion));
 }

@@ -750,7 +750,7 @@ void TKyoshinLayer::DoNotification(const QString& epicenterName, const QString& 
       AddLogText(ltInfo, status == 200 ? QStringLiteral("Notification: Success") : QStringLiteral("Notification: Error"));
       AddLogText(ltMessage, text);
     };
-    SendFcmMessage(recipient, title, callback, QString(), body, FSettings.Fcm, FSettings.Net);
+    FPushSender.Send(recipient, title, callback, QString(), body, FSettings.Fcm, FSettings.Net);
   } catch (const std::exception& e) {
     AddErrorLog(QStringLiteral("TKyoshinLayer.oNotification"), Message(e));
   }

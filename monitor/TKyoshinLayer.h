@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FcmSender.h"
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
 #include "TEpisodeRecorder.h"
@@ -156,6 +157,8 @@ class TKyoshinLayer {
   const QImage& PictureBase();
 
   TMonitorHost& FHost;
+  // The EEW push messages in flight; stopped when the layer goes.
+  TPushSender FPushSender;
   const QImage& FBaseMap;
   QImage FBaseCopy;
   qint64 FBaseCopyKey = 0;

@@ -108,7 +108,7 @@ class VolCamPageTest : public ::testing::Test {
                "/vois/data/\r\nPlayFrameTime=200\r\n")
                   .toUtf8());
     ini.close();
-    FOptions = std::make_unique<TOptions>();
+    FOptions = std::make_unique<TOptions>(App.Folders);
     FForm = std::make_unique<TVolCamForm>(*FOptions);
     FForm->SetMessageHandler([this](const QString& m) { FMessages << m; });
     FForm->resize(320, 600);

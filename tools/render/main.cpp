@@ -51,19 +51,19 @@ int main(int argc, char* argv[]) {
   App.Folders.AppFolder = folder.path();
   if (args.size() == 4 && !QFile::copy(args[3], QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"))))
     return Fail(QStringLiteral("cannot read ") + args[3]);
-  auto options = std::make_unique<TOptions>();
+  auto options = std::make_unique<TOptions>(App.Folders);
   SetOptions(options.get());
   App.CurrentLocation.PointF = options->Location().Point();
   App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
   App.CurrentLocation.AmpFactor = options->Location().AmpFactor();
 
-  TMapLayer map(TMapLayer::TakeSnapshot());
+  TMapLayer map(*options);
   App.ResponseQueue.Create();
   App.EEWInjectionQueue.Create();
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
-    TKyoshinLayer monitor(window, *MapBitmap(), false);
+    TKyoshinLayer monitor(window, *map.MapBitmap(), false);
     std::unique_ptr<TKyoshinRec> decoded = TRealTimeDecoder::DecodeRealTimeData(document);
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
