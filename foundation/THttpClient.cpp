@@ -172,11 +172,9 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   }
 }
 
-// Logs the first refusal of each use by this client only (`logged` is the
-// client's memory): a broken or hostile server answers the same way every second.
-void LogTooLarge(QSet<QString>& logged, const QString& use, int64_t cap, const QString& url) {
-  if (logged.contains(use)) return;
-  logged.insert(use);
+// Logs the first refusal of each use only (see THttpRefusals).
+void LogTooLarge(THttpRefusals& refusals, const QString& use, int64_t cap, const QString& url) {
+  if (!refusals.First(use)) return;
   AddLog(ltNetError, QStringLiteral("THttpClient.Perform"),
          QStringLiteral("%1 larger than %2 bytes refused (%3); later ones are refused without a line")
              .arg(use)
@@ -205,8 +203,7 @@ struct THttpClient::TImpl {
   CURLM* Multi = nullptr;
   TNetSettings Settings;
   TAbortCheck Abort;
-  // The uses whose refused body this client has logged already.
-  QSet<QString> RefusalsLogged;
+  std::shared_ptr<THttpRefusals> Refusals = std::make_shared<THttpRefusals>();
 };
 
 THttpClient::THttpClient(const TNetSettings& settings) : FImpl(std::make_unique<TImpl>()) {
@@ -234,6 +231,17 @@ THttpClient::~THttpClient() {
 }
 
 void THttpClient::SetAbortCheck(TAbortCheck check) { FImpl->Abort = std::move(check); }
+
+void THttpClient::SetRefusals(std::shared_ptr<THttpRefusals> refusals) {
+  if (refusals) FImpl->Refusals = std::move(refusals);
+}
+
+bool THttpRefusals::First(const QString& use) {
+  std::lock_guard lock(FLock);
+  if (FLogged.contains(use)) return false;
+  FLogged.insert(use);
+  return true;
+}
 
 void THttpClient::Apply(const TNetSettings& settings) {
   FImpl->Settings = settings;
@@ -342,7 +350,7 @@ THttpResult THttpClient::Perform(const QString& url, const QByteArray* postBody,
   curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
   curl_slist_free_all(headers);
   if (result.TooLarge) {
-    LogTooLarge(FImpl->RefusalsLogged, settings.Use, settings.MaxBodyBytes, url);
+    LogTooLarge(*FImpl->Refusals, settings.Use, settings.MaxBodyBytes, url);
     ReturnFreedMemory();
   }
   return result;

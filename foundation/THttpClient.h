@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -21,6 +23,19 @@ struct THttpResult {
   int64_t ReceivedBytes = 0;   // bytes of body read from the connection
   int64_t DecodedBytes = 0;    // bytes of body held after decompression
   bool IsOk() const { return Status == 200; }
+};
+
+// The uses whose refused (too large) body has been logged: a broken or hostile
+// server answers the same way every second, so each use is logged once. A client
+// keeps its own unless its owner hands it one shared by all the owner's clients.
+class THttpRefusals {
+ public:
+  // True the first time for `use`.
+  bool First(const QString& use);
+
+ private:
+  std::mutex FLock;
+  QSet<QString> FLogged;
 };
 
 // A browser-like HTTP client. One instance belongs to one thread at a time; it
@@ -39,6 +54,8 @@ class THttpClient {
   // owner hands in its stop (the closing request, its thread's stop token).
   using TAbortCheck = std::function<bool()>;
   void SetAbortCheck(TAbortCheck check);
+  // The memory of refusals logged, shared with the owner's other clients.
+  void SetRefusals(std::shared_ptr<THttpRefusals> refusals);
   THttpResult Get(const QString& url);
   THttpResult Post(const QString& url, const QByteArray& body, const QByteArray& contentType,
                    const QList<QPair<QByteArray, QByteArray>>& extraHeaders = {});

@@ -228,7 +228,7 @@ TEST_F(BasicOptionsTest, WithNoServiceAtAllTheLocationIsSetFromTheTablesWithFact
   TBasicOptionsHost host;
   host.AreaCodeLocation = [this] { return &FLocation; };
   host.JshisBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
-  TBasicOptionsForm form(FOptions, std::move(host));
+  TBasicOptionsForm form(FOptions, FFolder.Clock(), FFolder.Closing(), std::move(host));
   form.MenuClicked(TBasicOptionsForm::TTab::Location);
   form.PosChanged(QStringLiteral("35.7533"), QStringLiteral("139.8557"));
   form.AddressEdit()->setText(QStringLiteral("東京都葛飾区"));

@@ -185,13 +185,14 @@ QByteArray CleanFile() {
   return bytes + "[Notification]\r\nServerKey=" + (ServerKey + QChar(0xFFFD)).toUtf8() + "\r\n";
 }
 
-// Starts the program with `bytes` at `file` (through `iniPath`, which may be a
-// link to it), applies a new title and ends; returns what is left in `file`.
-QByteArray RunWithOneApply(const QString& iniPath, const QString& file, const QByteArray& bytes) {
+// Starts the program of `folders` with `bytes` at `file` (through `iniPath`, which
+// may be a link to it), applies a new title and ends; returns what is left in `file`.
+QByteArray RunWithOneApply(const TAppFolders& folders, const QString& iniPath, const QString& file,
+                           const QByteArray& bytes) {
   WriteFileBytes(file, bytes);
   {
     TFakePage page;
-    TOptions options(FFolder.Folders(), &page);
+    TOptions options(folders, &page);
     EXPECT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
   }
   EXPECT_EQ(ReadFileBytes(iniPath), ReadFileBytes(file));
@@ -204,7 +205,7 @@ QByteArray RunWithOneApply(const QString& iniPath, const QString& file, const QB
 // program writes from a clean file holding the same settings: no damaged line,
 // no comment, nothing under a damaged header; and the next start keeps it.
 TEST_F(OptionsBadFileTest, AFileRewrittenAfterABackupHoldsOnlyTheSettings) {
-  const QByteArray fromClean = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  const QByteArray fromClean = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), CleanFile());
   QFile::remove(IniPath());
   {
     TFakePage page;
@@ -245,8 +246,8 @@ TEST_F(OptionsBadFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsReplaced) 
   WriteFileBytes(IniPath(), clean);
   { const TOptions options(FFolder.Folders()); }
   plainRun = ReadFileBytes(IniPath());
-  const QByteArray appliedRun = RunWithOneApply(IniPath(), IniPath(), clean);
-  const QByteArray repairedRun = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  const QByteArray appliedRun = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), clean);
+  const QByteArray repairedRun = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), CleanFile());
   QFile::remove(IniPath());
   ASSERT_TRUE(plainRun.contains("Longitude=135.5000"));
   ASSERT_NE(plainRun, appliedRun);
@@ -270,7 +271,7 @@ TEST_F(OptionsBadFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsReplaced) 
     ASSERT_TRUE(QDir().mkpath(dotfiles));
     QFile::remove(IniPath());
     ASSERT_TRUE(QFile::link("dotfiles/kelvor.ini", IniPath()));
-    const QByteArray left = c.apply ? RunWithOneApply(IniPath(), target, c.bytes) : [&] {
+    const QByteArray left = c.apply ? RunWithOneApply(FFolder.Folders(), IniPath(), target, c.bytes) : [&] {
       WriteFileBytes(target, c.bytes);
       { const TOptions options(FFolder.Folders()); }
       return ReadFileBytes(target);
