@@ -5,6 +5,7 @@
 // Shindo), every EEW report with all its fields, and the user site index. A
 // document the monitor would drop prints the reason instead (exit code 2).
 #include "AppState.h"
+#include "TLog.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
 #include "TJsonText.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
   // and the default location of the settings picks the user's site.
   QTemporaryDir folder;
   App.Folders.AppFolder = folder.path();
+  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
   App.CurrentLocation.PointF = {139.6922f, 35.6896f};
   TSiteListLoader::LoadAreaCodeList();
   TSiteListLoader::LoadSiteList();

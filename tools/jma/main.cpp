@@ -22,6 +22,7 @@
 //   lists them, so that a local server can serve both. Tsunami and early-warning
 //   documents are left out, as JMA's list never holds them.
 #include "AppState.h"
+#include "TLog.h"
 #include "DateTimeUtils.h"
 #include "OptionsGlobals.h"
 #include "TJmaDetails.h"
@@ -277,6 +278,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   App.Folders.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
   App.Folders.AppFolder = LogFolder();
+  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
   auto options = std::make_unique<TOptions>(App.Folders);
   SetOptions(options.get());
   if (command == QStringLiteral("list") && args.size() == 3) return List(args[2]);
