@@ -89,7 +89,7 @@ void BM_JmaIntensityMap(benchmark::State& state) {
   JmaDetails::ReadDetails(text, *rec);
   for (auto _ : state) {
     const auto entries = JmaDetails::MapEntries(JmaDetails::IntensityTree(rec->Intensity));
-    const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), QSizeF(320, 160),
+    const QImage picture = JmaMapDrawer::DrawShindo(*rec, entries, *layer.ShindoMapBitmap(), QSizeF(320, 160),
                                                     JmaMapDrawer::AreaPointsOf(areas));
     benchmark::DoNotOptimize(picture.constBits());
   }

@@ -11,7 +11,7 @@ void BM_MakeJapanMap(benchmark::State& state) {
   TMapLayer layer(snapshot);
   for (auto _ : state) {
     layer.DrawMap(snapshot);
-    benchmark::DoNotOptimize(MapBitmap()->constBits());
+    benchmark::DoNotOptimize(layer.MapBitmap()->constBits());
   }
 }
 BENCHMARK(BM_MakeJapanMap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

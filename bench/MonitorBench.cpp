@@ -38,7 +38,7 @@ void BM_MonitorCycle(benchmark::State& state) {
   size_t sites = 0, reports = 0;
   {
     TKyoshinLayer monitor(
-        host, *MapBitmap(),
+        host, *map.MapBitmap(),
         TMonitorContext{App.Clock, App.Closing, App.Folders, nullptr, App.CurrentLocation, App.EEWInjectionQueue,
                         App.IsMonitoring},
         TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
@@ -78,7 +78,7 @@ void BM_MonitorFloor(benchmark::State& state) {
   App.Folders.AppFolder = folder.path();
   TMapLayer map{TMapSnapshot{}};
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
-  const QImage& base = *MapBitmap();
+  const QImage& base = *map.MapBitmap();
   QImage picture(base.size(), QImage::Format_ARGB32_Premultiplied);
   const QImage baseCopy = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage window(kWindow, QImage::Format_ARGB32_Premultiplied);

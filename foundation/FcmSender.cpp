@@ -1,6 +1,5 @@
 #include "FcmSender.h"
 
-#include "AppState.h"
 #include "THttpClient.h"
 #include "TLog.h"
 
@@ -54,88 +53,31 @@ QString SoundName(int sound) {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
-// The send threads of this process. A thread marks itself done as its last step;
-// the next send joins the done ones, and closing joins them all, so none outlives
-// the program.
-class TSendThreads {
- public:
-  ~TSendThreads() { JoinAll(); }
-
-  void Start(std::function<void()> work) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([work = std::move(work), done] {
-      work();
-      done->store(true);
-    });
-    std::vector<std::thread> finished;
-    {
-      const std::lock_guard<std::mutex> lock(FLock);
-      for (auto it = FThreads.begin(); it != FThreads.end();) {
-        if (it->Done->load()) {
-          finished.push_back(std::move(it->Thread));
-          it = FThreads.erase(it);
-        } else {
-          ++it;
+// One message's transfer, on the sender's thread: the answer goes to `callback`
+// on the user-interface thread unless the sender was stopped meanwhile.
+void PostMessage(const QString& url, const QByteArray& authorization, const QByteArray& document,
+                 const THTTPResult& callback, const TNetSettings& net, std::stop_token stop) {
+  try {
+    THttpClient client(net.For(QStringLiteral("push answer"), TBodyCap::PushAnswer));
+    client.SetAbortCheck([stop] { return stop.stop_requested(); });
+    const THttpResult r = client.Post(url, document, "application/json", {{"Authorization", authorization}});
+    if (r.Status == 0) {
+      if (!stop.stop_requested()) AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), r.Error);
+      return;
+    }
+    if (!callback || stop.stop_requested()) return;
+    const QString text = QString::fromUtf8(r.Body);
+    const int status = r.Status;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [callback, text, status] {
+        try {
+          callback(text, status);
+        } catch (...) {
         }
-      }
-      FThreads.push_back({std::move(thread), std::move(done)});
-    }
-    for (std::thread& t : finished) t.join();
+      }, Qt::QueuedConnection);
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("CommonUnit.SendFcmMessage.Post"), e);
   }
-
-  void JoinAll() {
-    std::list<TEntry> all;
-    {
-      const std::lock_guard<std::mutex> lock(FLock);
-      all.swap(FThreads);
-    }
-    for (TEntry& e : all)
-      if (e.Thread.joinable()) e.Thread.join();
-  }
-
-  int Count() {
-    const std::lock_guard<std::mutex> lock(FLock);
-    return int(FThreads.size());
-  }
-
- private:
-  struct TEntry {
-    std::thread Thread;
-    std::shared_ptr<std::atomic<bool>> Done;
-  };
-  std::mutex FLock;
-  std::list<TEntry> FThreads;
-};
-
-TSendThreads& SendThreads() {
-  static TSendThreads threads;
-  return threads;
-}
-
-void StartSendThread(const QString& url, const QByteArray& authorization, const QByteArray& document,
-                     const THTTPResult& callback, const TNetSettings& net) {
-  SendThreads().Start([url, authorization, document, callback, net] {
-    try {
-      THttpClient client(net.For(QStringLiteral("push answer"), TBodyCap::PushAnswer));
-      const THttpResult r = client.Post(url, document, "application/json", {{"Authorization", authorization}});
-      if (r.Status == 0) {
-        if (!App.IsClosing) AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), r.Error);
-        return;
-      }
-      if (!callback || App.IsClosing) return;
-      const QString text = QString::fromUtf8(r.Body);
-      const int status = r.Status;
-      if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [callback, text, status] {
-          try {
-            callback(text, status);
-          } catch (...) {
-          }
-        }, Qt::QueuedConnection);
-    } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage.Post"), QString::fromUtf8(e.what()));
-    }
-  });
 }
 
 }  // namespace
@@ -186,9 +128,11 @@ QByteArray BuildFcmDocument(const QString& recipient, const QString& title, cons
   return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
-                    const QString& body, const TFcmSettings& settings, const TNetSettings& net) {
-  if (App.IsClosing) return;
+TPushSender::~TPushSender() { StopAll(); }
+
+void TPushSender::Send(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
+                       const QString& body, const TFcmSettings& settings, const TNetSettings& net) {
+  if (FStop.stop_requested()) return;
   QByteArray document;
   QString url;
   QByteArray authorization;
@@ -197,18 +141,48 @@ void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult 
     url = settings.SendUrl;
     authorization = "key=" + settings.ServerKey.toUtf8();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("CommonUnit.SendFcmMessage"), e);
     return;
   }
   // The thread owns copies of everything it needs.
   try {
-    StartSendThread(url, authorization, document, callback, net);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([url, authorization, document, callback = std::move(callback), net, stop = FStop.get_token(),
+                        done] {
+      PostMessage(url, authorization, document, callback, net, stop);
+      done->store(true);
+    });
+    std::vector<std::thread> finished;
+    {
+      const std::lock_guard<std::mutex> lock(FLock);
+      for (auto it = FThreads.begin(); it != FThreads.end();) {
+        if (it->Done->load()) {
+          finished.push_back(std::move(it->Thread));
+          it = FThreads.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      FThreads.push_back({std::move(thread), std::move(done)});
+    }
+    for (std::thread& t : finished) t.join();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("CommonUnit.SendFcmMessage"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("CommonUnit.SendFcmMessage"), e);
   }
 }
 
-void StopFcmSenders() { SendThreads().JoinAll(); }
+void TPushSender::StopAll() {
+  FStop.request_stop();
+  std::list<TEntry> all;
+  {
+    const std::lock_guard<std::mutex> lock(FLock);
+    all.swap(FThreads);
+  }
+  for (TEntry& e : all)
+    if (e.Thread.joinable()) e.Thread.join();
+}
 
-int FcmSendersInFlight() { return SendThreads().Count(); }
-
+int TPushSender::InFlight() const {
+  const std::lock_guard<std::mutex> lock(FLock);
+  return int(FThreads.size());
+}

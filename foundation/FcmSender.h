@@ -6,6 +6,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 // Push messages to phones through the legacy Firebase Cloud Messaging send interface.
 
 // The topic an EEW message without a recipient goes to when no other is set.
@@ -24,19 +31,37 @@ bool IsFcmTopicName(const QString& topic);
 QByteArray BuildFcmDocument(const QString& recipient, const QString& title, const QString& data,
                             const QString& body, const TFcmSettings& settings);
 
-// Sends one message on a short-lived thread and returns at once. When an answer
-// arrives, `callback` (if any) runs on the user-interface thread with the answer
-// text and the HTTP status. Nothing is sent, and no callback runs, once the program
-// is closing.
-void SendFcmMessage(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
-                    const QString& body, const TFcmSettings& settings, const TNetSettings& net);
+// Sends push messages, each on a short-lived thread, and keeps those threads so
+// that none outlives it. Its owner keeps one for all its messages and stops it
+// when the program closes. Send and InFlight may be called from any thread.
+class TPushSender {
+ public:
+  TPushSender() = default;
+  // Stops (see StopAll).
+  ~TPushSender();
+  TPushSender(const TPushSender&) = delete;
+  TPushSender& operator=(const TPushSender&) = delete;
 
-// Waits for every message still in flight; called when the program closes, after
-// the closing flag is set (which ends a transfer in progress). Threads that
-// ended by themselves are joined as new messages start.
-void StopFcmSenders();
-// The send threads not joined yet (running, or ended and waiting for the next send).
-int FcmSendersInFlight();
+  // Sends one message and returns at once. When an answer arrives, `callback`
+  // (if any) runs on the user-interface thread with the answer text and the HTTP
+  // status. Threads that ended by themselves are joined as new messages start.
+  void Send(const QString& recipient, const QString& title, THTTPResult callback, const QString& data,
+            const QString& body, const TFcmSettings& settings, const TNetSettings& net);
+  // Gives up the messages in flight (no callback runs for them), waits for their
+  // threads and sends nothing from then on; for the program's close.
+  void StopAll();
+  // The send threads not joined yet (running, or ended and waiting for the next send).
+  int InFlight() const;
+
+ private:
+  struct TEntry {
+    std::thread Thread;
+    std::shared_ptr<std::atomic<bool>> Done;
+  };
+  std::stop_source FStop;
+  mutable std::mutex FLock;
+  std::list<TEntry> FThreads;
+};
 
 // JSON string content of a text (quotes, backslashes and control characters escaped).
 QString JsonEscape(const QString& text);

@@ -1,6 +1,5 @@
 #include "MiscPlatform.h"
 
-#include "AppState.h"
 #include "TLog.h"
 #include "UserFolders.h"
 
@@ -25,18 +24,20 @@
 #define KELVOR_VERSION "0.0.0.0"
 #endif
 
-void InitFolder(const QString& settingsFile) {
+TAppFolders InitFolder(const QString& settingsFile) {
+  TAppFolders folders;
   try {
     QString folder = QCoreApplication::applicationDirPath();
     while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
     const TUserFolders chosen = ChooseUserFolders(folder, settingsFile, StandardUserFolderRoots());
-    App.Folders.AppFolder = QDir::toNativeSeparators(chosen.DataFolder);
-    App.Folders.SettingsFile = chosen.SettingsFile;
-    App.Folders.PicturesFolder = chosen.PicturesFolder;
-    App.Folders.FolderNote = chosen.Note;
+    folders.AppFolder = QDir::toNativeSeparators(chosen.DataFolder);
+    folders.SettingsFile = chosen.SettingsFile;
+    folders.PicturesFolder = chosen.PicturesFolder;
+    folders.FolderNote = chosen.Note;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("InitFolder"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("InitFolder"), e);
   }
+  return folders;
 }
 
 QString GetProductName() { return QStringLiteral("Kelvor"); }
@@ -81,38 +82,37 @@ bool ExecuteFile(const QString& fileOrUrl) {
     }
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("(MiscPlatformUnit)ExecuteFile"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("(MiscPlatformUnit)ExecuteFile"), e);
     return false;
   }
 }
 
 namespace {
 
-QScreen* MainWindowScreen() {
-  QWidget* w = App.MainWindow.data();
+QScreen* WindowScreen(const QWidget* w) {
   if (!w || !w->isVisible()) return nullptr;
   return w->screen();
 }
 
 }  // namespace
 
-bool GetScreenSize(QSizeF& size) {
+bool GetScreenSize(const QWidget* window, QSizeF& size) {
   try {
-    if (QScreen* s = MainWindowScreen()) {
+    if (QScreen* s = WindowScreen(window)) {
       size = QSizeF(s->size());
       return true;
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("MiscPlatformUnit.GetScreenSize"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("MiscPlatformUnit.GetScreenSize"), e);
   }
   return false;
 }
 
-double GetScreenScale() {
+double GetScreenScale(const QWidget* window) {
   try {
-    if (QScreen* s = MainWindowScreen()) return s->devicePixelRatio();
+    if (QScreen* s = WindowScreen(window)) return s->devicePixelRatio();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("MiscPlatformUnit.GetScreenScale"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("MiscPlatformUnit.GetScreenScale"), e);
   }
   return 1.0;
 }
@@ -128,7 +128,7 @@ void CopyBitmapToClipboard(std::unique_ptr<QImage> bitmap) {
     if (!bitmap) return;
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(bitmap->copy());
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("CommonUnit..CopyToClipboard"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("CommonUnit..CopyToClipboard"), e);
   }
 }
 

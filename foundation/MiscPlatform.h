@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TAppFolders.h"
+
 #include <QFont>
 #include <QSizeF>
 #include <QString>
@@ -8,12 +10,14 @@
 #include <memory>
 
 class QImage;
+class QWidget;
 
 // Program and platform helpers.
 
-// Chooses the program's folders (UserFolders.h) for the running program file and
-// puts them into App; a non-empty `settingsFile` replaces the settings file.
-void InitFolder(const QString& settingsFile = QString());
+// Chooses the program's folders (UserFolders.h) for the running program file; a
+// non-empty `settingsFile` replaces the settings file. Empty folders (logged)
+// when they cannot be chosen.
+TAppFolders InitFolder(const QString& settingsFile = QString());
 QString GetProductName();
 // The build's version text into `text`; returns its last dot-separated part as a
 // number when the text has more than two parts, else 0.
@@ -24,10 +28,10 @@ int VersionBuildNumber(const QString& versionText);
 QString GetOSVersionText();
 // Opens a file, folder or URL with the desktop's default program.
 bool ExecuteFile(const QString& fileOrUrl);
-// Screen size of the shown main window; false (size untouched) before it has been shown.
-bool GetScreenSize(QSizeF& size);
-// Scale factor of the display showing the main window; 1.0 before it has been shown.
-double GetScreenScale();
+// Screen size of the shown `window`; false (size untouched) without one or before it has been shown.
+bool GetScreenSize(const QWidget* window, QSizeF& size);
+// Scale factor of the display showing `window`; 1.0 without one or before it has been shown.
+double GetScreenScale(const QWidget* window);
 // File size in bytes, -1 when missing.
 int64_t GetFileSize(const QString& path);
 // Writes a picture through a temporary file that becomes `path` only when it is

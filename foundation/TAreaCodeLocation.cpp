@@ -7,8 +7,6 @@
 
 namespace {
 
-QString ErrorMessage(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 }  // namespace
 
 TAreaCodeLocation::TAreaCodeLocation()
@@ -45,7 +43,7 @@ void TAreaCodeLocation::Load(const QStringList& cityLines, const QStringList& ar
       FAreaCodeList.push_back(area);
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TAreaCodeLocation.Create"), ErrorMessage(e));
+    LogException(QStringLiteral("TAreaCodeLocation.Create"), e);
   }
 }
 
@@ -84,7 +82,7 @@ QString TAreaCodeLocation::AddressToAreaCode(const QString& address, int& areaCo
     areaCode = best->Code;
     return AreaNameOf(areaCode);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TAreaCodeLocation.AddressToAreaCode"), ErrorMessage(e));
+    LogException(QStringLiteral("TAreaCodeLocation.AddressToAreaCode"), e);
     areaCode = 0;
     return {};
   }
@@ -119,6 +117,6 @@ void TAreaCodeLocation::SetAddress(const QString& address) {
     FAreaName = AreaNameOf(FAreaCode);
     SplitCity(best->City, FPrefName, FCityName);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TAreaCodeLocation.setAddress"), ErrorMessage(e));
+    LogException(QStringLiteral("TAreaCodeLocation.setAddress"), e);
   }
 }

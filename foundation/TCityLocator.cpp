@@ -48,7 +48,7 @@ void TCityLocator::Load(const QStringList& pointLines, const QStringList& shapeL
       if (ok) FRings.push_back(std::move(ring));
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TCityLocator.Create"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TCityLocator.Create"), e);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "TDelayExecute.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TLog.h"
 #include "UiThread.h"
@@ -8,22 +7,25 @@
 #include <chrono>
 #include <exception>
 
-void QueueDelayedExecute(TExecuteProc proc, const QString& message, int delayMs, int32_t index) {
+TDelayExecute::TDelayExecute(const TClock& clock, std::stop_token closing)
+    : FClock(clock), FClosing(std::move(closing)) {
+  FQueue.Create();
+}
+
+void TDelayExecute::Queue(TExecuteProc proc, const QString& message, int delayMs, int32_t index) {
   auto rec = std::make_unique<TExecuteRec>();
-  rec->FExecuteDateTime = IncMilliSecond(ClockNow(), delayMs);
+  rec->FExecuteDateTime = IncMilliSecond(FClock.Now(), delayMs);
   rec->ExecuteProc = std::move(proc);
   rec->AMessage = message;
   rec->Index = index;
-  QueuePush(App.DelayQueue, std::move(rec));
+  QueuePush(FQueue, std::move(rec));
 }
-
-TDelayExecute::TDelayExecute() { App.DelayQueue.Create(); }
 
 TDelayExecute::~TDelayExecute() {
   FThread.request_stop();
   if (FThread.joinable()) FThread.join();
   // Later pushes are dropped; whatever is still waiting is disposed with the queue.
-  App.DelayQueue.Detach();
+  FQueue.Detach();
   FInnerList.clear();
 }
 
@@ -33,18 +35,18 @@ void TDelayExecute::Start() {
 }
 
 void TDelayExecute::Execute(std::stop_token stop) {
-  while (!stop.stop_requested() && !App.IsClosing) {
+  while (!stop.stop_requested() && !FClosing.stop_requested()) {
     try {
       Turn(stop);
     } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("TDelayExecute.Execute"), QString::fromUtf8(e.what()));
+      LogException(QStringLiteral("TDelayExecute.Execute"), e);
     } catch (...) {
       AddErrorLog(QStringLiteral("TDelayExecute.Execute"), QStringLiteral("unknown error"));
     }
     // With nothing waiting to fall due, the next job is awaited on the queue
     // instead of turning every 50 ms (a stop ends the wait at once); the usual
     // pause then still gathers the jobs queued together with it.
-    if (const PLockedQueue<TExecuteRec> queue = App.DelayQueue.Get(); queue && FInnerList.empty()) {
+    if (const PLockedQueue<TExecuteRec> queue = FQueue.Get(); queue && FInnerList.empty()) {
       std::unique_ptr<TExecuteRec> rec = queue->PopWait(std::chrono::milliseconds(1000), stop);
       if (!rec) continue;
       FInnerList.push_back(std::move(rec));
@@ -54,14 +56,14 @@ void TDelayExecute::Execute(std::stop_token stop) {
 }
 
 void TDelayExecute::Turn(std::stop_token stop) {
-  const PLockedQueue<TExecuteRec> queue = App.DelayQueue.Get();
+  const PLockedQueue<TExecuteRec> queue = FQueue.Get();
   while (auto rec = QueuePop(queue)) FInnerList.push_back(std::move(rec));
 
   // From the newest to the oldest, so that among jobs due together the last added runs first.
   for (auto i = static_cast<std::ptrdiff_t>(FInnerList.size()) - 1; i >= 0; --i) {
-    if (stop.stop_requested() || App.IsClosing) return;
+    if (stop.stop_requested() || FClosing.stop_requested()) return;
     TExecuteRec& job = *FInnerList[size_t(i)];
-    if (!job.ExecuteProc || !(job.FExecuteDateTime < ClockNow())) continue;
+    if (!job.ExecuteProc || !(job.FExecuteDateTime < FClock.Now())) continue;
     const TExecuteProc proc = job.ExecuteProc;
     const QString message = job.AMessage;
     if (!RunOnUIThreadAndWait([&proc, &message] { proc(message); }, stop)) return;

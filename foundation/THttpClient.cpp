@@ -1,6 +1,5 @@
 #include "THttpClient.h"
 
-#include "AppState.h"
 #include "ParseHelpers.h"
 #include "TLog.h"
 
@@ -173,16 +172,9 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   }
 }
 
-// Logs the first refusal of each use only: a broken or hostile server answers
-// the same way every second.
-void LogTooLarge(const QString& use, int64_t cap, const QString& url) {
-  static std::mutex lock;
-  static QSet<QString> logged;
-  {
-    std::lock_guard g(lock);
-    if (logged.contains(use)) return;
-    logged.insert(use);
-  }
+// Logs the first refusal of each use only (see THttpRefusals).
+void LogTooLarge(THttpRefusals& refusals, const QString& use, int64_t cap, const QString& url) {
+  if (!refusals.First(use)) return;
   AddLog(ltNetError, QStringLiteral("THttpClient.Perform"),
          QStringLiteral("%1 larger than %2 bytes refused (%3); later ones are refused without a line")
              .arg(use)
@@ -210,7 +202,8 @@ struct THttpClient::TImpl {
   // looked at (and can be given up) every 100 ms rather than about once a second.
   CURLM* Multi = nullptr;
   TNetSettings Settings;
-  TAbortCheck Abort = [] { return App.IsClosing.load(); };
+  TAbortCheck Abort;
+  std::shared_ptr<THttpRefusals> Refusals = std::make_shared<THttpRefusals>();
 };
 
 THttpClient::THttpClient(const TNetSettings& settings) : FImpl(std::make_unique<TImpl>()) {
@@ -238,6 +231,17 @@ THttpClient::~THttpClient() {
 }
 
 void THttpClient::SetAbortCheck(TAbortCheck check) { FImpl->Abort = std::move(check); }
+
+void THttpClient::SetRefusals(std::shared_ptr<THttpRefusals> refusals) {
+  if (refusals) FImpl->Refusals = std::move(refusals);
+}
+
+bool THttpRefusals::First(const QString& use) {
+  std::lock_guard lock(FLock);
+  if (FLogged.contains(use)) return false;
+  FLogged.insert(use);
+  return true;
+}
 
 void THttpClient::Apply(const TNetSettings& settings) {
   FImpl->Settings = settings;
@@ -346,7 +350,7 @@ THttpResult THttpClient::Perform(const QString& url, const QByteArray* postBody,
   curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
   curl_slist_free_all(headers);
   if (result.TooLarge) {
-    LogTooLarge(settings.Use, settings.MaxBodyBytes, url);
+    LogTooLarge(*FImpl->Refusals, settings.Use, settings.MaxBodyBytes, url);
     ReturnFreedMemory();
   }
   return result;
@@ -356,9 +360,10 @@ std::unique_ptr<THttpClient> NewHTTPClient(const TNetSettings& settings) {
   return std::make_unique<THttpClient>(settings);
 }
 
-QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding) {
+QString GetText(const QString& url, const TNetSettings& settings, const QString& encoding, std::stop_token stop) {
   try {
     THttpClient client(settings);
+    if (stop.stop_possible()) client.SetAbortCheck([stop] { return stop.stop_requested(); });
     const THttpResult r = client.Get(url);
     if (!r.IsOk()) return {};
     QStringDecoder decoder(encoding.toUtf8().constData());
@@ -379,25 +384,25 @@ QString MeshInfoUrl(const QString& baseUrl, int version, float latitude, float l
 }
 
 std::optional<QString> FetchMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
-                                     const QString& baseUrl) {
+                                     const QString& baseUrl, std::stop_token stop) {
   QString result = QStringLiteral("1");
   try {
     if (!(latitude >= 20.0f && latitude <= 46.0f && longitude >= 122.0f && longitude <= 154.0f && version >= 1 &&
           version <= 3))
       return result;
-    const QString text = GetText(MeshInfoUrl(baseUrl, version, latitude, longitude), settings);
+    const QString text = GetText(MeshInfoUrl(baseUrl, version, latitude, longitude), settings, QStringLiteral("UTF-8"), stop);
     if (text.isEmpty()) return std::nullopt;
     const QString open = QStringLiteral("<jshis:ARV>"), close = QStringLiteral("</jshis:ARV>");
     const qsizetype a = text.indexOf(open);
     const qsizetype b = text.indexOf(close);
     if (a >= 0 && b >= 0 && b >= a + open.size()) result = text.mid(a + open.size(), b - a - open.size());
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("CommonUnit.GetMeshInfo"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("CommonUnit.GetMeshInfo"), e);
   }
   return result;
 }
 
 QString GetMeshInfo(int version, float latitude, float longitude, const TNetSettings& settings,
-                    const QString& baseUrl) {
-  return FetchMeshInfo(version, latitude, longitude, settings, baseUrl).value_or(QStringLiteral("1"));
+                    const QString& baseUrl, std::stop_token stop) {
+  return FetchMeshInfo(version, latitude, longitude, settings, baseUrl, stop).value_or(QStringLiteral("1"));
 }

@@ -1,6 +1,5 @@
 #include "TNTPClient.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TLog.h"
 #include "TSntpClient.h"
@@ -12,7 +11,8 @@
 #include <exception>
 #include <utility>
 
-TNTPClient::TNTPClient(const TNtpSettings& settings) : FSettings(settings) {
+TNTPClient::TNTPClient(const TNtpSettings& settings, TClock& clock, const TClosing& closing)
+    : FClock(clock), FClosing(closing), FSettings(settings) {
   FNextTime = SystemNow();
   FCount = 0;
   FBias = LocalBias();
@@ -73,8 +73,8 @@ void TNTPClient::StoreOffset(TDateTime measured) {
   FMeasured = measured;
   TDateTime offset = measured;
   if (FUTCEnabled) offset = offset + FBias - FJapanBias;
-  App.Clock.SetOffset(offset);
-  App.Clock.SetSynchronized(true);
+  FClock.SetOffset(offset);
+  FClock.SetSynchronized(true);
   AddLogText(ltDebug, QStringLiteral("Time Lag: ") + FormatOffset(offset) + QStringLiteral(" sec"));
 }
 
@@ -145,7 +145,7 @@ bool TNTPClient::Synchronize(const std::stop_token& stop) {
   }
   client.ReceiveTimeoutMs = 8000;
   // An exchange with a server that was just replaced is not waited out.
-  client.Abort = [&] { return stop.stop_requested() || App.IsClosing || FResync; };
+  client.Abort = [&] { return stop.stop_requested() || FClosing.Requested() || FResync; };
   double offsetSeconds = 0;
   QString error;
   if (!client.Exchange(offsetSeconds, error)) {
@@ -162,14 +162,14 @@ bool TNTPClient::Synchronize(const std::stop_token& stop) {
 
 void TNTPClient::Execute(std::stop_token stop) {
   int64_t lastSecond = -1;
-  while (!stop.stop_requested() && !App.IsClosing) {
+  while (!stop.stop_requested() && !FClosing.Requested()) {
     if (FSettingsChanged.exchange(false)) TakeSettings();
     if (SystemNow() >= FNextTime) {
       bool confirm = false;
       try {
         confirm = Synchronize(stop);
       } catch (const std::exception& e) {
-        AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), QString::fromUtf8(e.what()));
+        AddLog(ltNetError, QStringLiteral("TNTPClient.DoNow"), ExceptionText(e));
       }
       // A large correction is confirmed (or not) shortly, outside the schedule.
       if (confirm && FConfirmations < MaxConfirmations) {
@@ -181,7 +181,7 @@ void TNTPClient::Execute(std::stop_token stop) {
       }
     }
     try {
-      const TDateTime now = ClockNow();
+      const TDateTime now = FClock.Now();
       const int64_t second = int64_t(std::floor(now * SecsPerDay + 1e-6));
       if (second != lastSecond) {
         lastSecond = second;
@@ -197,11 +197,11 @@ void TNTPClient::Execute(std::stop_token stop) {
         }
       }
     } catch (const std::exception& e) {
-      AddErrorLog(QStringLiteral("TNTPClient.Execute"), QString::fromUtf8(e.what()));
+      LogException(QStringLiteral("TNTPClient.Execute"), e);
     }
     // Sleeps to the next second of the clock, when the label changes; applied
     // settings and a stop end the sleep at once.
-    const TDateTime now = ClockNow();
+    const TDateTime now = FClock.Now();
     const auto toNextSecond = std::chrono::milliseconds(
         1000 - int64_t(std::floor(now * SecsPerDay * 1000.0 + 0.5)) % 1000 + 2);
     std::unique_lock lock(FWaitLock);

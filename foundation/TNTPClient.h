@@ -2,6 +2,8 @@
 
 #include "KelvorTypes.h"
 #include "NetSettings.h"
+#include "TClock.h"
+#include "TClosing.h"
 
 #include <QString>
 
@@ -25,7 +27,8 @@ class TNTPClient {
   // whether a synchronisation has been attempted (the label turns bold).
   using TClockLabelProc = std::function<void(const QString& text, bool bold)>;
 
-  explicit TNTPClient(const TNtpSettings& settings);
+  // Sets the offset of `clock`; ends once `closing` is requested. Both outlive it.
+  TNTPClient(const TNtpSettings& settings, TClock& clock, const TClosing& closing);
   ~TNTPClient();
   TNTPClient(const TNTPClient&) = delete;
   TNTPClient& operator=(const TNTPClient&) = delete;
@@ -69,6 +72,8 @@ class TNTPClient {
   void TakeSettings();
   void StoreOffset(TDateTime measured);
 
+  TClock& FClock;
+  const TClosing& FClosing;
   std::mutex FLock;  // guards the settings and the label procedure
   TNtpSettings FSettings;
   TClockLabelProc FClockLabelProc;

@@ -282,7 +282,7 @@ void TJmaDetailsForm::JsonToTreeview(const TJmaRec& rec) {
 
 void TJmaDetailsForm::DrawShindo(const TJmaRec& rec) {
   std::vector<TShindListRec> entries = MapEntries(FTreeNodes);
-  const QImage* base = ShindoMapBitmap();
+  const QImage* base = FMapLayer ? FMapLayer->ShindoMapBitmap() : nullptr;
   if (entries.empty() || !base || base->isNull()) return;
   const PSiteCatalogue catalogue = FCatalogue ? FCatalogue() : nullptr;
   const std::vector<TAreaCodeRec> none;
@@ -292,7 +292,7 @@ void TJmaDetailsForm::DrawShindo(const TJmaRec& rec) {
 }
 
 void TJmaDetailsForm::DrawEpicenterPicture(const TJmaRec& rec) {
-  const QImage* base = ShindoMapBitmap();
+  const QImage* base = FMapLayer ? FMapLayer->ShindoMapBitmap() : nullptr;
   if (!base || base->isNull()) return;
   // The epicentre map places no area.
   FPicture->SetPicture(JmaMapDrawer::DrawShindo(rec, {}, *base, PictureSize(), {}, &FLastRegion));
@@ -300,8 +300,9 @@ void TJmaDetailsForm::DrawEpicenterPicture(const TJmaRec& rec) {
 
 void TJmaDetailsForm::DrawWorldMap(const TJmaRec& rec) {
   if (rec.Epicenter.Y < -56.0f || rec.Epicenter.Y > 83.0f) return;
-  if ((!WorldMapBitmap() || WorldMapBitmap()->isNull()) && FMapLayer) FMapLayer->DrawWorldMap();
-  const QImage* world = WorldMapBitmap();
+  if (!FMapLayer) return;
+  if (!FMapLayer->WorldMapBitmap() || FMapLayer->WorldMapBitmap()->isNull()) FMapLayer->DrawWorldMap();
+  const QImage* world = FMapLayer->WorldMapBitmap();
   if (!world) return;
   FPicture->SetPicture(JmaMapDrawer::DrawWorldMap(rec, *world, PictureSize(), &FLastRegion));
 }

@@ -342,7 +342,8 @@ bool TJmaListForm::eventFilter(QObject* watched, QEvent* event) {
 bool TJmaListForm::CheckVersion(const TJmaListSettings& settings) {
   try {
     AddDebugLog(QStringLiteral("TJmaListForm.CheckVersion"));
-    const QString page = GetText(settings.InfoPageURL, settings.Net.For(QStringLiteral("information page"), TBodyCap::JmaPage));
+    const QString page = GetText(settings.InfoPageURL, settings.Net.For(QStringLiteral("information page"), TBodyCap::JmaPage),
+                                 QStringLiteral("UTF-8"), App.Closing.Token());
     if (page.isEmpty()) return false;
     const int site = JmaEqList::BuildNumberOf(JmaEqList::SiteVersionOf(page));
     const int own = JmaEqList::BuildNumberOf(settings.ExeVersion);

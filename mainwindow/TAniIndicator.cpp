@@ -20,7 +20,8 @@ void TAniIndicator::Start() {
   QCoreApplication::processEvents();
   FIndex = int32_t(QRandomGenerator::global()->bounded(1, 100001));
   QPointer<TAniIndicator> self(this);
-  QueueDelayedExecute(
+  if (FDelay)
+    FDelay->Queue(
       [self](const QString& message) {
         if (self) self->ForceEnd(message);
       },

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "MiscPlatform.h"
-#include "OptionsGlobals.h"
 #include "TDataModule.h"
 #include "TEEWTile.h"
 #include "TElidedLabel.h"
@@ -124,7 +123,7 @@ QString TEEWPanelForm::ShownDetail() const { return FDetail->ShownText(); }
 QColor TEEWPanelForm::DetailColor() const { return FDetail->palette().color(QPalette::WindowText); }
 
 void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report) {
-  if (const TOptions* options = Options()) FColors = TInfoPanelColors::FromOptions(*options);
+  if (FOptions) FColors = TInfoPanelColors::FromOptions(*FOptions);
   SetInfoPanel(site, report, FColors, ClockNow());
 }
 

@@ -10,6 +10,7 @@ class TElidedLabel;
 class QFrame;
 class QTableWidget;
 class TEEWTile;
+class TOptions;
 
 // The EEW panel of the home sub-panel: a coloured header (title and detail
 // line), five tiles (magnitude, maximum intensity, countdown, current and
@@ -26,6 +27,8 @@ class TEEWPanelForm : public QWidget {
   // Init once, then empties the history.
   void InitNow();
   void Clear();
+  // The settings the colours are read from at each report; null: the last colours.
+  void SetOptions(const TOptions* options) { FOptions = options; }
   // Shows a report (or the idle state without one) and the user's site.
   void SetInfoPanel(const TSiteRec* site, const TEEWRec* report);
   // The same with given colours and time, for callers that have no settings object.
@@ -57,6 +60,7 @@ class TEEWPanelForm : public QWidget {
   void AddRow(const TEEWHistoryRow& row);
 
   bool FInited = false;
+  const TOptions* FOptions = nullptr;
   TInfoPanelColors FColors;
   QFrame* FHeader = nullptr;
   TElidedLabel* FTitle = nullptr;

@@ -193,9 +193,10 @@ void TMainForm::BuildWindow() {
 void TMainForm::FormCreate() {
   // The settings come first: everything after reads them.
   CreateAdvancedPage();
-  FOptions = std::make_unique<TOptions>(FAdvancedPage);
+  FOptions = std::make_unique<TOptions>(App.Folders, FAdvancedPage);
   FAdvancedPage->SetOptions(FOptions.get());
   SetOptions(FOptions.get());
+  EEWPanel()->SetOptions(FOptions.get());
   // A settings file that could not be read, or cannot be saved, is told once.
   FOptions->SetProblemHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
   FRepaintReady = false;
@@ -203,7 +204,7 @@ void TMainForm::FormCreate() {
   FScreenShotFlag = ssNormal;
   FNavigator.OptionsEditing = false;
 
-  FLog = std::make_unique<TLog>();
+  FLog = std::make_unique<TLog>(App.Folders.AppFolder, App.Clock, TLog::TMode::Queued, App.Closing.Token());
   FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
   if (!FCore.Folders().FolderNote.isEmpty()) AddLogText(ltInfo, FCore.Folders().FolderNote);
@@ -213,7 +214,7 @@ void TMainForm::FormCreate() {
   basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
   basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
   basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
-  FBasicOptions = new TBasicOptionsForm(*FOptions, std::move(basicHost), HostPage(piBasicOptions));
+  FBasicOptions = new TBasicOptionsForm(*FOptions, FCore.Clock(), FCore.Closing(), std::move(basicHost), HostPage(piBasicOptions));
   HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
 
   // The site-list maker lends its content to its host page; a list it saves is
@@ -299,10 +300,10 @@ void TMainForm::FormCreate() {
   if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance()))
     app->SetErrorHook(&TMainForm::ApplicationOnError);
 
-  FMapLayer = std::make_unique<TMapLayer>();
+  FMapLayer = std::make_unique<TMapLayer>(*FOptions);
   FJmaDetails->SetMapLayer(FMapLayer.get());
 
-  FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions));
+  FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions), App.Clock, App.Closing);
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
   FNTPClient->Start();
   // The time server and the UTC option take effect when applied, not at the next start.
@@ -354,7 +355,7 @@ void TMainForm::FormShow() {
     App.MainWindow = this;
     if (!FCore.Debug && FOptions) FCore.Debug = FOptions->NonUI().IsDebug();
 
-    FDelayExecute = std::make_unique<TDelayExecute>();
+    FDelayExecute = std::make_unique<TDelayExecute>(App.Clock, App.Closing.Token());
     FDelayExecute->Start();
     FAniIndicator->SetDelayExecute(FDelayExecute.get());
 
@@ -383,7 +384,7 @@ void TMainForm::FormShow() {
     // The monitor loads the site and area lists and starts its feed threads.
     FMonitorHost = std::make_unique<TMainMonitorHost>(*this);
     FKyoshinLayer = std::make_unique<TKyoshinLayer>(
-        *FMonitorHost, *MapBitmap(),
+        *FMonitorHost, *FMapLayer->MapBitmap(),
         TMonitorContext{FCore.Clock(), FCore.Closing(), FCore.Folders(), FOptions.get(), FCore.Location(),
                         FCore.EEWInjection(), FCore.Monitoring},
         TFeedContext{FCore.Sites(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder, FCore.Location(),
@@ -427,11 +428,11 @@ void TMainForm::InitForm() {
 
     if (FCore.Debug) {
       QSizeF screen;
-      if (GetScreenSize(screen)) {
+      if (GetScreenSize(this, screen)) {
         AddDebugLog(QStringLiteral("FullScreenSize: ") + OneDecimal(screen.width()) + u',' + OneDecimal(screen.height()));
         AddDebugLog(QStringLiteral("ScreenSize: ") + OneDecimal(screen.width()) + u',' + OneDecimal(screen.height()));
       }
-      AddDebugLog(QStringLiteral("ScreenScale: ") + OneDecimal(GetScreenScale()));
+      AddDebugLog(QStringLiteral("ScreenScale: ") + OneDecimal(GetScreenScale(this)));
     }
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TMainForm.InitForm"), e);
@@ -471,7 +472,7 @@ void TMainForm::paintEvent(QPaintEvent* event) {
   if (FPaintDone) return;
   FPaintDone = true;
   // The rest of the start-up runs once the window is on the screen.
-  QueueDelayedExecute([this](const QString&) { FormShown(); }, QString(), 0);
+  if (FDelayExecute) FDelayExecute->Queue([this](const QString&) { FormShown(); }, QString(), 0);
 }
 
 void TMainForm::FormShown() {
@@ -523,7 +524,7 @@ void TMainForm::LoadCurrentLocation() {
 }
 
 void TMainForm::PaintDefaultMap() {
-  const QImage* map = MapBitmap();
+  const QImage* map = FMapLayer ? FMapLayer->MapBitmap() : nullptr;
   if (!map || map->isNull() || FMainPaintBitmap.isNull()) return;
   QPainter p(&FMainPaintBitmap);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -904,6 +905,8 @@ void TMainForm::FormCloseQuery() {
       FOptions->WriteAll();
       // Nobody may reach the settings once they are being freed.
       SetOptions(nullptr);
+      EEWPanel()->SetOptions(nullptr);
+      if (FMapLayer) FMapLayer->SetOptions(nullptr);
       FOptions.reset();
     }
   } catch (...) {
@@ -923,14 +926,15 @@ void TMainForm::FormDestroy() {
     FDelayExecute.reset();
     if (FOptions) {
       SetOptions(nullptr);
+      EEWPanel()->SetOptions(nullptr);
+      if (FMapLayer) FMapLayer->SetOptions(nullptr);
       FOptions.reset();
     }
-    if (FJmaDetails) FJmaDetails->SetMapLayer(nullptr);
-    FMapLayer.reset();
     FKyoshinLayer.reset();
     FMonitorHost.reset();
-    // Push messages still in flight end with the program (the closing flag cuts them short).
-    StopFcmSenders();
+    // The monitor draws on the layer's Japan map: the map goes after it.
+    if (FJmaDetails) FJmaDetails->SetMapLayer(nullptr);
+    FMapLayer.reset();
     FLog.reset();
     FHome->MapBox()->SetImage(nullptr);
     FHome->ScalePanel()->SetImage(nullptr);

@@ -57,7 +57,9 @@ int main(int argc, char* argv[]) {
   const TCommandLine line = TCommandLine::Parse(TKelvorApplication::arguments(), false);
   if (line.Action != TCommandLine::caRun) return Finish(line);
 
-  InitFolder(line.SettingsFile);
+  App.Folders = InitFolder(line.SettingsFile);
+  // Lines logged outside the window's own log (before it, after it) go straight to the files.
+  const TLog directLog(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
   TSingleInstance instance(App.Folders.AppFolder);
   switch (instance.Claim()) {
     case TSingleInstance::scFirst:

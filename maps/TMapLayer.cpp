@@ -1,7 +1,7 @@
 #include "TMapLayer.h"
 
 #include "MiscPlatform.h"
-#include "OptionsGlobals.h"
+#include "TOptions.h"
 #include "SeismicCalc.h"
 #include "TLog.h"
 
@@ -12,19 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <map>
-#include <memory>
 
 namespace {
-
-std::unique_ptr<QImage> GMapBitmap;
-std::unique_ptr<QImage> GShindoMapBitmap;
-std::unique_ptr<QImage> GWorldMapBitmap;
-
-// The decoded shade images. They are built-in and never change, and decoding the
-// Japan image costs more than colouring it, so each is decoded once per layer
-// rather than at every rebuild of a map.
-std::map<QString, QImage> GShadeImages;
 
 // Nominal sizes of the two shade images. The border pass never reaches beyond the
 // Japan image's area, whatever the shade image holds.
@@ -40,16 +29,6 @@ constexpr QStringView NahaLabel = u"那覇";
 int RoundByte(double v) { return std::clamp(int(std::nearbyint(v)), 0, 255); }
 
 QImage NewBaseBitmap(int width, int height) { return QImage(width, height, QImage::Format_ARGB32); }
-
-QString ExceptionText(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown exception");
-  }
-}
 
 // One colouring pass: every pixel whose level (from the shade pixel) is not 0 takes
 // the mono colour or gradient entry 255 - level, so level 255 is the start colour.
@@ -90,64 +69,51 @@ void BorderPass(const QImage& shade, QImage& target, float blend) {
   }
 }
 
-const QImage& ShadeImage(const QString& name) {
-  QImage& shade = GShadeImages[name];
-  if (shade.isNull()) LoadBitmapFromResource(name, &shade);  // a missing image is looked for again next time
-  return shade;
-}
-
-void BuildMap(QImage& target, const QString& shadeName, bool isJapanMap, const TMapColorSnapshot& colors) {
-  TMapLayer::MakeMap(colors, target, isJapanMap, ShadeImage(shadeName));
-}
-
 }  // namespace
 
-QImage* MapBitmap() { return GMapBitmap.get(); }
-QImage* ShindoMapBitmap() { return GShindoMapBitmap.get(); }
-QImage* WorldMapBitmap() { return GWorldMapBitmap.get(); }
-
-TMapLayer::TMapLayer() : TMapLayer(TakeSnapshot()) {}
+TMapLayer::TMapLayer(const TOptions& options) : FOptions(&options) {
+  FMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
+  DrawMap(TakeSnapshot());
+}
 
 TMapLayer::TMapLayer(const TMapSnapshot& snapshot) {
-  GMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
+  FMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
   DrawMap(snapshot);
 }
 
-TMapLayer::~TMapLayer() {
-  // Each bitmap is absent before it goes, so nobody reaches a half-freed map.
-  for (std::unique_ptr<QImage>* bitmap : {&GMapBitmap, &GShindoMapBitmap, &GWorldMapBitmap}) {
-    std::unique_ptr<QImage> freed = std::move(*bitmap);
-    freed.reset();
-  }
-  GShadeImages.clear();
+TMapLayer::~TMapLayer() = default;
+
+TMapSnapshot TMapLayer::TakeSnapshot() const {
+  return FOptions ? TMapSnapshot::FromOptions(*FOptions) : TMapSnapshot{};
 }
 
-TMapSnapshot TMapLayer::TakeSnapshot() {
-  const TOptions* options = Options();
-  return options ? TMapSnapshot::FromOptions(*options) : TMapSnapshot{};
+void TMapLayer::BuildMap(QImage& target, const QString& shadeName, bool isJapanMap, const TMapColorSnapshot& colors) {
+  QImage& shade = FShadeImages[shadeName];
+  if (shade.isNull()) LoadBitmapFromResource(shadeName, &shade);  // a missing image is looked for again next time
+  MakeMap(colors, target, isJapanMap, shade);
 }
 
 void TMapLayer::DrawMap() { DrawMap(TakeSnapshot()); }
 
 void TMapLayer::DrawMap(const TMapSnapshot& snapshot) {
-  if (!GMapBitmap) return;
-  BuildMap(*GMapBitmap, QStringLiteral("MapData"), true, snapshot.Colors);
+  if (!FMapBitmap) return;
+  BuildMap(*FMapBitmap, QStringLiteral("MapData"), true, snapshot.Colors);
   if (snapshot.JapanLabels.Enabled) DrawJapanLabel(snapshot.JapanLabels);
 }
 
 void TMapLayer::DrawShindoMap() { DrawShindoMap(TakeSnapshot()); }
 
 void TMapLayer::DrawShindoMap(const TMapSnapshot& snapshot) {
-  if (!GShindoMapBitmap) GShindoMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
-  BuildMap(*GShindoMapBitmap, QStringLiteral("MapData"), true, snapshot.Colors);
+  if (!FShindoMapBitmap) FShindoMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
+  BuildMap(*FShindoMapBitmap, QStringLiteral("MapData"), true, snapshot.Colors);
   if (snapshot.ShindoLabels.Enabled) DrawShindoLabel(snapshot.ShindoLabels);
 }
 
 void TMapLayer::DrawWorldMap() { DrawWorldMap(TakeSnapshot()); }
 
 void TMapLayer::DrawWorldMap(const TMapSnapshot& snapshot) {
-  if (!GWorldMapBitmap) GWorldMapBitmap = std::make_unique<QImage>(NewBaseBitmap(WorldMapWidth, WorldMapHeight));
-  BuildMap(*GWorldMapBitmap, QStringLiteral("WorldMap"), false, snapshot.Colors);
+  if (!FWorldMapBitmap) FWorldMapBitmap = std::make_unique<QImage>(NewBaseBitmap(WorldMapWidth, WorldMapHeight));
+  BuildMap(*FWorldMapBitmap, QStringLiteral("WorldMap"), false, snapshot.Colors);
   if (snapshot.WorldLabels.Enabled) DrawWorldLabel(snapshot.WorldLabels);
 }
 
@@ -189,8 +155,10 @@ void TMapLayer::MakeMap(const TMapColorSnapshot& colors, QImage& target, bool is
       PaintPass(s, target, [](QRgb p) { return qGreen(p) == 0 && qBlue(p) == 0 ? qRed(p) : 0; },
                 colors.IsForeignMono, colors.ForeignMonoColor, colors.ForeignGradColor1, colors.ForeignGradColor2);
     if (colors.IsKenkyoDraw) BorderPass(s, target, colors.KenkyoBlend);
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TMapLayer.MakeMap"), e);
   } catch (...) {
-    AddErrorLog(QStringLiteral("TMapLayer.MakeMap"), ExceptionText(std::current_exception()));
+    AddErrorLog(QStringLiteral("TMapLayer.MakeMap"), QStringLiteral("unknown exception"));
   }
 }
 
@@ -224,20 +192,22 @@ void TMapLayer::DrawLabels(QImage& target, const TMapLabelSnapshot& labels, bool
       if (p.X < 0 || p.X >= target.width() || p.Y < 0 || p.Y >= target.height()) continue;
       painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, city.Label);
     }
+  } catch (const std::exception& e) {
+    LogException(place, e);
   } catch (...) {
-    AddErrorLog(place, ExceptionText(std::current_exception()));
+    AddErrorLog(place, QStringLiteral("unknown exception"));
   }
   painter.end();
 }
 
 void TMapLayer::DrawJapanLabel(const TMapLabelSnapshot& labels) {
-  if (GMapBitmap) DrawLabels(*GMapBitmap, labels, true, QStringLiteral("TMapLayer.DrawJapanLabel"));
+  if (FMapBitmap) DrawLabels(*FMapBitmap, labels, true, QStringLiteral("TMapLayer.DrawJapanLabel"));
 }
 
 void TMapLayer::DrawShindoLabel(const TMapLabelSnapshot& labels) {
-  if (GShindoMapBitmap) DrawLabels(*GShindoMapBitmap, labels, true, QStringLiteral("TMapLayer.DrawShindoLabel"));
+  if (FShindoMapBitmap) DrawLabels(*FShindoMapBitmap, labels, true, QStringLiteral("TMapLayer.DrawShindoLabel"));
 }
 
 void TMapLayer::DrawWorldLabel(const TMapLabelSnapshot& labels) {
-  if (GWorldMapBitmap) DrawLabels(*GWorldMapBitmap, labels, false, QStringLiteral("TMapLayer.DrawWorldLabel"));
+  if (FWorldMapBitmap) DrawLabels(*FWorldMapBitmap, labels, false, QStringLiteral("TMapLayer.DrawWorldLabel"));
 }

@@ -7,21 +7,29 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+
+class TOptions;
 
 // A 256-step colour ramp; entry i is start + (end - start) * i / 255 per channel.
 using TGradientTable = std::array<uint32_t, 256>;
 
 // The base maps everything else is drawn on: the Japan map (MapBitmap), the
 // intensity map (ShindoMapBitmap) and the world map (WorldMapBitmap), coloured from
-// the two built-in shade images and labelled with place names. One layer exists,
-// owned by the main window; it owns the three bitmaps. User-interface thread only.
+// the two built-in shade images and labelled with place names. The layer owns the
+// three bitmaps and the decoded shade images; whoever builds it keeps it alive for
+// as long as anything drawn on its maps (the monitor holds the Japan map by
+// reference) lives. User-interface thread only.
 //
-// The operations without a snapshot read the settings object of the running
-// program (the catalogue's defaults when there is none); the others take the
-// snapshot they are given, so a test or a benchmark needs no settings object.
+// The operations without a snapshot read the settings object the layer was given
+// (the catalogue's defaults without one); the others take the snapshot they are
+// given, so a test or a benchmark needs no settings object.
 class TMapLayer {
  public:
-  TMapLayer();  // MapBitmap at 960 x 970, then DrawMap()
+  // MapBitmap at 960 x 970, then DrawMap(); every build reads `options` anew, so
+  // it must outlive the layer.
+  explicit TMapLayer(const TOptions& options);
   explicit TMapLayer(const TMapSnapshot& snapshot);
   ~TMapLayer();
   TMapLayer(const TMapLayer&) = delete;
@@ -34,9 +42,19 @@ class TMapLayer {
   void DrawWorldMap();
   void DrawWorldMap(const TMapSnapshot& snapshot);
 
-  // The settings the maps read, copied now from the running program's settings
-  // object (or the defaults without one).
-  static TMapSnapshot TakeSnapshot();
+  // The settings the maps read, copied now from the layer's settings object (or
+  // the defaults without one).
+  TMapSnapshot TakeSnapshot() const;
+  // Another settings object, or none (the defaults from then on), for an owner
+  // that frees its settings before the layer.
+  void SetOptions(const TOptions* options) { FOptions = options; }
+
+  // The three base maps: null until built (MapBitmap is built with the layer).
+  // Each is rebuilt in place, so a pointer taken once stays valid for the
+  // layer's life.
+  QImage* MapBitmap() const { return FMapBitmap.get(); }
+  QImage* ShindoMapBitmap() const { return FShindoMapBitmap.get(); }
+  QImage* WorldMapBitmap() const { return FWorldMapBitmap.get(); }
 
   // The drawing routines themselves, functions of their image, data and settings.
   // Colours `target` from `shade`: sea, land, then (Japan map only) foreign land
@@ -53,11 +71,14 @@ class TMapLayer {
   void DrawJapanLabel(const TMapLabelSnapshot& labels);
   void DrawShindoLabel(const TMapLabelSnapshot& labels);
   void DrawWorldLabel(const TMapLabelSnapshot& labels);
-};
+  void BuildMap(QImage& target, const QString& shadeName, bool isJapanMap, const TMapColorSnapshot& colors);
 
-// The three base maps: null until built (MapBitmap: until the layer exists), and
-// null again once the layer is gone. Each is rebuilt in place, so a pointer taken
-// once stays valid for the layer's life.
-QImage* MapBitmap();
-QImage* ShindoMapBitmap();
-QImage* WorldMapBitmap();
+  const TOptions* FOptions = nullptr;
+  std::unique_ptr<QImage> FMapBitmap;
+  std::unique_ptr<QImage> FShindoMapBitmap;
+  std::unique_ptr<QImage> FWorldMapBitmap;
+  // The decoded shade images. They are built-in and never change, and decoding
+  // the Japan image costs more than colouring it, so each is decoded once per
+  // layer rather than at every rebuild of a map.
+  std::map<QString, QImage> FShadeImages;
+};

@@ -506,8 +506,8 @@ void TKyoshinLayer::DoNotification(const TEEWEffects::TAlarm& push) {
       AddLogText(ltInfo, status == 200 ? QStringLiteral("Notification: Success") : QStringLiteral("Notification: Error"));
       AddLogText(ltMessage, text);
     };
-    SendFcmMessage(push.Recipient, push.Push.Title, callback, push.Push.Data, push.Push.Body, FSettings.Push.Fcm,
-                   FSettings.Push.Net);
+    FPushSender.Send(push.Recipient, push.Push.Title, callback, push.Push.Data, push.Push.Body, FSettings.Push.Fcm,
+                      FSettings.Push.Net);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.oNotification"), e);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FcmSender.h"
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
 #include "TEEWSession.h"
@@ -180,6 +181,8 @@ class TKyoshinLayer {
 
   TMonitorHost& FHost;
   const TMonitorContext FContext;
+  // The EEW push messages in flight; stopped when the layer goes.
+  TPushSender FPushSender;
   const QImage& FBaseMap;
   QImage FBaseCopy;
   qint64 FBaseCopyKey = 0;

@@ -1,33 +1,19 @@
 #include "OptionsErrorFile.h"
 
-#include "AppState.h"
-#include "DateTimeUtils.h"
+#include "TLog.h"
 
-#include <QDir>
-#include <QFile>
+namespace {
 
-#include <cstdio>
-#include <mutex>
+const QString ErrorFileName = QStringLiteral("MorvaneError.log");
 
-QString OptionsErrorFilePath() {
-  const QDir folder = App.Folders.AppFolder.isEmpty() ? QDir::current() : QDir(App.Folders.AppFolder);
-  return folder.filePath(QStringLiteral("MorvaneError.log"));
-}
+}  // namespace
+
+QString OptionsErrorFilePath() { return LogFolderFile(ErrorFileName); }
 
 void WriteOptionsError(const QString& context, const QString& message) {
   try {
-    static std::mutex lock;
-    const QString line = FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss-"), ClockNow()) + context +
-                         (message.isEmpty() ? QString() : u':' + message) + QStringLiteral("\r\n");
-    const QByteArray bytes = line.toUtf8();
-    std::lock_guard guard(lock);
-    QFile file(OptionsErrorFilePath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
-      return;
-    // Nowhere to write it (a read-only folder, a full disk): it must not vanish.
-    const QByteArray fallback = "MorvaneError.log " + bytes;
-    std::fwrite(fallback.constData(), 1, size_t(fallback.size()), stderr);
-    std::fflush(stderr);
+    // The log's own file lock serialises the lines of every thread.
+    AppendToLogFolderFile(ErrorFileName, context + (message.isEmpty() ? QString() : u':' + message));
   } catch (...) {
     // An error about an error must not stop the settings code.
   }

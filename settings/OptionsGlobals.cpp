@@ -1,22 +1,28 @@
 #include "OptionsGlobals.h"
 
+#include "TOptions.h"
+
 #include <atomic>
 
 namespace {
 
 std::atomic<TOptions*> TheOptions{nullptr};
-std::atomic<TOptionsItemList*> TheLastApplied{nullptr};
 
 }  // namespace
 
 TOptions* Options() { return TheOptions.load(); }
 void SetOptions(TOptions* options) { TheOptions.store(options); }
 
-void SetLastAppliedGroup(TOptionsItemList* group) { TheLastApplied.store(group); }
-TOptionsItemList* LastAppliedGroup() { return TheLastApplied.load(); }
-TOptionsItemList* TakeLastAppliedGroup() { return TheLastApplied.exchange(nullptr); }
+void SetLastAppliedGroup(TOptionsItemList* group) {
+  if (TOptions* options = Options()) options->SetLastAppliedGroup(group);
+}
 
-void ForgetLastAppliedGroup(const TOptionsItemList* group) {
-  TOptionsItemList* expected = const_cast<TOptionsItemList*>(group);
-  TheLastApplied.compare_exchange_strong(expected, nullptr);
+TOptionsItemList* LastAppliedGroup() {
+  const TOptions* options = Options();
+  return options ? options->LastAppliedGroup() : nullptr;
+}
+
+TOptionsItemList* TakeLastAppliedGroup() {
+  TOptions* options = Options();
+  return options ? options->TakeLastAppliedGroup() : nullptr;
 }

@@ -1,20 +1,17 @@
 #pragma once
 
+// Transitional: the settings object of the running program for the code that
+// does not yet receive it from its owner. To be removed once every user takes
+// the settings by reference; nothing in settings/, maps/ or foundation/ uses it.
+
 class TOptions;
 class TOptionsItemList;
 
-// The settings object of the running program, set by the main window after it
-// has created it and cleared before it frees it. User-interface thread only:
-// other threads get copies of the values they need.
 TOptions* Options();
 void SetOptions(TOptions* options);
 
-// The group whose page the user applied last, or null. Apply sets it; the
-// monitor's timer takes it (reading clears it) and reacts to the groups that
-// change what it draws or fetches. The settings object clears it when it frees
-// its groups, so it never points at a freed group.
+// The installed settings object's last-applied group (see TOptions); null
+// without one.
 void SetLastAppliedGroup(TOptionsItemList* group);
 TOptionsItemList* LastAppliedGroup();
 TOptionsItemList* TakeLastAppliedGroup();
-// Clears it only while it still points at `group`.
-void ForgetLastAppliedGroup(const TOptionsItemList* group);

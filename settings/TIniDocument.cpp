@@ -74,7 +74,7 @@ bool TIniDocument::LoadFromFile(const QString& path) {
     if (FLoadState == TIniLoadState::Damaged) AddErrorLog(place, name + QStringLiteral(": ") + DamageText(FDamage));
     return true;
   } catch (const std::exception& e) {
-    return cannotRead(TIniLoadState::Unreadable, QString::fromUtf8(e.what()));
+    return cannotRead(TIniLoadState::Unreadable, ExceptionText(e));
   }
 }
 
@@ -305,6 +305,6 @@ bool TIniDocument::SaveBytesToFile(const QString& path, const QByteArray& bytes,
     temp.setAutoRemove(false);
     return true;
   } catch (const std::exception& e) {
-    return fail(QString::fromUtf8(e.what()));
+    return fail(ExceptionText(e));
   }
 }

@@ -80,6 +80,11 @@ class TIniDocument {
   TIniLoadState LoadState() const { return FLoadState; }
   // The system's reason when the file could not be read or was too large.
   const QString& LoadError() const { return FLoadError; }
+
+  // The data folder that "$(AppDir)" in the file's paths stands for; empty when
+  // none is known (the macro is then left as it stands).
+  void SetAppFolder(const QString& folder) { FAppFolder = folder; }
+  const QString& AppFolder() const { return FAppFolder; }
   // The file's size when it was too large to read.
   qint64 LoadedFileSize() const { return FFileSize; }
   const TDamage& Damage() const { return FDamage; }
@@ -109,6 +114,7 @@ class TIniDocument {
   QHash<QString, int> FSectionIndex;  // lower-case name -> position in FSections
   TIniLoadState FLoadState = TIniLoadState::Missing;
   QString FLoadError;
+  QString FAppFolder;
   qint64 FFileSize = 0;
   TDamage FDamage;
 };

@@ -1,7 +1,5 @@
 #include "TOptions.h"
 
-#include "AppState.h"
-#include "OptionsGlobals.h"
 #include "TIniDocument.h"
 #include "TLog.h"
 #include "TOptionsPageView.h"
@@ -30,10 +28,11 @@ T* TOptions::AddGroup() {
   return raw;
 }
 
-TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>()), FView(view) {
+TOptions::TOptions(const TAppFolders& folders, TOptionsPageView* view)
+    : FAppFolder(folders.AppFolder), FIni(std::make_unique<TIniDocument>()), FView(view) {
   try {
-    FIniFilePath =
-        App.Folders.SettingsFile.isEmpty() ? QDir(App.Folders.AppFolder).filePath(QStringLiteral("Kelvor.ini")) : App.Folders.SettingsFile;
+    FIniFilePath = folders.Settings();
+    FIni->SetAppFolder(FAppFolder);
     FIni->LoadFromFile(FIniFilePath);
     CheckFile();
     SetButtonState(false, true);
@@ -53,37 +52,36 @@ TOptions::TOptions(TOptionsPageView* view) : FIni(std::make_unique<TIniDocument>
     FOptionsLabelOnWorldMap = AddGroup<TOptionsLabelOnWorldMap>();
     FFontNames = std::make_unique<QStringList>();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Create"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Create"), e);
   }
   if (!FFontNames) FFontNames = std::make_unique<QStringList>();
 }
 
 TOptions::~TOptions() {
-  if (Options() == this) SetOptions(nullptr);
   try {
     FButtonList.clear();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Destroy(ButtonList)"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Destroy(ButtonList)"), e);
   }
   try {
     FCurrentItemList = nullptr;
-    for (const auto& group : FClassList) ForgetLastAppliedGroup(group.get());
+    FLastApplied.store(nullptr);
     // Destroying a group makes each of its items write its value.
     for (auto& group : FClassList) group.reset();
     FClassList.clear();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Destroy(ClassList)"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Destroy(ClassList)"), e);
   }
   try {
     FFontNames.reset();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Destroy(Font)"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Destroy(Font)"), e);
   }
   try {
     Save(QStringLiteral("TOptions.Destroy(FIni)"));
     FIni.reset();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Destroy(FIni)"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Destroy(FIni)"), e);
   }
 }
 
@@ -242,7 +240,7 @@ bool TOptions::WriteAll() {
   try {
     for (const auto& group : FClassList) group->WriteIni();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.WriteAll"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.WriteAll"), e);
   }
   return Save(QStringLiteral("TOptions.WriteAll"));
 }
@@ -268,7 +266,7 @@ void TOptions::SwitchPage(int tag) {
       FCurrentItemList->CreateControls();
     }
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.SwitchPage"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.SwitchPage"), e);
   }
   // Only defaults shown by Default can be pending here (an edit locks the strip);
   // they went with the old page, so Apply and Cancel have nothing left to act on.
@@ -296,7 +294,7 @@ bool TOptions::Apply() {
     saved = Save(QStringLiteral("TOptions.Apply"));
     if (FOnApplied) FOnApplied(FCurrentItemList);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Apply"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Apply"), e);
     saved = false;
   }
   return saved;
@@ -308,7 +306,7 @@ void TOptions::AppliedElsewhere(TOptionsItemList* group) {
     SetLastAppliedGroup(group);
     if (FOnApplied) FOnApplied(group);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.AppliedElsewhere"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.AppliedElsewhere"), e);
   }
 }
 
@@ -320,7 +318,7 @@ void TOptions::Cancel() {
     SetButtonState(false, true);
     FView->ClearOptionsEditing();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Cancel"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Cancel"), e);
   }
 }
 
@@ -331,6 +329,6 @@ void TOptions::Default() {
     SetButtonState(true, true);
     FView->ClearOptionsEditing();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TOptions.Default"), ExceptionText(e));
+    LogException(QStringLiteral("TOptions.Default"), e);
   }
 }

@@ -14,10 +14,12 @@
 #include "TOptionsNotification.h"
 #include "TOptionsVolCam.h"
 #include "TOptionsYahoo.h"
+#include "TAppFolders.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,19 +27,23 @@
 class TIniDocument;
 class TOptionsPageView;
 
-// The settings object: reads "Kelvor.ini" from the application folder, holds the
-// fourteen groups and runs the advanced settings tab (page switch, Apply, Cancel,
-// Default). Everything here runs on the user-interface thread.
+// The settings object: reads the settings file of the program's folders, holds
+// the fourteen groups and runs the advanced settings tab (page switch, Apply,
+// Cancel, Default). Its owner makes it and hands it by reference to whoever reads
+// settings. Everything here runs on the user-interface thread, except the
+// last-applied group (see below).
 class TOptions {
  public:
   // `view` is the advanced settings tab, or null where no page is shown.
-  explicit TOptions(TOptionsPageView* view = nullptr);
+  explicit TOptions(const TAppFolders& folders, TOptionsPageView* view = nullptr);
   // Writes every value and saves the file.
   ~TOptions();
   TOptions(const TOptions&) = delete;
   TOptions& operator=(const TOptions&) = delete;
 
   const QString& IniFilePath() const { return FIniFilePath; }
+  // The data folder the values' "$(AppDir)" stands for.
+  const QString& AppFolder() const { return FAppFolder; }
   const TIniDocument& Ini() const { return *FIni; }
 
   // What the user must be told about the settings file: it could not be read, is
@@ -88,6 +94,14 @@ class TOptions {
   // Another page (the basic settings page) has changed a group's values in memory:
   // the monitor and the applied handler take them up as after Apply, without saving.
   void AppliedElsewhere(TOptionsItemList* group);
+
+  // The group whose page the user applied last, or null. Apply (and
+  // AppliedElsewhere) sets it; the monitor's timer takes it (reading clears it)
+  // and reacts to the groups that change what it draws or fetches. It points
+  // into this object, so it can never outlive its group.
+  void SetLastAppliedGroup(TOptionsItemList* group) { FLastApplied.store(group); }
+  TOptionsItemList* LastAppliedGroup() const { return FLastApplied.load(); }
+  TOptionsItemList* TakeLastAppliedGroup() { return FLastApplied.exchange(nullptr); }
   void Cancel();
   void Default();
 
@@ -113,6 +127,7 @@ class TOptions {
   QString FreeBackupPath() const;
   void ReportProblem(const QString& message);
 
+  QString FAppFolder;
   QString FIniFilePath;
   std::unique_ptr<TIniDocument> FIni;
   bool FKeepFileAsIs = false;
@@ -133,6 +148,7 @@ class TOptions {
   TAppliedProc FOnApplied;
   std::vector<std::unique_ptr<TOptionsItemList>> FClassList;
   TOptionsItemList* FCurrentItemList = nullptr;
+  std::atomic<TOptionsItemList*> FLastApplied{nullptr};
   TOptionsNonUI* FOptionsNonUI = nullptr;
   TOptionsLocation* FOptionsLocation = nullptr;
   TOptionsNotification* FOptionsNotification = nullptr;

@@ -57,7 +57,7 @@ TPointF TOptionsCityLabels::GetCityPos(int index) const {
     point.Y = part(open + 1, sep);
     point.X = part(sep + 1, close);
   } catch (const std::exception& e) {
-    AddErrorLog(place, QString::fromUtf8(e.what()));
+    LogException(place, e);
   }
   return point;
 }

@@ -2,7 +2,6 @@
 
 #include "TLog.h"
 
-#include "AppState.h"
 #include "IniValueParse.h"
 #include "OptionsErrorFile.h"
 #include "TIniDocument.h"
@@ -18,15 +17,15 @@ namespace {
 
 const QString AppDirMacro = QStringLiteral("$(AppDir)");
 
-QString ExpandAppDir(QString text) {
-  if (!App.Folders.AppFolder.isEmpty()) text.replace(AppDirMacro, App.Folders.AppFolder, Qt::CaseInsensitive);
+QString ExpandAppDir(QString text, const QString& appFolder) {
+  if (!appFolder.isEmpty()) text.replace(AppDirMacro, appFolder, Qt::CaseInsensitive);
   return text;
 }
 
-QString CollapseAppDir(QString text) {
+QString CollapseAppDir(QString text, const QString& appFolder) {
   // Without a known folder there is nothing to replace (an empty pattern would
   // match between every two characters).
-  if (!App.Folders.AppFolder.isEmpty()) text.replace(App.Folders.AppFolder, AppDirMacro, Qt::CaseInsensitive);
+  if (!appFolder.isEmpty()) text.replace(appFolder, AppDirMacro, Qt::CaseInsensitive);
   return text;
 }
 
@@ -98,6 +97,8 @@ TOptionsItem::TOptionsItem(const QString& itemString, TIniDocument* ini, TOption
   }
 }
 
+QString TOptionsItem::AppFolder() const { return FIni ? FIni->AppFolder() : QString(); }
+
 TOptionsItem::~TOptionsItem() {
   WriteIni();
   FreeControl();
@@ -107,7 +108,7 @@ void TOptionsItem::SetDefaultValue(const QString& text) {
   try {
     switch (FItemType) {
       case itFolder:
-      case itFile: FDefaultValue = TOptionsValue(ExpandAppDir(text)); break;
+      case itFile: FDefaultValue = TOptionsValue(ExpandAppDir(text, AppFolder())); break;
       case itInteger:
       case itStrList:
       case itColor: FDefaultValue = TOptionsValue(ParseIntegerOrThrow(text)); break;
@@ -146,7 +147,7 @@ void TOptionsItem::ReadIni() {
   switch (FItemType) {
     case itFolder:
     case itFile:
-      FValue = TOptionsValue(ExpandAppDir(present ? text : FDefaultValue.AsText()));
+      FValue = TOptionsValue(ExpandAppDir(present ? text : FDefaultValue.AsText(), AppFolder()));
       break;
     case itInteger:
     case itStrList:
@@ -183,7 +184,7 @@ void TOptionsItem::ReadIni() {
 QString TOptionsItem::FileText() const {
   switch (FItemType) {
     case itFolder:
-    case itFile: return CollapseAppDir(FValue.AsText());
+    case itFile: return CollapseAppDir(FValue.AsText(), AppFolder());
     case itInteger:
     case itStrList: return QString::number(FValue.AsInt());
     case itSingle: return FormatIniSingle(FValue.AsFloat(), FDigits);

@@ -74,6 +74,9 @@ class TOptionsItem {
   TOptionsChangeEvent FOnChange;
   float FMin = 0, FMax = 0, FStep = 0;
   int FDigits = 4;
+  // The folder "$(AppDir)" stands for: the document's (none without one).
+  QString AppFolder() const;
+
   TIniDocument* FIni = nullptr;
   QString FSection;
   QString FKeyName;

@@ -38,7 +38,7 @@ void TOptionsItemList::CreateItems(const QStringList& definitions, const QString
     for (const QString& definition : definitions)
       FItemList.push_back(std::make_unique<TOptionsItem>(definition, FIni, FParent, FOnChange));
   } catch (const std::exception& e) {
-    AddErrorLog(place, QString::fromUtf8(e.what()));
+    LogException(place, e);
   }
 }
 
@@ -48,7 +48,7 @@ void TOptionsItemList::ForEachItem(const char* operation, F step) {
     for (const auto& item : FItemList) step(*item);
   } catch (const std::exception& e) {
     WriteOptionsError(QStringLiteral("TOptionsItemList.") + QString::fromLatin1(operation),
-                      QString::fromUtf8(e.what()));
+                      ExceptionText(e));
   }
 }
 
@@ -57,7 +57,7 @@ void TOptionsItemList::ClearOptionsItems() {
     // Each item writes its value into the document as it goes.
     FItemList.clear();
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TOptionsItemList.ClearOptionsItems"), QString::fromUtf8(e.what()));
+    WriteOptionsError(QStringLiteral("TOptionsItemList.ClearOptionsItems"), ExceptionText(e));
   }
 }
 

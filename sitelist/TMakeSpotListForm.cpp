@@ -122,7 +122,8 @@ bool TMakeSpotListForm::Button5Click() {
     const TNetSettings net = FOptions.NetAccess().Net();
     const QString url = FOptions.Yahoo().SiteListUrl();
     // A site list is about 50 KB; anything far larger is not one.
-    const QString text = GetText(url, net.For(QStringLiteral("site list"), TBodyCap::SiteList));
+    const QString text = GetText(url, net.For(QStringLiteral("site list"), TBodyCap::SiteList), QStringLiteral("UTF-8"),
+                                 App.Closing.Token());
     if (text.isEmpty()) {
       AddLine(QStringLiteral("YahooSiteList not loaded: ") + url);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QStringLiteral("no site list from ") + url);

@@ -1,6 +1,5 @@
 #include "TBasicOptionsForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "MiscPlatform.h"
@@ -46,8 +45,6 @@ namespace {
 const QString kScheme = QStringLiteral("vantor");
 constexpr int kGateTag = 0;
 
-QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
 QIcon Icon(const char* name) { return QIcon(ResourcePath(QString::fromLatin1(name))); }
 
 // Replaces the first occurrence, letter case ignored.
@@ -87,8 +84,9 @@ constexpr int kGridRowHeight = 22;
 
 }  // namespace
 
-TBasicOptionsForm::TBasicOptionsForm(TOptions& options, TBasicOptionsHost host, QWidget* parent)
-    : QWidget(parent), FOptions(options), FHost(std::move(host)) {
+TBasicOptionsForm::TBasicOptionsForm(TOptions& options, const TClock& clock, const TClosing& closing,
+                                     TBasicOptionsHost host, QWidget* parent)
+    : QWidget(parent), FOptions(options), FClock(clock), FClosing(closing), FHost(std::move(host)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -581,7 +579,7 @@ void TBasicOptionsForm::MapLoaded() {
     FMapLoaded = true;
     FScriptGate->CallScript(TEdgeGate::ScriptCall(QStringLiteral("gotoHere"), {GridText(0), GridText(1)}));
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TBasicOptionsForm.MapLoaded"), ErrorText(e));
+    LogException(QStringLiteral("TBasicOptionsForm.MapLoaded"), e);
   }
 }
 
@@ -594,10 +592,10 @@ void TBasicOptionsForm::OpenMapClicked() {
     FWebBrowser = new TMapWebView(FHost.MapUrl, location, FMapArea);
     FMapLayout->addWidget(FWebBrowser);
     FWebBrowser->show();
-    FScriptGate = std::make_unique<TEdgeGate>(this, FWebBrowser, kScheme, kGateTag);
+    FScriptGate = std::make_unique<TEdgeGate>(FEdgeBus, FClock, FClosing, this, FWebBrowser, kScheme, kGateTag);
     FWebBrowser->Navigate();
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TBasicOptionsForm.Button1Click(WebBrowser init)"), ErrorText(e));
+    LogException(QStringLiteral("TBasicOptionsForm.Button1Click(WebBrowser init)"), e);
   }
 }
 
@@ -626,7 +624,7 @@ void TBasicOptionsForm::RunMapScript(const QString& script, const QString& conte
   try {
     FScriptGate->CallScript(script, std::move(answer));
   } catch (const std::exception& e) {
-    AddErrorLog(context, ErrorText(e));
+    LogException(context, e);
   }
   FScriptGateBusy = false;
 }
@@ -693,14 +691,15 @@ void TBasicOptionsForm::InfoClicked() {
     // The service's address is a setting unless the window says otherwise (tests).
     QString base = FHost.JshisBaseUrl.isEmpty() ? FOptions.NetAccess().JshisURL() : FHost.JshisBaseUrl;
     if (base.isEmpty()) base = kJshisBaseUrl;
+    const std::stop_token stop = FClosing.Token();  // closing gives the lookup up
     FInfoThread = std::jthread([=] {
-      const std::optional<QString> amp = FetchMeshInfo(3, lat, lon, net, base);
+      const std::optional<QString> amp = FetchMeshInfo(3, lat, lon, net, base, stop);
       QMetaObject::invokeMethod(
           self, [=] { if (self) self->InfoArrived(amp.value_or(QString()), amp.has_value(), areaName, areaCode, pref, city); },
           Qt::QueuedConnection);
     });
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TBasicOptionsForm.SpeedButton17Click"), ErrorText(e));
+    LogException(QStringLiteral("TBasicOptionsForm.SpeedButton17Click"), e);
     SetStatus(QStringLiteral("緯度・経度が数値ではありません"));
   }
 }
@@ -766,11 +765,11 @@ QString TBasicOptionsForm::TestBody(const QString& bodyTemplate) {
 void TBasicOptionsForm::TestSendClicked() {
   try {
     const TPushSettings push = PushSettingsOf(FOptions);
-    const TPushMessage message = BuildPushMessage(push.Title, push.Body, TestReport(), ClockNow());
+    const TPushMessage message = BuildPushMessage(push.Title, push.Body, TestReport(), FClock.Now());
     const QString token = FToken->toPlainText().trimmed();
     const QString target = !FToTopic->isChecked() && !token.isEmpty() ? token : QString();
     QPointer<TBasicOptionsForm> self(this);
-    SendFcmMessage(
+    FPushSender.Send(
         target, message.Title,
         [self](const QString& text, int status) {
           if (!self) return;
@@ -781,6 +780,6 @@ void TBasicOptionsForm::TestSendClicked() {
         },
         message.Data, message.Body, push.Fcm, push.Net);
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TMainForm.Button2Click"), ErrorText(e));
+    LogException(QStringLiteral("TMainForm.Button2Click"), e);
   }
 }

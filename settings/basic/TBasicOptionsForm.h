@@ -1,6 +1,10 @@
 #pragma once
 
+#include "FcmSender.h"
 #include "KelvorTypes.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TEdgeBus.h"
 #include "TEdgeReceiver.h"
 
 #include <QPointer>
@@ -52,7 +56,10 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
  public:
   enum class TTab { Basic = 0, Location = 1, Notification = 2 };
 
-  TBasicOptionsForm(TOptions& options, TBasicOptionsHost host, QWidget* parent = nullptr);
+  // `clock` stamps the test message and filters the map's repeated calls;
+  // `closing` silences the map and gives up a lookup in flight. Both outlive the page.
+  TBasicOptionsForm(TOptions& options, const TClock& clock, const TClosing& closing, TBasicOptionsHost host,
+                    QWidget* parent = nullptr);
   ~TBasicOptionsForm() override;
 
   // The page fits the window it is given; it never widens the window (its tabs scroll).
@@ -154,7 +161,13 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
                    const QString& city);
 
   TOptions& FOptions;
+  const TClock& FClock;
+  const TClosing& FClosing;
   TBasicOptionsHost FHost;
+  // The bus between the map page's script gate and this page.
+  TEdgeBus FEdgeBus;
+  // The test sends in flight; they end with the page.
+  TPushSender FPushSender;
 
   TTab FLastTabItem = TTab::Basic;
   TMapWebView* FWebBrowser = nullptr;

@@ -1,6 +1,1 @@
 #include "TEdgeBus.h"
-
-TEdgeBus& TEdgeBus::Instance() {
-  static TEdgeBus bus;
-  return bus;
-}

@@ -1,6 +1,5 @@
 #include "TEdgeGate.h"
 
-#include "AppState.h"
 #include "FcmSender.h"
 #include "TEdgeBus.h"
 #include "TLog.h"
@@ -33,11 +32,11 @@ QString Unquote(const QString& s, QChar quote) {
 
 }  // namespace
 
-TEdgeGate::TEdgeGate(TEdgeReceiver* receiver, TEdgeBrowser* browser, const QString& scheme, int tag,
-                     QObject* parent)
-    : QObject(parent), FReceiver(receiver), FWebBrowser(browser), FScheme(scheme.toLower()), FTag(tag) {
+TEdgeGate::TEdgeGate(TEdgeBus& bus, const TClock& clock, const TClosing& closing, TEdgeReceiver* receiver,
+                     TEdgeBrowser* browser, const QString& scheme, int tag, QObject* parent)
+    : QObject(parent), FBus(bus), FClock(clock), FClosing(closing), FReceiver(receiver), FWebBrowser(browser), FScheme(scheme.toLower()), FTag(tag) {
   if (FWebBrowser) FWebBrowser->SetMessageHandler([this](const QString& m) { WebMessageReceived(m); });
-  FBusConnection = connect(&TEdgeBus::Instance(), &TEdgeBus::Message, this, &TEdgeGate::BusMessage);
+  FBusConnection = connect(&FBus, &TEdgeBus::Message, this, &TEdgeGate::BusMessage);
 }
 
 TEdgeGate::~TEdgeGate() {
@@ -50,7 +49,7 @@ bool TEdgeGate::CheckURL(QString& text) {
     text = QUrl::fromPercentEncoding(text.toUtf8());
     const QString prefix = FScheme + u':';
     if (!text.startsWith(prefix, Qt::CaseInsensitive)) return false;
-    const TDateTime now = ClockNow();
+    const TDateTime now = FClock.Now();
     if (now - FLastReturnTime < kRepeatWindowDays && now >= FLastReturnTime &&
         text.compare(FLastReturnString, Qt::CaseInsensitive) == 0)
       return false;
@@ -59,7 +58,7 @@ bool TEdgeGate::CheckURL(QString& text) {
     text = text.mid(prefix.size());
     return true;
   } catch (const std::exception& e) {
-    AddErrorLog(QStringLiteral("TEdgeGate.CheckURL"), QString::fromUtf8(e.what()));
+    LogException(QStringLiteral("TEdgeGate.CheckURL"), e);
     return false;
   }
 }
@@ -78,17 +77,17 @@ void TEdgeGate::WebMessageReceived(const QString& message) {
     }
     if (!FScriptLoaded && text.startsWith(QStringLiteral("ScriptLoaded"), Qt::CaseInsensitive)) {
       FScriptLoaded = true;
-      TEdgeBus::Instance().Post(QStringLiteral("ScriptLoaded_") + QString::number(FTag));
+      FBus.Post(QStringLiteral("ScriptLoaded_") + QString::number(FTag));
       return;
     }
-    TEdgeBus::Instance().Post(text + u'_' + QString::number(FTag));
+    FBus.Post(text + u'_' + QString::number(FTag));
   } catch (...) {
     // A page message that cannot be handled is dropped without a word to the page.
   }
 }
 
 void TEdgeGate::BusMessage(const QString& text) {
-  if (App.IsClosing) return;
+  if (FClosing.Requested()) return;
   const QString tag = QString::number(FTag);
   if (text.compare(QStringLiteral("ScriptLoaded_") + tag, Qt::CaseInsensitive) == 0) {
     FScriptLoaded = true;
@@ -146,7 +145,7 @@ std::optional<QVariant> TEdgeGate::ConvertArgument(const QString& arg, TEdgePara
 }
 
 void TEdgeGate::CallEvent(const QString& text) {
-  if (App.IsClosing || !FReceiver) return;
+  if (FClosing.Requested() || !FReceiver) return;
   try {
     const TCall call = ParseCall(text);
     for (const TEdgeOperation& op : FReceiver->EdgeOperations()) {
@@ -159,8 +158,8 @@ void TEdgeGate::CallEvent(const QString& text) {
         args << *v;
       }
       // The operation runs after the current event, never from inside the page's callback.
-      QTimer::singleShot(0, this, [run = op.Run, args] {
-        if (App.IsClosing) return;
+      QTimer::singleShot(0, this, [this, run = op.Run, args] {
+        if (FClosing.Requested()) return;
         try {
           run(args);
         } catch (...) {
@@ -174,10 +173,10 @@ void TEdgeGate::CallEvent(const QString& text) {
 }
 
 void TEdgeGate::CallScript(const QString& script, TResultProc resultProc) {
-  if (App.IsClosing) return;
+  if (FClosing.Requested()) return;
   FResultProc = std::move(resultProc);
   QTimer::singleShot(0, this, [this, script] {
-    if (App.IsClosing || !FWebBrowser) return;
+    if (FClosing.Requested() || !FWebBrowser) return;
     try {
       FWebBrowser->ExecuteScript(script);
     } catch (...) {

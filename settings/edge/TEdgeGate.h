@@ -1,6 +1,8 @@
 #pragma once
 
 #include "KelvorTypes.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TEdgeReceiver.h"
 
 #include <QMetaObject>
@@ -18,14 +20,18 @@
 // arguments and runs the receiver's operation on the user-interface thread.
 // Program to page: CallScript runs a script after the current event; a page function
 // that answers posts "<scheme>:return=<answer>".
+class TEdgeBus;
+
 class TEdgeGate : public QObject {
   Q_OBJECT
 
  public:
   using TResultProc = std::function<void(const QString&)>;
 
-  TEdgeGate(TEdgeReceiver* receiver, TEdgeBrowser* browser, const QString& scheme, int tag,
-            QObject* parent = nullptr);
+  // The gate hears and posts on `bus`, filters repeats by `clock` and stays quiet
+  // once `closing` is requested; all three outlive it.
+  TEdgeGate(TEdgeBus& bus, const TClock& clock, const TClosing& closing, TEdgeReceiver* receiver,
+            TEdgeBrowser* browser, const QString& scheme, int tag, QObject* parent = nullptr);
   ~TEdgeGate() override;
 
   // The browser's message event.
@@ -58,6 +64,9 @@ class TEdgeGate : public QObject {
  private:
   void BusMessage(const QString& text);
 
+  TEdgeBus& FBus;
+  const TClock& FClock;
+  const TClosing& FClosing;
   TEdgeReceiver* FReceiver;
   TEdgeBrowser* FWebBrowser;
   QString FScheme;

@@ -1,6 +1,7 @@
 #include "TColorComboEx.h"
 
 #include "OptionsErrorFile.h"
+#include "TLog.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,7 +74,7 @@ TColorComboEx::TColorComboEx(QWidget* parent) : QFrame(parent) {
     try {
       if (FPicker) FPicker(this);
     } catch (const std::exception& e) {
-      WriteOptionsError(QStringLiteral("TColorComboEx.GlyphOnClick"), QString::fromUtf8(e.what()));
+      WriteOptionsError(QStringLiteral("TColorComboEx.GlyphOnClick"), ExceptionText(e));
     }
   });
   SetColor(0xFFFFFFFFu);
@@ -90,6 +91,6 @@ void TColorComboEx::SetColor(TAlphaColor color) {
     FLabel->setText(ColorCode(color));
     if (FOnChange) FOnChange();
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorComboEx.SetColor"), QString::fromUtf8(e.what()));
+    WriteOptionsError(QStringLiteral("TColorComboEx.SetColor"), ExceptionText(e));
   }
 }

@@ -1,6 +1,7 @@
 #include "TColorDialogForm.h"
 
 #include "OptionsErrorFile.h"
+#include "TLog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr TAlphaColor PanelColor = 0xFFF0F0F0u;
-
-QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 int Byte(TAlphaColor c, int tag) {
   switch (tag) {
@@ -316,7 +315,7 @@ void TColorDialogForm::SetColor(TAlphaColor color) {
     PaintSwatch(FNew, color);
     FCode->setText(QStringLiteral("%1").arg(uint(color), 8, 16, QChar(u'0')).toUpper());
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorDialogForm.GetColor"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorDialogForm.GetColor"), ExceptionText(e));
   }
   FUpdating = false;
   SetDirty(true);
@@ -326,7 +325,7 @@ void TColorDialogForm::QuadChanged() {
   try {
     SetColor(SquareColor());
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorQuadChange"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorQuadChange"), ExceptionText(e));
   }
 }
 
@@ -378,7 +377,7 @@ void TColorDialogForm::SetIsHex(bool hex) {
     FUpdating = false;
   } catch (const std::exception& e) {
     FUpdating = false;
-    WriteOptionsError(QStringLiteral("TColorDialogForm.SetIsHex"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorDialogForm.SetIsHex"), ExceptionText(e));
   }
 }
 
@@ -386,7 +385,7 @@ void TColorDialogForm::NormalizeColorBox(int tag) {
   try {
     FBoxes[tag]->setText(BoxText(Byte(FColor, tag)));
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorDialogForm.NormalizeColorBox"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorDialogForm.NormalizeColorBox"), ExceptionText(e));
   }
 }
 
@@ -401,7 +400,7 @@ void TColorDialogForm::ColorBoxChange(int tag) {
     }
     SetColor(WithByte(FColor, tag, v));
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorBoxChange"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorDialogForm.ColorBoxChange"), ExceptionText(e));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "TColorTrackBar.h"
 
 #include "OptionsErrorFile.h"
+#include "TLog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-
-QString ErrorText(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 }  // namespace
 
@@ -71,7 +70,7 @@ QImage TColorTrackBar::FillBitmap(int width) const {
       image.setPixel(x, 0, c.rgba());
     }
   } catch (const std::exception& e) {
-    WriteOptionsError(QStringLiteral("TColorTrackBar.FillBitmap"), ErrorText(e));
+    WriteOptionsError(QStringLiteral("TColorTrackBar.FillBitmap"), ExceptionText(e));
   }
   return image;
 }

@@ -1,6 +1,5 @@
 #include "TOptionsPage.h"
 
-#include "AppState.h"
 #include "TOptions.h"
 #include "TOptionsRow.h"
 
@@ -259,7 +258,7 @@ std::unique_ptr<TOptionsItemEditor> TOptionsPage::CreateEditor(TOptionsItem& ite
   context.Layout = FRows;
   if (FOptions) context.FontNames = FOptions->FontNames();
   context.Picker = PickerProc;
-  context.StartFolder = App.Folders.AppFolder;
+  if (FOptions) context.StartFolder = FOptions->AppFolder();
   // The rows go above the stretch that keeps a short page at the top.
   auto* stretch = FRows->takeAt(FRows->count() - 1);
   auto row = std::make_unique<TPageRow>(item, context, *this);

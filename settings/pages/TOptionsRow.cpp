@@ -1,6 +1,7 @@
 #include "TOptionsRow.h"
 
 #include "OptionsErrorFile.h"
+#include "TLog.h"
 #include "TOptionsItem.h"
 
 #include <QCheckBox>
@@ -179,7 +180,7 @@ TOptionsRow::TOptionsRow(TOptionsItem& item, const TRowContext& context) : FItem
   } catch (const std::exception& e) {
     WriteOptionsError(item.ItemType() == itHeader ? QStringLiteral("TOptionsItem.CreateHeader")
                                                   : QStringLiteral("TOptionsItem.CreateControl"),
-                      QString::fromUtf8(e.what()));
+                      ExceptionText(e));
   }
   FFilling = false;
 }

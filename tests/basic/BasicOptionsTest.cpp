@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "TAreaCodeLocation.h"
@@ -51,7 +50,7 @@ class BasicOptionsTest : public ::testing::Test {
     host.AreaCodeLocation = [this] { return &FLocation; };
     host.CurrentLocation = [] { return TPointF{139.7f, 35.6f}; };
     host.JshisBaseUrl = FJshis.BaseUrl();
-    FForm = std::make_unique<TBasicOptionsForm>(FOptions, std::move(host));
+    FForm = std::make_unique<TBasicOptionsForm>(FOptions, FFolder.Clock(), FFolder.Closing(), std::move(host));
   }
 
   static QByteArray MeshAnswer(const char* arv) {
@@ -70,7 +69,7 @@ class BasicOptionsTest : public ::testing::Test {
   TTempAppFolder FFolder;
   THttpTestServer::TResponse FMeshResponse = Answer(200, MeshAnswer("1.87"));
   THttpTestServer FJshis{[this](const THttpTestServer::TRequest&) { return FMeshResponse; }};
-  TOptions FOptions;
+  TOptions FOptions{FFolder.Folders()};
   TAreaCodeLocation FLocation;
   bool FEditing = false;
   std::unique_ptr<TBasicOptionsForm> FForm;
@@ -229,7 +228,7 @@ TEST_F(BasicOptionsTest, WithNoServiceAtAllTheLocationIsSetFromTheTablesWithFact
   TBasicOptionsHost host;
   host.AreaCodeLocation = [this] { return &FLocation; };
   host.JshisBaseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
-  TBasicOptionsForm form(FOptions, std::move(host));
+  TBasicOptionsForm form(FOptions, FFolder.Clock(), FFolder.Closing(), std::move(host));
   form.MenuClicked(TBasicOptionsForm::TTab::Location);
   form.PosChanged(QStringLiteral("35.7533"), QStringLiteral("139.8557"));
   form.AddressEdit()->setText(QStringLiteral("東京都葛飾区"));
@@ -319,7 +318,7 @@ TEST_F(BasicOptionsTest, TestSendPostsTitleWithTheTimeAndTheSampleBodyAndKeepsAH
   FForm->MenuClicked(TBasicOptionsForm::TTab::Notification);
   EXPECT_FALSE(FForm->BottomBar()->isVisible() && FForm->isVisible());
   EXPECT_TRUE(FForm->ToDeviceRadio()->isChecked());
-  App.Clock.SetOffset(EncodeDateTime(2031, 5, 6, 7, 8, 9) - SystemNow());  // a known synchronised time
+  FFolder.Clock().SetOffset(EncodeDateTime(2031, 5, 6, 7, 8, 9) - SystemNow());  // a known synchronised time
 
   FForm->TestSendClicked();
   ASSERT_TRUE(WaitUntil([&] { return FForm->History().count(QStringLiteral("----")) >= 2; }));

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "TEdgeBus.h"
 #include "TEdgeGate.h"
 #include "TestSupport.h"
@@ -59,12 +58,13 @@ class EdgeGateTest : public ::testing::Test {
     return calls;
   }
   // Moves the program's clock on instead of sleeping.
-  static void AdvanceSeconds(double seconds) { App.Clock.SetOffset(App.Clock.Offset() + seconds / 86400.0); }
+  void AdvanceSeconds(double seconds) { FFolder.Clock().SetOffset(FFolder.Clock().Offset() + seconds / 86400.0); }
 
-  TTempAppFolder FFolder;  // restores the clock offset and the closing flag
+  TTempAppFolder FFolder;  // the clock (offset restored afterwards) and the closing request
+  TEdgeBus FBus;
   TRecordingBrowser FBrowser;
   TRecordingReceiver FReceiver;
-  TEdgeGate FGate{&FReceiver, &FBrowser, QStringLiteral("VANTOR"), 0};
+  TEdgeGate FGate{FBus, FFolder.Clock(), FFolder.Closing(), &FReceiver, &FBrowser, QStringLiteral("VANTOR"), 0};
 };
 
 struct TMessageCase {
@@ -171,7 +171,7 @@ TEST_F(EdgeGateTest, FirstScriptLoadedOnlyMarksTheGateLaterOnesCallTheReceiver) 
 TEST_F(EdgeGateTest, GatesShareTheBusButEachRunsOnlyItsOwnCalls) {
   TRecordingBrowser otherBrowser;
   TRecordingReceiver otherReceiver;
-  TEdgeGate other(&otherReceiver, &otherBrowser, QStringLiteral("vantor"), 3);
+  TEdgeGate other(FBus, FFolder.Clock(), FFolder.Closing(), &otherReceiver, &otherBrowser, QStringLiteral("vantor"), 3);
   otherBrowser.Post(QStringLiteral("vantor:ScriptLoaded"));
   EXPECT_TRUE(other.Loaded());
   EXPECT_FALSE(FGate.Loaded());
@@ -181,18 +181,26 @@ TEST_F(EdgeGateTest, GatesShareTheBusButEachRunsOnlyItsOwnCalls) {
   EXPECT_EQ(otherReceiver.Calls, QStringList{QStringLiteral("MapLoaded()")});
   EXPECT_TRUE(FReceiver.Calls.isEmpty());
   // A bus message for tag 0 from anywhere reaches this gate; loaded by the bus alone.
-  TEdgeBus::Instance().Post(QStringLiteral("scriptloaded_0"));
+  // A gate with the same tag on another owner's bus hears none of it.
+  TEdgeBus elsewhere;
+  TRecordingBrowser elsewhereBrowser;
+  TRecordingReceiver elsewhereReceiver;
+  TEdgeGate apart(elsewhere, FFolder.Clock(), FFolder.Closing(), &elsewhereReceiver, &elsewhereBrowser,
+                  QStringLiteral("vantor"), 0);
+  FBus.Post(QStringLiteral("scriptloaded_0"));
   EXPECT_TRUE(FGate.Loaded());
-  TEdgeBus::Instance().Post(QStringLiteral("PosChanged(5,6)_0"));
+  FBus.Post(QStringLiteral("PosChanged(5,6)_0"));
   Settle();
   EXPECT_EQ(FReceiver.Calls, QStringList{QStringLiteral("PosChanged(5|6)")});
   EXPECT_EQ(otherReceiver.Calls.size(), 1);
+  EXPECT_FALSE(apart.Loaded());
+  EXPECT_TRUE(elsewhereReceiver.Calls.isEmpty());
 }
 
 TEST_F(EdgeGateTest, NothingRunsOnceTheProgramIsClosing) {
   FGate.CallScript(QStringLiteral("x()"));
   FBrowser.Post(QStringLiteral("vantor:MapLoaded()"));
-  App.IsClosing = true;  // the calls already queued see it too
+  FFolder.Closing().Request();  // the calls already queued see it too
   Settle();
   EXPECT_TRUE(FBrowser.Scripts.isEmpty());
   EXPECT_TRUE(FReceiver.Calls.isEmpty());
@@ -201,11 +209,11 @@ TEST_F(EdgeGateTest, NothingRunsOnceTheProgramIsClosing) {
 TEST_F(EdgeGateTest, DestroyedGateReleasesTheBrowsersMessageEvent) {
   TRecordingBrowser browser;
   {
-    TEdgeGate gate(&FReceiver, &browser, QStringLiteral("vantor"), 5);
+    TEdgeGate gate(FBus, FFolder.Clock(), FFolder.Closing(), &FReceiver, &browser, QStringLiteral("vantor"), 5);
     EXPECT_TRUE(bool(browser.Handler));
   }
   EXPECT_FALSE(bool(browser.Handler));
-  TEdgeBus::Instance().Post(QStringLiteral("MapLoaded_5"));  // no gate with that tag is left to hear it
+  FBus.Post(QStringLiteral("MapLoaded_5"));  // no gate with that tag is left to hear it
   Settle();
   EXPECT_TRUE(FReceiver.Calls.isEmpty());
 }

@@ -61,7 +61,7 @@ class MapPageTest : public ::testing::Test {
     host.AreaCodeLocation = [this] { return &FLocation; };
     host.CurrentLocation = [] { return TPointF{135.5f, 34.7f}; };
     host.MapUrl = QUrl(QStringLiteral("qrc:/map/index.html?offline=1"));
-    FForm = std::make_unique<TBasicOptionsForm>(FOptions, std::move(host));
+    FForm = std::make_unique<TBasicOptionsForm>(FOptions, FFolder.Clock(), FFolder.Closing(), std::move(host));
     FForm->resize(320, 560);
     FForm->show();
     FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
@@ -92,7 +92,7 @@ class MapPageTest : public ::testing::Test {
   }
 
   TTempAppFolder FFolder;
-  TOptions FOptions;
+  TOptions FOptions{FFolder.Folders()};
   TAreaCodeLocation FLocation;
   std::unique_ptr<TBasicOptionsForm> FForm;
 };

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "TDelayExecute.h"
 #include "TestSupport.h"
 #include "UiThread.h"
@@ -14,17 +13,17 @@ namespace {
 
 class DelayExecuteTest : public ::testing::Test {
  protected:
-  TTempAppFolder FFolder;  // a throw-away log folder; resets the clock and closing flag afterwards
+  TTempAppFolder FFolder;  // a throw-away log folder, a fresh closing request; resets the clock afterwards
 };
 
 }  // namespace
 
 TEST_F(DelayExecuteTest, JobDueNowRunsOnTheUserInterfaceThreadWithItsMessage) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   exec.Start();
   QString received;
   bool onUiThread = false;
-  QueueDelayedExecute(
+  exec.Queue(
       [&](const QString& msg) {
         received = msg;
         onUiThread = IsUIThread();
@@ -36,10 +35,10 @@ TEST_F(DelayExecuteTest, JobDueNowRunsOnTheUserInterfaceThreadWithItsMessage) {
 }
 
 TEST_F(DelayExecuteTest, AmongJobsDueTogetherTheLastQueuedRunsFirst) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   QStringList order;
   for (const char* name : {"first", "second", "third"})
-    QueueDelayedExecute([&](const QString& m) { order << m; }, QString::fromLatin1(name), 0);
+    exec.Queue([&](const QString& m) { order << m; }, QString::fromLatin1(name), 0);
   // A job is due once the clock has passed its time; let that happen for all three
   // before the first turn, so that they fall due together.
   QThread::msleep(5);
@@ -49,55 +48,55 @@ TEST_F(DelayExecuteTest, AmongJobsDueTogetherTheLastQueuedRunsFirst) {
 }
 
 TEST_F(DelayExecuteTest, JobsWaitForTheirTime) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   exec.Start();
   bool ran = false;
-  QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 60000);
+  exec.Queue([&](const QString&) { ran = true; }, QString(), 60000);
   EXPECT_FALSE(WaitUntil([&] { return ran; }, std::chrono::milliseconds(300)));
-  App.Clock.SetOffset(2.0 / 1440.0);  // two minutes later
+  FFolder.Clock().SetOffset(2.0 / 1440.0);  // two minutes later
   EXPECT_TRUE(WaitUntil([&] { return ran; }));
 }
 
 TEST_F(DelayExecuteTest, CancelledJobNeverRunsOthersDo) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   exec.Start();
   bool cancelledRan = false, keptRan = false;
-  QueueDelayedExecute([&](const QString&) { cancelledRan = true; }, QString(), 30000, 42);
-  QueueDelayedExecute([&](const QString&) { keptRan = true; }, QString(), 30000, 7);
-  WaitUntil([] { return QueueCount(App.DelayQueue) == 0; });
+  exec.Queue([&](const QString&) { cancelledRan = true; }, QString(), 30000, 42);
+  exec.Queue([&](const QString&) { keptRan = true; }, QString(), 30000, 7);
+  WaitUntil([&] { return QueueCount(exec.Jobs()) == 0; });
   exec.DeleteIndex = 42;
   ASSERT_TRUE(WaitUntil([&] { return exec.DeleteIndex == 0; }));
-  App.Clock.SetOffset(1.0 / 1440.0);  // both would now be due
+  FFolder.Clock().SetOffset(1.0 / 1440.0);  // both would now be due
   EXPECT_TRUE(WaitUntil([&] { return keptRan; }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(200));
   EXPECT_FALSE(cancelledRan);
 }
 
 TEST_F(DelayExecuteTest, FailingJobDoesNotStopTheLoop) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   exec.Start();
   bool ran = false;
-  QueueDelayedExecute([](const QString&) { throw std::runtime_error("boom"); }, QString(), 0);
-  ASSERT_TRUE(WaitUntil([] { return QueueCount(App.DelayQueue) == 0; }));
+  exec.Queue([](const QString&) { throw std::runtime_error("boom"); }, QString(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return QueueCount(exec.Jobs()) == 0; }));
   WaitUntil([] { return false; }, std::chrono::milliseconds(150));
-  QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 0);
+  exec.Queue([&](const QString&) { ran = true; }, QString(), 0);
   EXPECT_TRUE(WaitUntil([&] { return ran; }));
 }
 
 TEST_F(DelayExecuteTest, JobQueuedAfterShutdownBeganIsNotRun) {
-  TDelayExecute exec;
+  TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
   exec.Start();
-  App.IsClosing = true;
+  FFolder.Closing().Request();
   bool ran = false;
-  QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 0);
+  exec.Queue([&](const QString&) { ran = true; }, QString(), 0);
   EXPECT_FALSE(WaitUntil([&] { return ran; }, std::chrono::milliseconds(300)));
 }
 
 TEST_F(DelayExecuteTest, DestroyWhileAJobWaitsForTheBusyUserInterfaceThread) {
   bool ran = false;
   {
-    TDelayExecute exec;
-    QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 0);
+    TDelayExecute exec(FFolder.Clock(), FFolder.Closing().Token());
+    exec.Queue([&](const QString&) { ran = true; }, QString(), 0);
     exec.Start();
     // The user-interface thread does not process events: the executor waits for it
     // until it is told to stop, and the destructor must not hang.
@@ -106,7 +105,4 @@ TEST_F(DelayExecuteTest, DestroyWhileAJobWaitsForTheBusyUserInterfaceThread) {
   QCoreApplication::processEvents();
   WaitUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_FALSE(ran);
-  // Later jobs are dropped.
-  QueueDelayedExecute([&](const QString&) { ran = true; }, QString(), 0);
-  EXPECT_EQ(QueueCount(App.DelayQueue), 0);
 }

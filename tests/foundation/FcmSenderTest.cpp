@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "FcmSender.h"
 #include "THttpTestServer.h"
 #include "TestSupport.h"
@@ -92,11 +91,12 @@ TEST(FcmSend, PostsTheDocumentAndCallsBackOnTheUserInterfaceThread) {
     r.Body = "{\"message_id\":1}";
     return r;
   });
+  TPushSender sender;
   QString text;
   int status = -1;
   bool onUi = false;
   const QString title = QStringLiteral("\"訓練\" 緊急地震速報");
-  SendFcmMessage(QStringLiteral("T"), title,
+  sender.Send(QStringLiteral("T"), title,
                  [&](const QString& t, int s) {
                    text = t;
                    status = s;
@@ -120,7 +120,7 @@ TEST(FcmSend, PostsTheDocumentAndCallsBackOnTheUserInterfaceThread) {
   TFcmSettings wrong = Fcm(server.BaseUrl() + QStringLiteral("/fcm/send"));
   wrong.ServerKey = QStringLiteral("WRONG");
   status = -1;
-  SendFcmMessage({}, QStringLiteral("t"), [&](const QString& t, int s) { text = t, status = s; }, {}, QStringLiteral("b"), wrong,
+  sender.Send({}, QStringLiteral("t"), [&](const QString& t, int s) { text = t, status = s; }, {}, QStringLiteral("b"), wrong,
                  TNetSettings{});
   ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
   EXPECT_EQ(status, 401);
@@ -135,7 +135,8 @@ TEST(FcmSend, UnreachableServiceLogsAndSkipsTheCallback) {
     port = probe.Port();
   }
   bool called = false;
-  SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int) { called = true; }, {}, QStringLiteral("b"),
+  TPushSender sender;
+  sender.Send(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int) { called = true; }, {}, QStringLiteral("b"),
                  Fcm(QStringLiteral("http://127.0.0.1:%1/fcm/send").arg(port)), TNetSettings{});
   const QString errors = folder.FilePath(QStringLiteral("KelvorError.log"));
   ASSERT_TRUE(WaitUntil([&] { return !ReadLines(errors).isEmpty(); }));
@@ -224,10 +225,11 @@ TEST(FcmSend, ARegionNameThatLooksLikeJsonArrivesAsOneDocumentWithItsOwnMembers)
   });
   // The body template began with %Epicenter%.
   const QString body = QStringLiteral("{\"x\":1},\"to\":\"T\" で地震 M6.8");
+  TPushSender sender;
   for (const QString& recipient : {QStringLiteral("DEVICE"), QString()}) {
     SCOPED_TRACE(recipient.toStdString());
     int status = -1;
-    SendFcmMessage(recipient, QStringLiteral("緊急地震速報"), [&](const QString&, int s) { status = s; }, {}, body,
+    sender.Send(recipient, QStringLiteral("緊急地震速報"), [&](const QString&, int s) { status = s; }, {}, body,
                    Fcm(server.BaseUrl() + QStringLiteral("/fcm/send")), TNetSettings{});
     ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
     ASSERT_TRUE(received.is_object());
@@ -239,7 +241,7 @@ TEST(FcmSend, ARegionNameThatLooksLikeJsonArrivesAsOneDocumentWithItsOwnMembers)
     }
     EXPECT_EQ(QString::fromStdString(received["notification"]["body"].get<std::string>()), body);
   }
-  StopFcmSenders();
+  sender.StopAll();
 }
 
 TEST(FcmSend, ClosingWaitsForTheMessagesInFlightAndCallsNoOneBack) {
@@ -249,39 +251,38 @@ TEST(FcmSend, ClosingWaitsForTheMessagesInFlightAndCallsNoOneBack) {
     r.DelayMs = 300;
     return r;
   });
-  StopFcmSenders();
+  TPushSender sender;
   bool called = false;
   for (int i = 0; i < 2; ++i)
-    SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int) { called = true; }, {}, QStringLiteral("b"),
+    sender.Send(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int) { called = true; }, {}, QStringLiteral("b"),
                    Fcm(server.BaseUrl() + QStringLiteral("/fcm/send")), TNetSettings{});
-  EXPECT_EQ(FcmSendersInFlight(), 2);
+  EXPECT_EQ(sender.InFlight(), 2);
   ASSERT_TRUE(WaitUntil([&] { return server.RequestCount() == 2; }));
-  App.IsClosing = true;
-  StopFcmSenders();
+  sender.StopAll();
   // Both threads are gone, each after its answer; nothing was queued for the window.
-  EXPECT_EQ(FcmSendersInFlight(), 0);
+  EXPECT_EQ(sender.InFlight(), 0);
   WaitUntil([] { return false; }, std::chrono::milliseconds(100));
   EXPECT_FALSE(called);
-  // Nor does a message start once the program is closing.
-  SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), {}, {}, QStringLiteral("b"), Fcm(server.BaseUrl()), TNetSettings{});
-  EXPECT_EQ(FcmSendersInFlight(), 0);
+  // Nor does a message start once the sender is stopped.
+  sender.Send(QStringLiteral("T"), QStringLiteral("t"), {}, {}, QStringLiteral("b"), Fcm(server.BaseUrl()), TNetSettings{});
+  EXPECT_EQ(sender.InFlight(), 0);
   EXPECT_EQ(server.RequestCount(), 2);
 }
 
 TEST(FcmSend, FinishedThreadsAreJoinedWhenTheNextMessageStarts) {
   THttpTestServer server([](const THttpTestServer::TRequest&) { return THttpTestServer::TResponse{}; });
-  StopFcmSenders();
+  TPushSender sender;
   for (int i = 0; i < 20; ++i) {
     int status = -1;
-    SendFcmMessage(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int s) { status = s; }, {}, QStringLiteral("b"),
+    sender.Send(QStringLiteral("T"), QStringLiteral("t"), [&](const QString&, int s) { status = s; }, {}, QStringLiteral("b"),
                    Fcm(server.BaseUrl()), TNetSettings{});
     ASSERT_TRUE(WaitUntil([&] { return status != -1; }));
   }
   // Each send joined the threads that had answered before it: at most the last one
   // and the one before it (if it had not yet returned from its callback hand-over) remain.
-  EXPECT_LE(FcmSendersInFlight(), 2);
-  StopFcmSenders();
-  EXPECT_EQ(FcmSendersInFlight(), 0);
+  EXPECT_LE(sender.InFlight(), 2);
+  sender.StopAll();
+  EXPECT_EQ(sender.InFlight(), 0);
 }
 
 // A message without a recipient goes to the topic of the settings; a topic that
@@ -311,10 +312,11 @@ TEST(FcmSend, AMessageWithoutRecipientGoesToTheTopicOfTheSettings) {
     TFcmSettings s = Fcm(server.BaseUrl() + QStringLiteral("/fcm/send"));
     s.Topic = QString::fromUtf8(c.topic);
     int status = -1;
-    SendFcmMessage({}, QStringLiteral("t"), [&](const QString&, int st) { status = st; }, {}, QStringLiteral("b"), s,
+    TPushSender sender;
+    sender.Send({}, QStringLiteral("t"), [&](const QString&, int st) { status = st; }, {}, QStringLiteral("b"), s,
                    TNetSettings{});
     if (!c.condition) {
-      StopFcmSenders();
+      sender.StopAll();
       EXPECT_TRUE(bodies.isEmpty());
       EXPECT_TRUE(ReadLines(folder.FilePath(QStringLiteral("KelvorError.log")))
                       .value(0)
@@ -328,5 +330,4 @@ TEST(FcmSend, AMessageWithoutRecipientGoesToTheTopicOfTheSettings) {
     EXPECT_EQ(o["condition"], c.condition);
     EXPECT_FALSE(o.contains("to"));
   }
-  StopFcmSenders();
 }

@@ -237,6 +237,8 @@ TEST(HttpClient, BodiesPastTheCapAreRefusedWithoutBeingRead) {
       {"deflate bomb", zlibBomb, 1, true, "deflate"},
   };
   TTempAppFolder folder;
+  // The clients of one owner share their memory of refusals logged.
+  const auto refusals = std::make_shared<THttpRefusals>();
   for (const auto& c : cases) {
     THttpTestServer server([&](const auto&) {
       THttpTestServer::TResponse r;
@@ -249,6 +251,7 @@ TEST(HttpClient, BodiesPastTheCapAreRefusedWithoutBeingRead) {
     ResetPeakRss();
     const int64_t peakBefore = PeakRssKb();
     THttpClient client(Capped());
+    client.SetRefusals(refusals);
     THttpResult r = client.Get(server.BaseUrl() + QStringLiteral("/big"));
     EXPECT_TRUE(r.TooLarge) << c.name;
     EXPECT_EQ(r.Status, 0) << c.name;

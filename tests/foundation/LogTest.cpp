@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
 #include "TLog.h"
@@ -17,6 +16,10 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   QStringList Lines(TLogType type) const { return ReadLines(FFolder.FilePath(LogFileName(type))); }
+  // A queued log of the test's folder, clock and closing request.
+  std::unique_ptr<TLog> QueuedLog() {
+    return std::make_unique<TLog>(FFolder.Path(), FFolder.Clock(), TLog::TMode::Queued, FFolder.Closing().Token());
+  }
   TTempAppFolder FFolder;
 };
 
@@ -34,7 +37,7 @@ TEST_F(LogTest, ErrorLineHasStampPlaceColonAndMessage) {
                   .match(QString::fromUtf8(bytes))
                   .hasMatch())
       << bytes.toStdString();
-  EXPECT_NEAR(StampOf(QString::fromUtf8(bytes)), ClockNow(), 2.0 / SecsPerDay);
+  EXPECT_NEAR(StampOf(QString::fromUtf8(bytes)), FFolder.Clock().Now(), 2.0 / SecsPerDay);
 }
 
 TEST_F(LogTest, PlaceAloneHasNoColonAndTextIsUtf8WithoutBom) {
@@ -74,28 +77,28 @@ TEST_F(LogTest, EmptyTextWritesNothing) {
 TEST_F(LogTest, LinesAreStampedWithTheCorrectedClockWhenLogged) {
   // The clock runs one day ahead of the machine while the line is logged, two
   // days ahead when the writer gets to it.
-  App.Clock.SetOffset(1.0);
-  TLog log;
+  FFolder.Clock().SetOffset(1.0);
+  const auto log = QueuedLog();
   AddLogText(ltInfo, QStringLiteral("queued"));
   auto rec = std::make_unique<TLogRec>();
   rec->LogType = ltInfo;
   rec->Text = QStringLiteral("unstamped");
-  QueuePush(App.LogQueue, std::move(rec));
-  App.Clock.SetOffset(2.0);
-  log.Start();
+  QueuePush(log->Queue(), std::move(rec));
+  FFolder.Clock().SetOffset(2.0);
+  log->Start();
   ASSERT_TRUE(WaitUntil([&] { return Lines(ltInfo).size() == 2; }));
   const QStringList lines = Lines(ltInfo);
   EXPECT_EQ(TextOf(lines[0]), QStringLiteral("queued"));
   EXPECT_NEAR(StampOf(lines[0]), SystemNow() + 1.0, 5.0 / SecsPerDay);
   EXPECT_EQ(TextOf(lines[1]), QStringLiteral("unstamped"));
-  EXPECT_NEAR(StampOf(lines[1]), ClockNow(), 5.0 / SecsPerDay);
+  EXPECT_NEAR(StampOf(lines[1]), FFolder.Clock().Now(), 5.0 / SecsPerDay);
 }
 
 TEST_F(LogTest, FourProducersKeepTheirOrderAndLoseNothing) {
   constexpr int kThreads = 4, kLines = 250;
   {
-    TLog log;
-    log.Start();
+    const auto log = QueuedLog();
+    log->Start();
     std::vector<std::jthread> producers;
     for (int t = 0; t < kThreads; ++t)
       producers.emplace_back([t] {
@@ -118,21 +121,21 @@ TEST_F(LogTest, FourProducersKeepTheirOrderAndLoseNothing) {
 }
 
 TEST_F(LogTest, AfterClosingLinesAreWrittenAtOnce) {
-  TLog log;  // the writer is never started: anything queued would stay in the queue
-  App.Clock.SetOffset(1.0);
-  App.IsClosing = true;
+  const auto log = QueuedLog();  // the writer is never started: anything queued would stay in the queue
+  FFolder.Clock().SetOffset(1.0);
+  FFolder.Closing().Request();
   AddLogText(ltInfo, QStringLiteral("Kelvor end"));
   const QStringList lines = Lines(ltInfo);
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(TextOf(lines[0]), QStringLiteral("Kelvor end"));
-  EXPECT_NEAR(StampOf(lines[0]), ClockNow(), 5.0 / SecsPerDay);
+  EXPECT_NEAR(StampOf(lines[0]), FFolder.Clock().Now(), 5.0 / SecsPerDay);
 }
 
 TEST_F(LogTest, LinesQueuedBeforeClosingComeBeforeTheFirstDirectLine) {
-  TLog log;  // not started: the two lines stay queued
+  const auto log = QueuedLog();  // not started: the two lines stay queued
   AddLogText(ltInfo, QStringLiteral("SiteList loaded (1550)"));
   AddLogText(ltInfo, QStringLiteral("FormShown"));
-  App.IsClosing = true;
+  FFolder.Closing().Request();
   AddLogText(ltInfo, QStringLiteral("Kelvor end"));
   const QStringList lines = Lines(ltInfo);
   ASSERT_EQ(lines.size(), 3);
@@ -142,13 +145,16 @@ TEST_F(LogTest, LinesQueuedBeforeClosingComeBeforeTheFirstDirectLine) {
 }
 
 TEST_F(LogTest, ReleasingTheWriterFlushesItsBacklogAndLaterLinesGoDirect) {
+  PLockedQueue<TLogRec> queue;
   {
-    TLog log;  // not started
+    const auto log = QueuedLog();  // not started
+    queue = log->Queue();
     AddLogText(ltAlert, QStringLiteral("first"));
     AddLogText(ltAlert, QStringLiteral("second"));
     EXPECT_TRUE(Lines(ltAlert).isEmpty());
+    EXPECT_EQ(QueueCount(queue), 2);
   }
-  EXPECT_FALSE(App.LogQueue.Exists());
+  EXPECT_EQ(QueueCount(queue), 0);
   AddLogText(ltAlert, QStringLiteral("third"));
   const QStringList lines = Lines(ltAlert);
   ASSERT_EQ(lines.size(), 3);
@@ -169,7 +175,7 @@ TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
       {"full disk", FFolder.Path(), 0},
   };
   for (const Case& c : cases) {
-    App.Folders.AppFolder = c.folder;
+    const TLog log(c.folder, FFolder.Clock(), TLog::TMode::Direct);
     TStderrCapture capture;
     {
       TFileSizeLimit limit(c.sizeLimit);
@@ -185,7 +191,6 @@ TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
     EXPECT_TRUE(err.contains(QStringLiteral("KelvorInfo.log ")) && err.contains(QStringLiteral("-Kelvor end")))
         << c.name;
   }
-  App.Folders.AppFolder = FFolder.Path();
   // Where the file can be written, nothing goes to the standard error stream.
   TStderrCapture capture;
   AddLogText(ltInfo, QStringLiteral("fine"));

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "MiscPlatform.h"
 #include "TestSupport.h"
 
@@ -10,18 +9,18 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
 
 #include <random>
 
 #include <sys/utsname.h>
 
 TEST(MiscPlatform, InitFolderIsTheProgramFolderWithoutSeparator) {
-  TTempAppFolder restore;
-  InitFolder();
-  EXPECT_EQ(App.Folders.AppFolder, QCoreApplication::applicationDirPath());
-  EXPECT_FALSE(App.Folders.AppFolder.endsWith(u'/'));
-  EXPECT_EQ(App.Folders.SettingsFile, App.Folders.AppFolder + QStringLiteral("/Kelvor.ini"));
-  EXPECT_EQ(App.Folders.PicturesFolder, App.Folders.AppFolder + QStringLiteral("/Pictures"));
+  const TAppFolders folders = InitFolder();
+  EXPECT_EQ(folders.AppFolder, QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(folders.AppFolder.endsWith(u'/'));
+  EXPECT_EQ(folders.SettingsFile, folders.AppFolder + QStringLiteral("/Kelvor.ini"));
+  EXPECT_EQ(folders.PicturesFolder, folders.AppFolder + QStringLiteral("/Pictures"));
 }
 
 TEST(MiscPlatform, VersionNumbers) {
@@ -57,11 +56,13 @@ TEST(MiscPlatform, FileSize) {
 }
 
 TEST(MiscPlatform, ScreenMetricsBeforeTheMainWindowIsShown) {
-  App.MainWindow = nullptr;
-  QSizeF size(-1, -1);
-  EXPECT_FALSE(GetScreenSize(size));
-  EXPECT_EQ(size, QSizeF(-1, -1));
-  EXPECT_DOUBLE_EQ(GetScreenScale(), 1.0);
+  QWidget hidden;
+  for (const QWidget* window : {static_cast<const QWidget*>(nullptr), static_cast<const QWidget*>(&hidden)}) {
+    QSizeF size(-1, -1);
+    EXPECT_FALSE(GetScreenSize(window, size));
+    EXPECT_EQ(size, QSizeF(-1, -1));
+    EXPECT_DOUBLE_EQ(GetScreenScale(window), 1.0);
+  }
 }
 
 TEST(MiscPlatform, LinesFromResourceSkipTheBomAndSplitCrLf) {

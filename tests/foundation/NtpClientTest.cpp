@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TLog.h"
 #include "TNTPClient.h"
@@ -32,6 +31,7 @@ class NtpTest : public ::testing::Test {
     return probe.Port();
   }
   TTempAppFolder FFolder;
+  TClock FClock;  // the clock the client sets
 };
 
 }  // namespace
@@ -86,12 +86,12 @@ TEST_F(NtpTest, OffsetTextForTheLog) {
 
 TEST_F(NtpTest, SynchronisesSetsTheClockAndLogsTheLag) {
   TSntpTestServer server(3.5);
-  TNTPClient ntp(Local(server.Port()));
+  TNTPClient ntp(Local(server.Port()), FClock, FFolder.Closing());
   ntp.SynchronizeNowForTest();
   ntp.Start();
-  ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(10)));
-  EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, 3.5, 0.05);
-  EXPECT_NEAR((ClockNow() - SystemNow()) * SecsPerDay, 3.5, 0.1);
+  ASSERT_TRUE(WaitUntil([&] { return FClock.Synchronized(); }, std::chrono::seconds(10)));
+  EXPECT_NEAR(FClock.Offset() * SecsPerDay, 3.5, 0.05);
+  EXPECT_NEAR((FClock.Now() - SystemNow()) * SecsPerDay, 3.5, 0.1);
   ASSERT_TRUE(WaitUntil([&] { return !ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).isEmpty(); }));
   const QString line = ReadLines(FFolder.FilePath(QStringLiteral("KelvorDebug.log"))).value(0);
   EXPECT_TRUE(QRegularExpression(QStringLiteral("-Time Lag: 3\\.[45]\\d\\d sec$")).match(line).hasMatch())
@@ -99,8 +99,8 @@ TEST_F(NtpTest, SynchronisesSetsTheClockAndLogsTheLag) {
 }
 
 TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
-  App.Clock.SetOffset(1.0 / SecsPerDay);  // a previous good measurement
-  TNTPClient ntp(Local(ClosedPort()));
+  FClock.SetOffset(1.0 / SecsPerDay);  // a previous good measurement
+  TNTPClient ntp(Local(ClosedPort()), FClock, FFolder.Closing());
   QStringList labels;
   bool lastBold = false;
   ntp.SetClockLabelProc([&](const QString& text, bool bold) {
@@ -118,17 +118,17 @@ TEST_F(NtpTest, UnreachableServerKeepsTheOffsetAndLogsEachAttempt) {
   ASSERT_TRUE(WaitUntil([&] { return ReadLines(errors).size() > first; }, std::chrono::seconds(10)));
   for (const QString& line : ReadLines(errors))
     EXPECT_TRUE(line.mid(20).startsWith(QStringLiteral("TNTPClient.DoNow:"))) << line.toStdString();
-  EXPECT_DOUBLE_EQ(App.Clock.Offset(), 1.0 / SecsPerDay);
-  EXPECT_FALSE(App.Clock.Synchronized());
+  EXPECT_DOUBLE_EQ(FClock.Offset(), 1.0 / SecsPerDay);
+  EXPECT_FALSE(FClock.Synchronized());
   ASSERT_TRUE(WaitUntil([&] { return lastBold; }, std::chrono::seconds(3)));
 }
 
 TEST_F(NtpTest, ClockLabelChangesAtMostOncePerSecond) {
-  TNTPClient ntp(Local(ClosedPort()));
+  TNTPClient ntp(Local(ClosedPort()), FClock, FFolder.Closing());
   QStringList labels;
   ntp.SetClockLabelProc([&](const QString& text, bool) { labels << text; });
   ntp.Start();
-  WaitUntil([] { return false; }, std::chrono::milliseconds(2600));
+  WaitUntil([&] { return false; }, std::chrono::milliseconds(2600));
   // The loop turns ten times in that while; the label follows the seconds only.
   ASSERT_GE(labels.size(), 2);
   EXPECT_LE(labels.size(), 4);
@@ -148,13 +148,13 @@ TEST_F(NtpTest, UtcOptionShowsJapanTimeOnAMachineElsewhere) {
       {0.0, false, 0.0},     // option off
   };
   for (const auto& c : cases) {
-    App.Clock.SetSynchronized(false);
-    TNTPClient ntp(Local(server.Port(), c.utc));
+    FClock.SetSynchronized(false);
+    TNTPClient ntp(Local(server.Port(), c.utc), FClock, FFolder.Closing());
     ntp.SetBiasForTest(c.bias);
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(10)));
-    EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
+    ASSERT_TRUE(WaitUntil([&] { return FClock.Synchronized(); }, std::chrono::seconds(10)));
+    EXPECT_NEAR(FClock.Offset() * SecsPerDay, c.expectedHours * 3600.0 + 2.0, 0.1) << c.bias << " " << c.utc;
   }
 }
 
@@ -175,23 +175,23 @@ TEST_F(NtpTest, AnExchangeAwaitingAnAnswerIsGivenUpWhenAsked) {
 TEST_F(NtpTest, AppliedServerAndUtcOptionTakeEffectAtOnce) {
   TSntpTestServer first(3.5);
   TSntpTestServer second(-20.0);
-  TNTPClient ntp(Local(first.Port()));
+  TNTPClient ntp(Local(first.Port()), FClock, FFolder.Closing());
   ntp.SetBiasForTest(0.0);  // a machine on UTC
   ntp.SynchronizeNowForTest();
   ntp.Start();
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - 3.5) < 0.05; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitUntil([&] { return std::fabs(FClock.Offset() * SecsPerDay - 3.5) < 0.05; }, std::chrono::seconds(10)));
 
   // The next synchronisation is 15 s away: only the applied server explains a new offset.
   ntp.SetSettings(Local(second.Port()));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(WaitUntil([&] { return std::fabs(FClock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
   EXPECT_EQ(second.RequestCount(), 1);
 
   // The UTC option corrects the measured offset without asking again.
   ntp.SetSettings(Local(second.Port(), true));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - (9 * 3600.0 - 20.0)) < 0.05; },
+  ASSERT_TRUE(WaitUntil([&] { return std::fabs(FClock.Offset() * SecsPerDay - (9 * 3600.0 - 20.0)) < 0.05; },
                         std::chrono::seconds(3)));
   ntp.SetSettings(Local(second.Port(), false));
-  ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
+  ASSERT_TRUE(WaitUntil([&] { return std::fabs(FClock.Offset() * SecsPerDay + 20.0) < 0.05; }, std::chrono::seconds(3)));
   EXPECT_EQ(second.RequestCount(), 1);
   EXPECT_EQ(first.RequestCount(), 1);
 }
@@ -200,15 +200,15 @@ TEST_F(NtpTest, ANewServerIsNotKeptWaitingByTheOldOne) {
   TSntpTestServer silent(0);
   silent.SetSilent(true);
   TSntpTestServer good(7.0);
-  App.Clock.SetSynchronized(false);
-  TNTPClient ntp(Local(silent.Port()));
+  FClock.SetSynchronized(false);
+  TNTPClient ntp(Local(silent.Port()), FClock, FFolder.Closing());
   ntp.SynchronizeNowForTest();
   ntp.Start();
   ASSERT_TRUE(WaitUntil([&] { return silent.RequestCount() == 1; }));
   // The exchange with the silent server would wait 8 s for its answer.
   ntp.SetSettings(Local(good.Port()));
-  ASSERT_TRUE(WaitUntil([] { return App.Clock.Synchronized(); }, std::chrono::seconds(3)));
-  EXPECT_NEAR(App.Clock.Offset() * SecsPerDay, 7.0, 0.05);
+  ASSERT_TRUE(WaitUntil([&] { return FClock.Synchronized(); }, std::chrono::seconds(3)));
+  EXPECT_NEAR(FClock.Offset() * SecsPerDay, 7.0, 0.05);
   EXPECT_TRUE(ReadLines(FFolder.FilePath(QStringLiteral("KelvorNetError.log"))).isEmpty());
 }
 
@@ -256,32 +256,32 @@ TEST_F(NtpTest, OnlyWellFormedPlausibleAnswersMoveTheClock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    App.Clock.SetOffset(0);
-    App.Clock.SetSynchronized(false);
+    FClock.SetOffset(0);
+    FClock.SetSynchronized(false);
     QFile::remove(FFolder.FilePath(QStringLiteral("KelvorNetError.log")));
     TSntpTestServer server(inUse);
-    TNTPClient ntp(Local(server.Port()));
+    TNTPClient ntp(Local(server.Port()), FClock, FFolder.Closing());
     ntp.SynchronizeNowForTest();
     ntp.Start();
-    ASSERT_TRUE(WaitUntil([] { return std::fabs(App.Clock.Offset() * SecsPerDay - inUse) < 0.05; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitUntil([&] { return std::fabs(FClock.Offset() * SecsPerDay - inUse) < 0.05; }, std::chrono::seconds(10)));
 
     server.Script(c.answers);
-    const double before = App.Clock.Offset();
+    const double before = FClock.Offset();
     ntp.SynchronizeNowForTest();
     const QString errors = FFolder.FilePath(QStringLiteral("KelvorNetError.log"));
     bool strayOffset = false;  // an offset neither the one before nor the one expected, ever
     ASSERT_TRUE(WaitUntil(
         [&] {
-          const double now = App.Clock.Offset() * SecsPerDay;
+          const double now = FClock.Offset() * SecsPerDay;
           if (std::fabs(now - inUse) > 0.05 && std::fabs(now - c.offset) > 0.05) strayOffset = true;
           return server.RequestCount() >= 1 + c.exchanges && ReadLines(errors).size() >= c.refusals.size() &&
-                 std::fabs(App.Clock.Offset() * SecsPerDay - c.offset) < 0.05;
+                 std::fabs(FClock.Offset() * SecsPerDay - c.offset) < 0.05;
         },
         std::chrono::seconds(15)))
-        << "offset " << App.Clock.Offset() * SecsPerDay << ", " << ReadLines(errors).join('\n').toStdString();
+        << "offset " << FClock.Offset() * SecsPerDay << ", " << ReadLines(errors).join('\n').toStdString();
     EXPECT_FALSE(strayOffset);
     if (c.offset == inUse) {
-      EXPECT_EQ(App.Clock.Offset(), before) << "the offset in use stays exactly";
+      EXPECT_EQ(FClock.Offset(), before) << "the offset in use stays exactly";
     }
     EXPECT_EQ(server.RequestCount(), 1 + c.exchanges);
     const QStringList lines = ReadLines(errors);

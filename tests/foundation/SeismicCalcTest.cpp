@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "SeismicCalc.h"
 #include "TLog.h"
 #include "TestSupport.h"

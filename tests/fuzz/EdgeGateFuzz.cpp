@@ -4,6 +4,7 @@
 // it takes; and every value the program puts into a script reads back as the same
 // string, whatever it holds.
 #include "FuzzSupport.h"
+#include "TEdgeBus.h"
 #include "TEdgeGate.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,9 @@ class TSilentBrowser : public TEdgeBrowser {
 QCoreApplication* app = nullptr;
 TCheckingReceiver receiver;
 TSilentBrowser browser;
+TEdgeBus bus;
+TClock clock;
+TClosing closing;
 TEdgeGate* gate = nullptr;
 
 }  // namespace
@@ -44,7 +48,7 @@ TEdgeGate* gate = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   FuzzUseTempFolder();
   app = new QCoreApplication(*argc, *argv);
-  gate = new TEdgeGate(&receiver, &browser, QStringLiteral("vantor"), 0);
+  gate = new TEdgeGate(bus, clock, closing, &receiver, &browser, QStringLiteral("vantor"), 0);
   return 0;
 }
 

@@ -62,7 +62,7 @@ class JmaDetailsFormTest : public ::testing::Test {
   TTempAppFolder FFolder;
   PSiteCatalogue FCatalogue;
   TClosing FClosing;
-  TMapLayer FLayer{TMapLayer::TakeSnapshot()};
+  TMapLayer FLayer{TMapSnapshot{}};
   TJmaLocalServer FServer;
   std::unique_ptr<TJmaDetailsForm> FForm;
   std::vector<std::unique_ptr<TJmaRec>> FReports;
@@ -159,7 +159,7 @@ TEST_F(JmaDetailsFormTest, ATeleseismShowsTheWorldMapExceptFarSouth) {
   EXPECT_FALSE(FForm->TreeShown());
   EXPECT_TRUE(FForm->Text().startsWith(QStringLiteral("２０日１５時３０分ころ、海外で規模の大きな地震がありました。\n\n")));
   EXPECT_EQ(FForm->Picture().size(), QSize(480, 240));
-  ASSERT_TRUE(WorldMapBitmap());
+  ASSERT_TRUE(FLayer.WorldMapBitmap());
 
   TJmaRec south = *rec;
   south.Epicenter.Y = -60.0f;

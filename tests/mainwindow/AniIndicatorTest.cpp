@@ -12,9 +12,9 @@
 namespace {
 
 // The watchdogs queued so far, taken out of the delayed-execution queue.
-std::vector<std::unique_ptr<TExecuteRec>> TakeWatchdogs() {
+std::vector<std::unique_ptr<TExecuteRec>> TakeWatchdogs(const TDelayExecute& delay) {
   std::vector<std::unique_ptr<TExecuteRec>> jobs;
-  while (auto job = QueuePop(App.DelayQueue)) jobs.push_back(std::move(job));
+  while (auto job = QueuePop(delay.Jobs())) jobs.push_back(std::move(job));
   return jobs;
 }
 
@@ -22,13 +22,13 @@ std::vector<std::unique_ptr<TExecuteRec>> TakeWatchdogs() {
 
 TEST(AniIndicatorTest, StartedTwiceKeepsOnlyTheSecondWatchdogAndEndingCancelsIt) {
   TTempAppFolder folder;
-  TDelayExecute delay;  // the queue, without running the thread
+  TDelayExecute delay(App.Clock);  // the queue, without running the thread
   std::vector<bool> shown;
   TAniIndicator indicator([&shown](bool visible) { shown.push_back(visible); }, &delay);
 
   indicator.Start();
   indicator.Start();
-  const auto jobs = TakeWatchdogs();
+  const auto jobs = TakeWatchdogs(delay);
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(indicator.WatchdogIndex(), jobs[1]->Index);
   for (const auto& job : jobs) {
@@ -47,11 +47,11 @@ TEST(AniIndicatorTest, StartedTwiceKeepsOnlyTheSecondWatchdogAndEndingCancelsIt)
 
 TEST(AniIndicatorTest, OnlyTheWatchdogOfTheLatestStartHidesTheIndicator) {
   TTempAppFolder folder;
-  TDelayExecute delay;
+  TDelayExecute delay(App.Clock);
   TAniIndicator indicator([](bool) {}, &delay);
   indicator.Start();
   indicator.Start();
-  const auto jobs = TakeWatchdogs();
+  const auto jobs = TakeWatchdogs(delay);
   ASSERT_EQ(jobs.size(), 2u);
   if (jobs[0]->Index == jobs[1]->Index) GTEST_SKIP() << "both starts drew the same index";
 

@@ -57,7 +57,7 @@ class AppliedPictureTest : public ::testing::Test {
   // Pixels of the monitor picture in the marker's square around `p` that differ from the base map.
   int MarkerPixels(TPoint p) const {
     const QImage& picture = FForm->KyoshinLayer()->Bitmap();
-    const QImage* base = MapBitmap();
+    const QImage* base = FForm->MapLayer()->MapBitmap();
     int differing = 0;
     for (int y = p.Y - 18; y < p.Y + 18; ++y)
       for (int x = p.X - 18; x < p.X + 18; ++x)

@@ -228,7 +228,7 @@ TEST(EEWPanelFormTest, TheSameReportTwiceAddsOneHistoryRowAndSwitchingToThePanel
 
 TEST(EEWPanelFormTest, TheColoursComeFromTheSettingsCatalogue) {
   TTempAppFolder folder;
-  const TOptions options;
+  const TOptions options(folder.Folders());
   const TInfoPanelColors c = TInfoPanelColors::FromOptions(options);
   EXPECT_EQ(c.BackColorEEW, 0xFFFFA500u);
   EXPECT_EQ(c.BackColorAlert, 0xFFFF0000u);

@@ -475,7 +475,7 @@ TEST(IndexSelectionTest, NamesLoseTheirCategoryWord) {
 
 TEST(IndexSelectionTest, StartUpResetsToTheRealTimeIntensityOnlyForTheYahooFeed) {
   TTempAppFolder folder;
-  TOptions options;
+  TOptions options(App.Folders);
   struct TCase {
     int DataSource;
     TIndexSelection::TChoice Stored;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "MapTestSupport.h"
-#include "OptionsGlobals.h"
 #include "TMapLayer.h"
 #include "TOptions.h"
 #include "TestSupport.h"
@@ -30,42 +29,51 @@ QImage PlainMap(const char* shade, bool isJapanMap) {
 }
 
 TEST(MapLayer, OwnsItsBitmapsFromCreationToDestruction) {
-  ASSERT_EQ(MapBitmap(), nullptr);
+  TMapLayer layer(WithoutLabels());
+  QImage* map = layer.MapBitmap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->size(), QSize(960, 970));
+  EXPECT_EQ(map->format(), QImage::Format_ARGB32);
+  EXPECT_EQ(*map, PlainMap("MapData", true));
+  EXPECT_EQ(layer.ShindoMapBitmap(), nullptr);  // built only when first asked for
+  EXPECT_EQ(layer.WorldMapBitmap(), nullptr);
+
+  // Rebuilt in place: a pointer taken earlier sees the new colours.
+  TMapSnapshot mono = WithoutLabels();
+  mono.Colors.IsSeaMono = true;
+  mono.Colors.SeaMonoColor = 0xFF102030u;
+  layer.DrawMap(mono);
+  EXPECT_EQ(layer.MapBitmap(), map);
+  EXPECT_EQ(map->pixel(JapanPixel(144.0, 30.0)), 0xFF102030u);
+
+  layer.DrawShindoMap(WithoutLabels());
+  layer.DrawWorldMap(WithoutLabels());
+  QImage* shindo = layer.ShindoMapBitmap();
+  QImage* world = layer.WorldMapBitmap();
+  ASSERT_NE(shindo, nullptr);
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(*shindo, PlainMap("MapData", true));
+  EXPECT_EQ(*world, PlainMap("WorldMap", false));
+  layer.DrawShindoMap(mono);
+  layer.DrawWorldMap(mono);
+  EXPECT_EQ(layer.ShindoMapBitmap(), shindo);
+  EXPECT_EQ(layer.WorldMapBitmap(), world);
+  EXPECT_EQ(world->pixel(WorldPixel(-150.0, 10.0)), 0xFF102030u);
+
+  // Another layer (a tool's, a test's) has maps of its own: building, redrawing
+  // and freeing it leaves the first layer's maps as they were.
+  const QImage before = *map;
   {
-    TMapLayer layer(WithoutLabels());
-    QImage* map = MapBitmap();
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->size(), QSize(960, 970));
-    EXPECT_EQ(map->format(), QImage::Format_ARGB32);
-    EXPECT_EQ(*map, PlainMap("MapData", true));
-    EXPECT_EQ(ShindoMapBitmap(), nullptr);  // built only when first asked for
-    EXPECT_EQ(WorldMapBitmap(), nullptr);
-
-    // Rebuilt in place: a pointer taken earlier sees the new colours.
-    TMapSnapshot mono = WithoutLabels();
-    mono.Colors.IsSeaMono = true;
-    mono.Colors.SeaMonoColor = 0xFF102030u;
-    layer.DrawMap(mono);
-    EXPECT_EQ(MapBitmap(), map);
-    EXPECT_EQ(map->pixel(JapanPixel(144.0, 30.0)), 0xFF102030u);
-
-    layer.DrawShindoMap(WithoutLabels());
-    layer.DrawWorldMap(WithoutLabels());
-    QImage* shindo = ShindoMapBitmap();
-    QImage* world = WorldMapBitmap();
-    ASSERT_NE(shindo, nullptr);
-    ASSERT_NE(world, nullptr);
-    EXPECT_EQ(*shindo, PlainMap("MapData", true));
-    EXPECT_EQ(*world, PlainMap("WorldMap", false));
-    layer.DrawShindoMap(mono);
-    layer.DrawWorldMap(mono);
-    EXPECT_EQ(ShindoMapBitmap(), shindo);
-    EXPECT_EQ(WorldMapBitmap(), world);
-    EXPECT_EQ(world->pixel(WorldPixel(-150.0, 10.0)), 0xFF102030u);
+    TMapLayer other(WithoutLabels());
+    ASSERT_NE(other.MapBitmap(), map);
+    EXPECT_EQ(*other.MapBitmap(), PlainMap("MapData", true));
+    other.DrawShindoMap(WithoutLabels());
+    EXPECT_NE(other.ShindoMapBitmap(), shindo);
   }
-  EXPECT_EQ(MapBitmap(), nullptr);
-  EXPECT_EQ(ShindoMapBitmap(), nullptr);
-  EXPECT_EQ(WorldMapBitmap(), nullptr);
+  EXPECT_EQ(layer.MapBitmap(), map);
+  EXPECT_EQ(*map, before);
+  EXPECT_EQ(layer.ShindoMapBitmap(), shindo);
+  EXPECT_EQ(layer.WorldMapBitmap(), world);
 }
 
 // Labels on the real map: the pixels the default labels change around Tokyo and
@@ -73,7 +81,7 @@ TEST(MapLayer, OwnsItsBitmapsFromCreationToDestruction) {
 TEST(MapLayer, DefaultJapanMapCarriesItsLabels) {
   const QImage plain = PlainMap("MapData", true);
   TMapLayer layer{TMapSnapshot{}};
-  const QImage& map = *MapBitmap();
+  const QImage& map = *layer.MapBitmap();
 
   const QPoint tokyo = JapanPixel(139.6916, 35.6895);
   const QRect tokyoInk = ChangedBox(plain, map, QRect(tokyo - QPoint(40, 20), QSize(81, 41)));
@@ -102,37 +110,36 @@ TEST(MapLayer, EachMapFollowsItsOwnLabelSwitch) {
   TMapSnapshot s;
   s.JapanLabels.Enabled = false;  // the monitor's map without labels ...
   TMapLayer layer(s);
-  EXPECT_EQ(*MapBitmap(), plainJapan);
+  EXPECT_EQ(*layer.MapBitmap(), plainJapan);
   layer.DrawShindoMap(s);  // ... while the intensity map keeps its own
-  EXPECT_NE(*ShindoMapBitmap(), plainJapan);
-  EXPECT_FALSE(ChangedBox(plainJapan, *ShindoMapBitmap(), QRect(JapanPixel(136.9065, 35.1801) - QPoint(3, 3), QSize(7, 7)))
+  EXPECT_NE(*layer.ShindoMapBitmap(), plainJapan);
+  EXPECT_FALSE(ChangedBox(plainJapan, *layer.ShindoMapBitmap(), QRect(JapanPixel(136.9065, 35.1801) - QPoint(3, 3), QSize(7, 7)))
                    .isNull());  // 名古屋: on the intensity map only
 
   s.ShindoLabels.Enabled = false;
   layer.DrawShindoMap(s);
-  EXPECT_EQ(*ShindoMapBitmap(), plainJapan);
+  EXPECT_EQ(*layer.ShindoMapBitmap(), plainJapan);
 
   layer.DrawWorldMap(s);
-  EXPECT_NE(*WorldMapBitmap(), PlainMap("WorldMap", false));
+  EXPECT_NE(*layer.WorldMapBitmap(), PlainMap("WorldMap", false));
   s.WorldLabels.Enabled = false;
   layer.DrawWorldMap(s);
-  EXPECT_EQ(*WorldMapBitmap(), PlainMap("WorldMap", false));
+  EXPECT_EQ(*layer.WorldMapBitmap(), PlainMap("WorldMap", false));
 }
 
 class MapLayerSettings : public ::testing::Test {
  protected:
-  ~MapLayerSettings() override { SetOptions(nullptr); }
   TTempAppFolder FFolder;
 };
 
 TEST_F(MapLayerSettings, SnapshotOfFreshSettingsIsTheDefaultSnapshot) {
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   EXPECT_TRUE(TMapSnapshot::FromOptions(options) == TMapSnapshot{});
-  EXPECT_TRUE(TMapLayer::TakeSnapshot() == TMapSnapshot{});  // no settings object at all
+  EXPECT_TRUE(TMapLayer(TMapSnapshot{}).TakeSnapshot() == TMapSnapshot{});  // no settings object at all
 }
 
 TEST_F(MapLayerSettings, SnapshotCopiesWhatTheGroupsHold) {
-  TOptions options;
+  TOptions options(FFolder.Folders());
   options.JapanMap().SetIsSeaMono(true);
   options.JapanMap().SetSeaMonoColor(0xFF010203u);
   options.JapanMap().SetForeignGradColor2(0xFF0A0B0Cu);
@@ -158,36 +165,35 @@ TEST_F(MapLayerSettings, SnapshotCopiesWhatTheGroupsHold) {
 // Each build reads the settings again, so an applied change shows at the next
 // redraw without a new layer.
 TEST_F(MapLayerSettings, EveryBuildTakesTheSettingsAnew) {
-  TOptions options;
-  SetOptions(&options);
+  TOptions options(FFolder.Folders());
   options.JapanMap().SetIsSeaMono(true);
   options.JapanMap().SetSeaMonoColor(0xFF112233u);
-  TMapLayer layer;
+  TMapLayer layer(options);
   const QPoint sea = JapanPixel(144.0, 30.0);
-  EXPECT_EQ(MapBitmap()->pixel(sea), 0xFF112233u);
+  EXPECT_EQ(layer.MapBitmap()->pixel(sea), 0xFF112233u);
   const QPoint tokyo = JapanPixel(139.6916, 35.6895);
   const QRect aroundTokyo(tokyo - QPoint(3, 3), QSize(7, 7));
-  EXPECT_FALSE(ChangedBox(PlainMap("MapData", true), *MapBitmap(), aroundTokyo).isNull());  // labelled
+  EXPECT_FALSE(ChangedBox(PlainMap("MapData", true), *layer.MapBitmap(), aroundTokyo).isNull());  // labelled
 
   options.JapanMap().SetSeaMonoColor(0xFF445566u);
   options.LabelOnMap().SetEnabled(false);
   layer.DrawMap();
-  EXPECT_EQ(MapBitmap()->pixel(sea), 0xFF445566u);
+  EXPECT_EQ(layer.MapBitmap()->pixel(sea), 0xFF445566u);
   TMapColorSnapshot expected;
   expected.IsSeaMono = true;
   expected.SeaMonoColor = 0xFF445566u;
   QImage plain;
   TMapLayer::MakeMap(expected, plain, true, ShadeImage("MapData"));
-  EXPECT_EQ(*MapBitmap(), plain);
+  EXPECT_EQ(*layer.MapBitmap(), plain);
 }
 
 // Developer preview: the default Japan base map with its labels, for a look.
 TEST(MapLayer, DeveloperPreviewOfTheDefaultJapanMap) {
   TMapLayer layer{TMapSnapshot{}};
   const QString path = QStringLiteral("/tmp/kelvor_japan_map.png");
-  ASSERT_TRUE(MapBitmap()->save(path, "PNG"));
+  ASSERT_TRUE(layer.MapBitmap()->save(path, "PNG"));
   const QImage back = QImage(path).convertToFormat(QImage::Format_ARGB32);
-  EXPECT_EQ(back, *MapBitmap());
+  EXPECT_EQ(back, *layer.MapBitmap());
 }
 
 }  // namespace

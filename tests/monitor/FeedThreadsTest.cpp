@@ -368,7 +368,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     TNtpSettings ntpSettings;
     ntpSettings.Server = QStringLiteral("127.0.0.1");
     ntpSettings.Port = ntpServer.Port();
-    TNTPClient ntp(ntpSettings);
+    TNTPClient ntp(ntpSettings, App.Clock, App.Closing);
     ntp.SynchronizeNowForTest();
     ntp.Start();
     ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(FClock.Offset()) - c.offset) < 1.0; }, std::chrono::seconds(10)));

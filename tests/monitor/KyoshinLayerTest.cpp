@@ -590,7 +590,7 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
 
 TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
   TTempAppFolder folder;
-  TOptions options;
+  TOptions options(App.Folders);
   const TMonitorSnapshot taken = TMonitorSnapshot::FromOptions(options);
   const TMonitorSnapshot defaults;
   EXPECT_EQ(taken.Render, defaults.Render);
@@ -621,7 +621,7 @@ TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
 
 TEST(MonitorSnapshotTest, TheEEWSettingsAreTakenByName) {
   TTempAppFolder folder;
-  TOptions options;
+  TOptions options(App.Folders);
   TOptionsEEW& eew = options.EEW();
   eew.SetAfterEachReport(90);
   eew.SetAfterLastReport(20);
@@ -648,7 +648,7 @@ class AppliedSettingsTest : public KyoshinLayerTest {
  protected:
   void SetUp() override {
     KyoshinLayerTest::SetUp();
-    FOptions = std::make_unique<TOptions>();
+    FOptions = std::make_unique<TOptions>(App.Folders);
     SetOptions(FOptions.get());
     FSettingsObject = FOptions.get();
     FLayer.reset();  // the monitor made without a settings object
@@ -960,7 +960,7 @@ TEST_F(NotificationTest, ADeviceTokenIsUsedOnlyWhenNotSendingToTheTopic) {
 
 TEST_F(NotificationTest, TheMessageGoesToTheTopicOfTheSettings) {
   TTempAppFolder folder;
-  TOptions options;
+  TOptions options(App.Folders);
   options.Notification().SetTopic(QStringLiteral("KelvorDrill"));
   const QString url = FServer->BaseUrl() + QStringLiteral("/fcm/send");
   Configure([&](TMonitorSnapshot& s) {

@@ -4,7 +4,6 @@
 // and reach the setting when applied.
 #include "TOptionsPage.h"
 
-#include "OptionsGlobals.h"
 #include "SettingsTestSupport.h"
 #include "TOptions.h"
 #include "TOptionsRow.h"
@@ -38,7 +37,7 @@ class AdvancedPageInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Built before it is shown, as in the window.
-    FOptions = std::make_unique<TOptions>(&FPage);
+    FOptions = std::make_unique<TOptions>(FFolder.Folders(), &FPage);
     FOptions->FontNames() = TestFonts;
     FPage.SetOptions(FOptions.get());
     FPage.resize(320, 560);
@@ -47,7 +46,6 @@ class AdvancedPageInputTest : public ::testing::Test {
   }
   void TearDown() override {
     FOptions.reset();
-    SetLastAppliedGroup(nullptr);
   }
 
   TOptionsItem& Item(int tag, const char* key) { return FOptions->ClassItem(tag).ItemByKey(QString::fromLatin1(key)); }

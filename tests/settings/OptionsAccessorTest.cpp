@@ -1,6 +1,5 @@
 #include "TOptions.h"
 
-#include "AppState.h"
 #include "IniValueParse.h"
 #include "SettingsTestSupport.h"
 #include "TIniDocument.h"
@@ -277,7 +276,7 @@ bool SameValue(TItemType kind, const TOptionsValue& a, const TOptionsValue& b) {
 }
 
 // The catalogue's default text read the way the settings file reads it.
-TOptionsValue CatalogueDefault(TItemType kind, const QString& text) {
+TOptionsValue CatalogueDefault(TItemType kind, const QString& text, const QString& appFolder) {
   switch (kind) {
     case itBoolean: return TOptionsValue(ParseIniInteger(text).value_or(-99) != 0);
     case itInteger:
@@ -286,7 +285,7 @@ TOptionsValue CatalogueDefault(TItemType kind, const QString& text) {
     case itSingle: return TOptionsValue(ParseIniSingle(text).value_or(-99.0f));
     case itFolder:
     case itFile:
-      return TOptionsValue(QString(text).replace(QStringLiteral("$(AppDir)"), App.Folders.AppFolder).replace(u'\\', u'/'));
+      return TOptionsValue(QString(text).replace(QStringLiteral("$(AppDir)"), appFolder).replace(u'\\', u'/'));
     default: return TOptionsValue(text);
   }
 }
@@ -300,7 +299,7 @@ class OptionsAccessorTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   std::set<std::pair<QString, QString>> inProgram, inTable;
   for (int g = 0; g < options.ClassCount(); ++g)
     for (int k = 0; k < options.ClassItem(g).Count(); ++k) {
@@ -314,7 +313,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   for (const TCatalogueRow& row : Catalogue) {
     SCOPED_TRACE(std::string(row.Section) + "." + row.Key);
     const TOptionsItemList* group = GroupOf(options, row.Section);
@@ -322,7 +321,7 @@ TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCata
     const TOptionsItem& item = group->ItemByKey(QString::fromUtf8(row.Key));
     EXPECT_EQ(item.ItemType(), row.Kind);
     if (row.Default) {
-      EXPECT_TRUE(SameValue(row.Kind, item.DefaultValue(), CatalogueDefault(row.Kind, QString::fromUtf8(row.Default))))
+      EXPECT_TRUE(SameValue(row.Kind, item.DefaultValue(), CatalogueDefault(row.Kind, QString::fromUtf8(row.Default), FFolder.Path())))
           << item.DefaultValue().AsText().toStdString() << " vs " << row.Default;
     }
     if (row.Kind == itInteger || row.Kind == itSingle) {
@@ -343,7 +342,7 @@ TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCata
 }
 
 TEST_F(OptionsAccessorTest, EachAccessorReadsAndWritesItsOwnKey) {
-  TOptions options;
+  TOptions options(FFolder.Folders());
   for (const TCatalogueRow& row : Catalogue) {
     SCOPED_TRACE(std::string(row.Section) + "." + row.Key);
     TOptionsItemList* group = const_cast<TOptionsItemList*>(GroupOf(options, row.Section));
@@ -363,6 +362,6 @@ TEST_F(OptionsAccessorTest, EachAccessorReadsAndWritesItsOwnKey) {
     group->WriteIni();
     const QString text = options.Ini().ReadString(row.Section, row.Key, QStringLiteral("(missing)"));
     // The file's text, read back the way the file is read, is the value set.
-    EXPECT_TRUE(SameValue(row.Kind, CatalogueDefault(row.Kind, text), mine)) << text.toStdString();
+    EXPECT_TRUE(SameValue(row.Kind, CatalogueDefault(row.Kind, text, FFolder.Path()), mine)) << text.toStdString();
   }
 }

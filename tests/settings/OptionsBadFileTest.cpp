@@ -122,7 +122,7 @@ TEST_F(OptionsBadFileTest, FilesThatCannotBeReadCleanlyAreKeptAndBackedUpAtTheFi
       TAsOrdinaryUser user;
       {
         // A run in which the user changes nothing.
-        TOptions options;
+        TOptions options(FFolder.Folders());
         ExpectDefaultsExcept(options, c.given);
         if (c.given.contains("UserLocation.Longitude")) {
           EXPECT_FLOAT_EQ(options.Location().Longitude(), 135.5f);
@@ -142,7 +142,7 @@ TEST_F(OptionsBadFileTest, FilesThatCannotBeReadCleanlyAreKeptAndBackedUpAtTheFi
 
       // The next run: the user applies one change.
       TFakePage page;
-      TOptions options(&page);
+      TOptions options(FFolder.Folders(), &page);
       EXPECT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
       EXPECT_EQ(options.BackupPath(), IniPath() + ".bak");
       EXPECT_FALSE(options.FileKeptAsIs());
@@ -160,7 +160,7 @@ TEST_F(OptionsBadFileTest, FilesThatCannotBeReadCleanlyAreKeptAndBackedUpAtTheFi
       EXPECT_FALSE(file.contains("\xFF\xFE"));
     }
     // The next start reads the new file cleanly and says nothing.
-    const TOptions next;
+    const TOptions next(FFolder.Folders());
     EXPECT_TRUE(next.Problems().isEmpty()) << qPrintable(next.Problems().value(0));
     EXPECT_FALSE(next.FileKeptAsIs());
   }
@@ -185,13 +185,14 @@ QByteArray CleanFile() {
   return bytes + "[Notification]\r\nServerKey=" + (ServerKey + QChar(0xFFFD)).toUtf8() + "\r\n";
 }
 
-// Starts the program with `bytes` at `file` (through `iniPath`, which may be a
-// link to it), applies a new title and ends; returns what is left in `file`.
-QByteArray RunWithOneApply(const QString& iniPath, const QString& file, const QByteArray& bytes) {
+// Starts the program of `folders` with `bytes` at `file` (through `iniPath`, which
+// may be a link to it), applies a new title and ends; returns what is left in `file`.
+QByteArray RunWithOneApply(const TAppFolders& folders, const QString& iniPath, const QString& file,
+                           const QByteArray& bytes) {
   WriteFileBytes(file, bytes);
   {
     TFakePage page;
-    TOptions options(&page);
+    TOptions options(folders, &page);
     EXPECT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
   }
   EXPECT_EQ(ReadFileBytes(iniPath), ReadFileBytes(file));
@@ -204,12 +205,12 @@ QByteArray RunWithOneApply(const QString& iniPath, const QString& file, const QB
 // program writes from a clean file holding the same settings: no damaged line,
 // no comment, nothing under a damaged header; and the next start keeps it.
 TEST_F(OptionsBadFileTest, AFileRewrittenAfterABackupHoldsOnlyTheSettings) {
-  const QByteArray fromClean = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  const QByteArray fromClean = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), CleanFile());
   QFile::remove(IniPath());
   {
     TFakePage page;
     WriteFileBytes(IniPath(), DamagedFile());
-    TOptions options(&page);
+    TOptions options(FFolder.Folders(), &page);
     ASSERT_TRUE(options.FileKeptAsIs());
     ASSERT_TRUE(ApplyNewTitle(options, page, "新しい題名"));
     // Already at the Apply: the old file aside as it was, the new one clean.
@@ -226,7 +227,7 @@ TEST_F(OptionsBadFileTest, AFileRewrittenAfterABackupHoldsOnlyTheSettings) {
   EXPECT_EQ(ReadFileBytes(IniPath()), fromClean);
   EXPECT_EQ(ReadFileBytes(IniPath() + ".bak"), DamagedFile());
   {
-    const TOptions next;
+    const TOptions next(FFolder.Folders());
     EXPECT_TRUE(next.Problems().isEmpty()) << qPrintable(next.Problems().value(0));
     EXPECT_FALSE(next.FileKeptAsIs());
     EXPECT_FLOAT_EQ(next.Location().Longitude(), 135.5f);
@@ -243,10 +244,10 @@ TEST_F(OptionsBadFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsReplaced) 
   // What a regular file ends as, after a run without a change and after a run with one.
   QByteArray plainRun;
   WriteFileBytes(IniPath(), clean);
-  { const TOptions options; }
+  { const TOptions options(FFolder.Folders()); }
   plainRun = ReadFileBytes(IniPath());
-  const QByteArray appliedRun = RunWithOneApply(IniPath(), IniPath(), clean);
-  const QByteArray repairedRun = RunWithOneApply(IniPath(), IniPath(), CleanFile());
+  const QByteArray appliedRun = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), clean);
+  const QByteArray repairedRun = RunWithOneApply(FFolder.Folders(), IniPath(), IniPath(), CleanFile());
   QFile::remove(IniPath());
   ASSERT_TRUE(plainRun.contains("Longitude=135.5000"));
   ASSERT_NE(plainRun, appliedRun);
@@ -270,9 +271,9 @@ TEST_F(OptionsBadFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsReplaced) 
     ASSERT_TRUE(QDir().mkpath(dotfiles));
     QFile::remove(IniPath());
     ASSERT_TRUE(QFile::link("dotfiles/kelvor.ini", IniPath()));
-    const QByteArray left = c.apply ? RunWithOneApply(IniPath(), target, c.bytes) : [&] {
+    const QByteArray left = c.apply ? RunWithOneApply(FFolder.Folders(), IniPath(), target, c.bytes) : [&] {
       WriteFileBytes(target, c.bytes);
-      { const TOptions options; }
+      { const TOptions options(FFolder.Folders()); }
       return ReadFileBytes(target);
     }();
     EXPECT_TRUE(QFileInfo(IniPath()).isSymLink());
@@ -295,7 +296,7 @@ TEST_F(OptionsBadFileTest, ASecondBackupDoesNotReplaceTheFirst) {
   WriteFileBytes(IniPath(), Garbage());
   WriteFileBytes(IniPath() + ".bak", "older backup");
   TFakePage page;
-  TOptions options(&page);
+  TOptions options(FFolder.Folders(), &page);
   EXPECT_TRUE(options.Problems().value(0).contains("Kelvor.ini.bak.1"));
   EXPECT_TRUE(ApplyNewTitle(options, page, "x"));
   EXPECT_EQ(ReadFileBytes(IniPath() + ".bak"), "older backup");
@@ -314,7 +315,7 @@ TEST_F(OptionsBadFileTest, TheServerKeyNeverReachesALogAFileNameOrAMessage) {
   QStringList problems;
   {
     TFakePage page;
-    TOptions options(&page);
+    TOptions options(FFolder.Folders(), &page);
     EXPECT_TRUE(options.NonUI().IsDebug());
     EXPECT_EQ(options.Notification().ServerKey(), ServerKey + QChar(0xFFFD));
     options.SwitchPage(2);
@@ -355,7 +356,7 @@ TEST_F(OptionsBadFileTest, UnknownSectionsKeysAndCommentLikeLinesSurviveARunByte
   file += "[UserLocation]\r\nLongitude=135.5000\r\n";
   WriteFileBytes(IniPath(), file);
   {
-    TOptions options;
+    TOptions options(FFolder.Folders());
     EXPECT_TRUE(options.Problems().isEmpty());
     EXPECT_FALSE(options.FileKeptAsIs());
   }
@@ -363,7 +364,7 @@ TEST_F(OptionsBadFileTest, UnknownSectionsKeysAndCommentLikeLinesSurviveARunByte
   for (const QByteArray& line : kept) EXPECT_TRUE(saved.contains(line + "\r\n")) << line.constData();
   EXPECT_TRUE(saved.contains("Longitude=135.5000\r\n"));
   // A second run writes the very same bytes.
-  { const TOptions again; }
+  { const TOptions again(FFolder.Folders()); }
   EXPECT_EQ(ReadFileBytes(IniPath()), saved);
 }
 
@@ -376,7 +377,7 @@ TEST_F(OptionsBadFileTest, AReadOnlyFileIsReadButNeverReplaced) {
   {
     TAsOrdinaryUser user;
     TFakePage page;
-    TOptions options(&page);
+    TOptions options(FFolder.Folders(), &page);
     EXPECT_FLOAT_EQ(options.Location().Longitude(), 135.5f);
     ASSERT_EQ(options.Problems().size(), 1);
     EXPECT_TRUE(options.Problems()[0].contains("読み取り専用")) << qPrintable(options.Problems()[0]);
@@ -414,7 +415,7 @@ TEST_F(OptionsBadFileTest, AFolderThatCannotBeWrittenOrAFullDiskIsToldAndLosesNo
       TAsOrdinaryUser user;
       TFileSizeLimit limit(c.readOnlyFolder ? 1 << 30 : 16);
       TFakePage page;
-      TOptions options(&page);
+      TOptions options(FFolder.Folders(), &page);
       if (c.shownAtStart) {
         EXPECT_TRUE(options.Problems().value(0).contains(c.shownAtStart)) << qPrintable(options.Problems().value(0));
       } else {

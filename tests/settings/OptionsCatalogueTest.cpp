@@ -1,6 +1,5 @@
 #include "TOptions.h"
 
-#include "AppState.h"
 #include "SettingsTestSupport.h"
 #include "TIniDocument.h"
 #include "TestSupport.h"
@@ -50,7 +49,7 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
       {"LabelOnShindoMap", "震度ラベル", 51},
       {"LabelOnWorldMap", "世界都市", 25},
   };
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   ASSERT_EQ(options.ClassCount(), 14);
   for (int i = 0; i < 14; ++i) {
     const TOptionsItemList& group = options.ClassItem(i);
@@ -68,7 +67,7 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
   ASSERT_FALSE(QFile::exists(IniPath()));
   int expectedKeys = 0;
   {
-    TOptions options;
+    TOptions options(FFolder.Folders());
     const TOptionsLocation& loc = options.Location();
     EXPECT_EQ(loc.AreaName(), "東京都２３区");
     EXPECT_EQ(loc.City(), "新宿区");
@@ -134,7 +133,7 @@ TEST_F(OptionsCatalogueTest, RenamedPropertiesReadTheirKeys) {
   WriteFileBytes(IniPath(),
                  "[JapanMap]\nForeignGrad2Color=$FF123456\n[KyoshinBasic]\nShindoPanelEnabled=0\n"
                  "[VolCam]\nGifNormalFrameTime=400\nGifLastFrameTime=3000\n");
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   EXPECT_EQ(options.JapanMap().ForeignGradColor2(), 0xFF123456u);
   EXPECT_EQ(options.JapanMap().DefaultForeignGradColor2(), 0xFF404040u);
   EXPECT_FALSE(options.KyoshinBasic().ShindoPanel());
@@ -143,7 +142,7 @@ TEST_F(OptionsCatalogueTest, RenamedPropertiesReadTheirKeys) {
 }
 
 TEST_F(OptionsCatalogueTest, CityLabelsReadTheirSwitchCaptionAndPosition) {
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   const TOptionsLabelOnMap& map = options.LabelOnMap();
   EXPECT_EQ(map.GetCityPos(6), (TPointF{140.3635f, 38.2404f}));
   EXPECT_EQ(map.GetCityLabel(6), "山形");
@@ -169,11 +168,11 @@ TEST_F(OptionsCatalogueTest, CityLabelsReadTheirSwitchCaptionAndPosition) {
 
 TEST_F(OptionsCatalogueTest, WorldLabelColourLivesInItsOwnSection) {
   {
-    TOptions options;
+    TOptions options(FFolder.Folders());
     options.LabelOnWorldMap().SetFontColor(0xFF00FF00u);
     options.WriteAll();
   }
-  const TOptions options;
+  const TOptions options(FFolder.Folders());
   EXPECT_EQ(options.LabelOnWorldMap().FontColor(), 0xFF00FF00u);
   EXPECT_EQ(options.LabelOnMap().FontColor(), 0x80FFFFFFu);
   EXPECT_EQ(options.LabelOnShindoMap().FontColor(), 0x80FFFFFFu);
@@ -194,13 +193,13 @@ TEST_F(OptionsCatalogueTest, PushMessageTextsFallBackForUnknownEntries) {
   };
   for (const Case& c : cases) {
     WriteFileBytes(IniPath(), QByteArray("[Notification]\n") + c.file);
-    TOptions options;
+    TOptions options(FFolder.Folders());
     EXPECT_EQ(options.Notification().PriorityStr(), c.priority) << c.file;
     EXPECT_EQ(options.Notification().SoundFile(), c.sound) << c.file;
     EXPECT_EQ(options.Notification().BadgeStr(), c.badge) << c.file;
   }
   // An index set from the program itself is not checked: the texts still fall back.
-  TOptions options;
+  TOptions options(FFolder.Folders());
   options.Notification().SetPriority(5);
   options.Notification().SetSound(7);
   options.Notification().SetBadge(-1);
@@ -212,7 +211,7 @@ TEST_F(OptionsCatalogueTest, PushMessageTextsFallBackForUnknownEntries) {
 namespace {
 
 // A value that the settings file can hold for the item, drawn at random.
-TOptionsValue RandomValue(const TOptionsItem& item, std::mt19937& rng) {
+TOptionsValue RandomValue(const TOptionsItem& item, const QString& appFolder, std::mt19937& rng) {
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const QString letters = QStringLiteral("abcXYZ09 =;[]#$%()/\\\t東京都ｶﾅ・\"'");
   switch (item.ItemType()) {
@@ -224,7 +223,7 @@ TOptionsValue RandomValue(const TOptionsItem& item, std::mt19937& rng) {
     }
     case itFolder:
     case itFile:
-      return TOptionsValue(pick(0, 1) ? App.Folders.AppFolder + QStringLiteral("/sub%1").arg(pick(0, 99))
+      return TOptionsValue(pick(0, 1) ? appFolder + QStringLiteral("/sub%1").arg(pick(0, 99))
                                       : QStringLiteral("/srv/kelvor%1").arg(pick(0, 99)));
     case itInteger:
       if (item.Max() > item.Min()) return TOptionsValue(int32_t(pick(int(item.Min()), int(item.Max()))));
@@ -249,13 +248,13 @@ TEST_F(OptionsCatalogueTest, EveryKeyKeepsItsValueThroughSaveAndLoad) {
     std::mt19937 rng(seed);
     std::vector<std::vector<TOptionsValue>> expected;
     {
-      TOptions options;
+      TOptions options(FFolder.Folders());
       for (int g = 0; g < options.ClassCount(); ++g) {
         expected.emplace_back();
         TOptionsItemList& group = options.ClassItem(g);
         for (int k = 0; k < group.Count(); ++k) {
           TOptionsItem& item = group.Item(k);
-          expected.back().push_back(RandomValue(item, rng));
+          expected.back().push_back(RandomValue(item, FFolder.Path(), rng));
           if (item.ItemType() != itHeader) item.SetValue(expected.back().back());
         }
       }
@@ -263,7 +262,7 @@ TEST_F(OptionsCatalogueTest, EveryKeyKeepsItsValueThroughSaveAndLoad) {
     }
     const QByteArray firstSave = ReadFileBytes(IniPath());
     {
-      const TOptions options;
+      const TOptions options(FFolder.Folders());
       for (int g = 0; g < options.ClassCount(); ++g) {
         const TOptionsItemList& group = options.ClassItem(g);
         for (int k = 0; k < group.Count(); ++k) {
@@ -297,7 +296,7 @@ TEST_F(OptionsCatalogueTest, HandWrittenFileIsReadDespiteSpacingLineEndsAndByteO
                  "[Unknown]\n"
                  "Kept = as is\n");
   {
-    TOptions options;
+    TOptions options(FFolder.Folders());
     EXPECT_FLOAT_EQ(options.Location().Longitude(), 135.5f);
     EXPECT_FLOAT_EQ(options.Location().Latitude(), 34.7f);
     EXPECT_EQ(options.Location().AreaName(), "大阪府大阪市");

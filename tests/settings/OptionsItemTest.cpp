@@ -1,6 +1,5 @@
 #include "TOptionsItem.h"
 
-#include "AppState.h"
 #include "OptionsErrorFile.h"
 #include "SettingsTestSupport.h"
 #include "TIniDocument.h"
@@ -154,8 +153,7 @@ TEST_F(OptionsItemTest, OutOfRangeFileValuesGiveTheDefaultAndBoundsAreAllowed) {
 }
 
 TEST_F(OptionsItemTest, ApplicationFolderIsStoredAsAppDirInAnyLetterCase) {
-  App.Folders.AppFolder = FFolder.Path() + "/Kelvor";
-  const QString folder = App.Folders.AppFolder;
+  const QString folder = FFolder.Path() + "/Kelvor";
   const QString definition = "VolCam,VolCamFolder,itFolder,$(AppDir)/VolCam,c,h,";
   struct Case {
     QString value;
@@ -167,6 +165,7 @@ TEST_F(OptionsItemTest, ApplicationFolderIsStoredAsAppDirInAnyLetterCase) {
   };
   for (const Case& c : cases) {
     TIniDocument ini;
+    ini.SetAppFolder(folder);
     {
       TOptionsItem item(definition, &ini, nullptr, nullptr);
       item.SetValue(TOptionsValue(c.value));
@@ -176,6 +175,7 @@ TEST_F(OptionsItemTest, ApplicationFolderIsStoredAsAppDirInAnyLetterCase) {
     EXPECT_EQ(again.Value().AsText().compare(c.value, Qt::CaseInsensitive), 0) << qPrintable(c.value);
   }
   TIniDocument ini;
+  ini.SetAppFolder(folder);
   ini.LoadFromBytes("[VolCam]\nVolCamFolder=$(appdir)/Saved\n");
   const TOptionsItem item(definition, &ini, nullptr, nullptr);
   EXPECT_EQ(item.Value().AsText(), folder + "/Saved");

@@ -1,6 +1,5 @@
 #include "TOptions.h"
 
-#include "OptionsGlobals.h"
 #include "SettingsTestSupport.h"
 #include "TIniDocument.h"
 #include "TestSupport.h"
@@ -17,8 +16,6 @@ constexpr int NetAccessTag = 7;
 
 class OptionsPageTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetLastAppliedGroup(nullptr); }
-
   QString IniPath() const { return FFolder.FilePath("Kelvor.ini"); }
   TFakeEditor& EditorOf(const TOptionsItem& item) {
     TFakeEditor* editor = FPage.EditorOf(item);
@@ -34,7 +31,7 @@ class OptionsPageTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(OptionsPageTest, EveryGroupWithAPageGetsAButtonTaggedWithItsPosition) {
-  const TOptions options(&FPage);
+  const TOptions options(FFolder.Folders(), &FPage);
   const std::vector<std::pair<QString, int>> expected = {
       {"現在地", 1},      {"通知", 2},         {"モニタ基本", 3}, {"EEW", 4},        {"地震履歴", 5},
       {"火山カメラ", 6},  {"ネットワーク", 7}, {"Yahoo", 8},      {"情報パネル", 9}, {"モニタ地図", 10},
@@ -48,7 +45,7 @@ TEST_F(OptionsPageTest, EveryGroupWithAPageGetsAButtonTaggedWithItsPosition) {
 }
 
 TEST_F(OptionsPageTest, SwitchingPagesBuildsOnlyTheChosenGroupsEditors) {
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   options.SwitchPage(EEWTag);
   EXPECT_EQ(options.CurrentItemList(), &options.EEW());
   EXPECT_EQ(FPage.LiveEditors(), options.EEW().Count());
@@ -68,7 +65,7 @@ TEST_F(OptionsPageTest, SwitchingPagesBuildsOnlyTheChosenGroupsEditors) {
 
 TEST_F(OptionsPageTest, AnEditLocksThePageUntilApplyWhichWritesTheGroupAndSaves) {
   ASSERT_FALSE(QFile::exists(IniPath()));
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   options.SwitchPage(NetAccessTag);
   FPage.OptionsEditing = true;
   EditorOf(options.NetAccess().Item(0)).UserEdit(TOptionsValue(int32_t(5000)));
@@ -86,9 +83,9 @@ TEST_F(OptionsPageTest, AnEditLocksThePageUntilApplyWhichWritesTheGroupAndSaves)
   EXPECT_FALSE(FPage.ApplyEnabled);
   EXPECT_FALSE(FPage.CancelEnabled);
   EXPECT_TRUE(FPage.StripEnabled);
-  EXPECT_EQ(LastAppliedGroup(), &options.NetAccess());
-  EXPECT_EQ(TakeLastAppliedGroup(), &options.NetAccess());
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
+  EXPECT_EQ(options.LastAppliedGroup(), &options.NetAccess());
+  EXPECT_EQ(options.TakeLastAppliedGroup(), &options.NetAccess());
+  EXPECT_EQ(options.LastAppliedGroup(), nullptr);
 
   // The first Apply writes the applied group only.
   TIniDocument file;
@@ -102,7 +99,7 @@ TEST_F(OptionsPageTest, AnEditLocksThePageUntilApplyWhichWritesTheGroupAndSaves)
 }
 
 TEST_F(OptionsPageTest, CancelShowsTheValuesAgainAndUnlocksThePage) {
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   options.SwitchPage(EEWTag);
   TOptionsEEW& eew = options.EEW();
   EditorOf(eew.Item(2)).UserEdit(TOptionsValue(int32_t(0xFF00FF00u)));
@@ -117,11 +114,11 @@ TEST_F(OptionsPageTest, CancelShowsTheValuesAgainAndUnlocksThePage) {
   EXPECT_EQ(eew.PWaveColor(), 0xFF0000FFu);
   EXPECT_EQ(eew.AfterEachReport(), 60);
   EXPECT_FALSE(QFile::exists(IniPath()));
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
+  EXPECT_EQ(options.LastAppliedGroup(), nullptr);
 }
 
 TEST_F(OptionsPageTest, DefaultShowsDefaultsThatOnlyApplyMakesTheValues) {
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   TOptionsEEW& eew = options.EEW();
   eew.SetPWaveColor(0xFF112233u);
   eew.SetAfterEachReport(100);
@@ -144,7 +141,7 @@ TEST_F(OptionsPageTest, DefaultShowsDefaultsThatOnlyApplyMakesTheValues) {
   // Nothing is left for Apply: applying now would store the new page unchanged.
   EXPECT_FALSE(FPage.ApplyEnabled);
   EXPECT_FALSE(FPage.CancelEnabled);
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
+  EXPECT_EQ(options.LastAppliedGroup(), nullptr);
 
   options.SwitchPage(EEWTag);
   options.Default();
@@ -157,7 +154,7 @@ TEST_F(OptionsPageTest, DefaultShowsDefaultsThatOnlyApplyMakesTheValues) {
 }
 
 TEST_F(OptionsPageTest, NothingHappensWhileTheBasicPageHoldsChangesOrTheTabIsHidden) {
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   FPage.OptionsEditing = true;
   options.SwitchPage(EEWTag);
   EXPECT_EQ(options.CurrentItemList(), nullptr);
@@ -172,7 +169,7 @@ TEST_F(OptionsPageTest, NothingHappensWhileTheBasicPageHoldsChangesOrTheTabIsHid
   EXPECT_EQ(EditorOf(options.EEW().Item(15)).Shown(), TOptionsValue(int32_t(90)));
   options.Apply();
   EXPECT_EQ(options.EEW().AfterEachReport(), 60);
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
+  EXPECT_EQ(options.LastAppliedGroup(), nullptr);
 }
 
 TEST_F(OptionsPageTest, AFailedSaveAtApplyIsReportedAndTheValuesStayInMemory) {
@@ -183,7 +180,7 @@ TEST_F(OptionsPageTest, AFailedSaveAtApplyIsReportedAndTheValuesStayInMemory) {
   QStringList problems;
   {
     TFileSizeLimit limit(4096);
-    TOptions options(&FPage);
+    TOptions options(FFolder.Folders(), &FPage);
     EXPECT_TRUE(options.Problems().isEmpty());
     options.SwitchPage(NetAccessTag);
     EditorOf(options.NetAccess().Item(7)).UserEdit(TOptionsValue(int32_t(2)));
@@ -207,22 +204,21 @@ TEST_F(OptionsPageTest, AFailedSaveAtApplyIsReportedAndTheValuesStayInMemory) {
   EXPECT_EQ(QDir(FFolder.Path()).entryList(QDir::Files), QStringList({"Kelvor.ini", "KelvorError.log"}));
 }
 
-TEST_F(OptionsPageTest, FreeingTheSettingsForgetsItsLastAppliedGroup) {
-  {
-    TOptions options(&FPage);
-    SetOptions(&options);
-    options.SwitchPage(EEWTag);
-    options.Default();
-    options.Apply();
-    EXPECT_EQ(LastAppliedGroup(), &options.EEW());
-    EXPECT_EQ(Options(), &options);
-  }
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
-  EXPECT_EQ(Options(), nullptr);
+TEST_F(OptionsPageTest, EachSettingsObjectKeepsItsOwnLastAppliedGroup) {
+  TOptions options(FFolder.Folders(), &FPage);
+  options.SwitchPage(EEWTag);
+  options.Default();
+  options.Apply();
+  TOptions other(FFolder.Folders());
+  EXPECT_EQ(other.LastAppliedGroup(), nullptr);
+  other.AppliedElsewhere(&other.Location());
+  EXPECT_EQ(other.TakeLastAppliedGroup(), &other.Location());
+  EXPECT_EQ(other.LastAppliedGroup(), nullptr);
+  EXPECT_EQ(options.LastAppliedGroup(), &options.EEW());
 }
 
 TEST_F(OptionsPageTest, WhoActsOnAppliedSettingsAtOnceSeesTheGroupWithItsNewValues) {
-  TOptions options(&FPage);
+  TOptions options(FFolder.Folders(), &FPage);
   TOptionsItemList* appliedGroup = nullptr;
   QString serverSeen;
   options.SetOnApplied([&](TOptionsItemList* group) {

@@ -1,6 +1,5 @@
 #include "TOptionsPage.h"
 
-#include "OptionsGlobals.h"
 #include "SettingsTestSupport.h"
 #include "TOptions.h"
 #include "TIniDocument.h"
@@ -33,12 +32,11 @@ class OptionsPageWidgetTest : public ::testing::Test {
   void SetUp() override {
     FPage.resize(400, 700);
     FPage.show();
-    FOptions = std::make_unique<TOptions>(&FPage);
+    FOptions = std::make_unique<TOptions>(FFolder.Folders(), &FPage);
     FPage.SetOptions(FOptions.get());
   }
   void TearDown() override {
     FOptions.reset();
-    SetLastAppliedGroup(nullptr);
   }
 
   TOptionsRow& Row(const TOptionsItemList& group, const char* key) {
@@ -172,7 +170,7 @@ TEST_F(OptionsPageWidgetTest, ASteppedBoxEnablesApplyAndLocksTheStripUntilApplie
 
   FPage.ApplyButton()->click();
   EXPECT_EQ(FOptions->NetAccess().TimeOut(), 21000);
-  EXPECT_EQ(LastAppliedGroup(), &FOptions->NetAccess());
+  EXPECT_EQ(FOptions->LastAppliedGroup(), &FOptions->NetAccess());
   EXPECT_FALSE(FPage.ApplyButton()->isEnabled());
   EXPECT_TRUE(FPage.Strip()->isEnabled());
   Show(EEWTag);

@@ -1,6 +1,5 @@
 #include "SettingsTestSupport.h"
 
-#include "AppState.h"
 #include "OptionsErrorFile.h"
 #include "TestSupport.h"
 
@@ -50,6 +49,6 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
 }
 
-QStringList ErrorLogLines() { return ReadLines(App.Folders.AppFolder + QStringLiteral("/KelvorError.log")); }
+QStringList ErrorLogLines() { return ReadLines(LogFolderFile(QStringLiteral("KelvorError.log"))); }
 
 QStringList OptionsErrorLines() { return ReadLines(OptionsErrorFilePath()); }

@@ -214,7 +214,7 @@ class MakeSpotListPageTest : public ::testing::Test {
     std::lock_guard guard(FLock);
     return FAnswer;
   }};
-  TOptions FOptions;
+  TOptions FOptions{App.Folders};
 };
 
 }  // namespace

@@ -16,6 +16,9 @@
 
 TTempAppFolder::TTempAppFolder()
     : FOldFolder(App.Folders.AppFolder), FOldSettingsFile(App.Folders.SettingsFile), FOldPicturesFolder(App.Folders.PicturesFolder) {
+  FFolders.AppFolder = FDir.path();
+  FLog = std::make_unique<TLog>(FFolders.AppFolder, Clock(), TLog::TMode::Direct);
+  // Transitional, for the parts that still read the shared program state.
   App.Folders.AppFolder = FDir.path();
   App.Folders.SettingsFile.clear();
   App.Folders.PicturesFolder.clear();
@@ -23,13 +26,18 @@ TTempAppFolder::TTempAppFolder()
 }
 
 TTempAppFolder::~TTempAppFolder() {
+  FLog.reset();
   App.Folders.AppFolder = FOldFolder;
   App.Folders.SettingsFile = FOldSettingsFile;
   App.Folders.PicturesFolder = FOldPicturesFolder;
   App.IsClosing = false;
-  App.Clock.SetOffset(0.0);
-  App.Clock.SetSynchronized(false);
+  Clock().SetOffset(0.0);
+  Clock().SetSynchronized(false);
 }
+
+// Transitional: the one clock the parts still reading the shared program state
+// also read, so that a test sets one clock for all of them.
+TClock& TTempAppFolder::Clock() const { return App.Clock; }
 
 QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);

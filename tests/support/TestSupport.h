@@ -7,26 +7,43 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "TAppFolders.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TLog.h"
+
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
-// Points the application folder at a fresh temporary folder for one test and
-// afterwards restores it and resets the closing flag and the clock offset.
+// One test's own program folders in a fresh temporary folder, its own closing
+// request, and a direct log into that folder installed for the test's length;
+// afterwards the clock offset is reset.
 class TTempAppFolder {
  public:
   TTempAppFolder();
   ~TTempAppFolder();
+  TTempAppFolder(const TTempAppFolder&) = delete;
+  TTempAppFolder& operator=(const TTempAppFolder&) = delete;
   QString Path() const { return FDir.path(); }
   QString FilePath(const QString& name) const { return FDir.filePath(name); }
-  // The program's folders with this one as the data folder (settings and pictures in it).
-  TAppFolders Folders() const { return TAppFolders{FDir.path(), {}, {}, {}}; }
+  // AppFolder is the temporary folder; the settings file and the pictures
+  // folder are the defaults inside it.
+  const TAppFolders& Folders() const { return FFolders; }
+  // The program's clock, for the parts under test to read and the test to set.
+  TClock& Clock() const;
+  // Fresh for each test: a stop source cannot be reset.
+  TClosing& Closing() { return FClosing; }
 
  private:
   QTemporaryDir FDir;
+  TAppFolders FFolders;
+  TClosing FClosing;
   QString FOldFolder;
   QString FOldSettingsFile;
   QString FOldPicturesFolder;
+  std::unique_ptr<TLog> FLog;
 };
 
 QByteArray ReadFileBytes(const QString& path);

@@ -115,7 +115,7 @@ class VolCamPageTest : public ::testing::Test {
                "/vois/data/\r\nPlayFrameTime=200\r\n")
                   .toUtf8());
     ini.close();
-    FOptions = std::make_unique<TOptions>();
+    FOptions = std::make_unique<TOptions>(FFolder.Folders());
     FFolders.AppFolder = FFolder.Path();
     FForm = std::make_unique<TVolCamForm>(*FOptions, FFolders, FClosing.Token());
     FForm->SetMessageHandler([this](const QString& m) { FMessages << m; });

@@ -5,6 +5,7 @@
 // Shindo), every EEW report with all its fields, and the user site index. A
 // document the monitor would drop prints the reason instead (exit code 2).
 #include "AppState.h"
+#include "TLog.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
 #include "TJsonText.h"
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
   App.Folders.AppFolder = folder.path();  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f},
                                                                   TSiteListLoader::LoadAreaCodeList());
+  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
 
   nlohmann::ordered_json out;
   out["siteConfigId"] = catalogue->ConfigID;

@@ -22,6 +22,7 @@
 //   lists them, so that a local server can serve both. Tsunami and early-warning
 //   documents are left out, as JMA's list never holds them.
 #include "AppState.h"
+#include "TLog.h"
 #include "DateTimeUtils.h"
 #include "OptionsGlobals.h"
 #include "TJmaDetails.h"
@@ -135,7 +136,7 @@ int Detail(const QString& path, const QString& out) {
   for (const QString& line : view.TextLines) Print(QStringLiteral("| ") + line);
 
   const QSizeF picture(320, 160);
-  TMapLayer layer(TMapLayer::TakeSnapshot());
+  TMapLayer layer(*Options());
   QImage image;
   TMapRegion region;
   switch (view.Picture) {
@@ -144,7 +145,7 @@ int Detail(const QString& path, const QString& out) {
       break;
     case JmaDetails::TPictureKind::WorldMap:
       layer.DrawWorldMap();
-      if (WorldMapBitmap()) image = JmaMapDrawer::DrawWorldMap(*rec, *WorldMapBitmap(), picture, &region);
+      if (layer.WorldMapBitmap()) image = JmaMapDrawer::DrawWorldMap(*rec, *layer.WorldMapBitmap(), picture, &region);
       break;
     case JmaDetails::TPictureKind::Epicenter:
     case JmaDetails::TPictureKind::IntensityMap: {
@@ -154,7 +155,7 @@ int Detail(const QString& path, const QString& out) {
       PrintTree(tree);
       const auto entries = JmaDetails::MapEntries(tree);
       if (view.Picture == JmaDetails::TPictureKind::Epicenter || !entries.empty())
-        image = JmaMapDrawer::DrawShindo(*rec, entries, *ShindoMapBitmap(), picture, JmaMapDrawer::AreaPointsOf(areas), &region);
+        image = JmaMapDrawer::DrawShindo(*rec, entries, *layer.ShindoMapBitmap(), picture, JmaMapDrawer::AreaPointsOf(areas), &region);
       break;
     }
   }
@@ -277,7 +278,8 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   App.Folders.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
   App.Folders.AppFolder = LogFolder();
-  auto options = std::make_unique<TOptions>();
+  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
+  auto options = std::make_unique<TOptions>(App.Folders);
   SetOptions(options.get());
   if (command == QStringLiteral("list") && args.size() == 3) return List(args[2]);
   if (command == QStringLiteral("detail") && args.size() == 4) return Detail(args[2], args[3]);

@@ -8,6 +8,7 @@
 // clock is set to the document's second, so the wave fronts and the countdown
 // are those of that moment.
 #include "AppState.h"
+#include "TLog.h"
 #include "DateTimeUtils.h"
 #include "OptionsGlobals.h"
 #include "SeismicCalc.h"
@@ -49,21 +50,22 @@ int main(int argc, char* argv[]) {
   // Everything the monitor writes (logs, EEW logs) goes to a throw-away folder.
   QTemporaryDir folder;
   App.Folders.AppFolder = folder.path();
+  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
   if (args.size() == 4 && !QFile::copy(args[3], QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"))))
     return Fail(QStringLiteral("cannot read ") + args[3]);
-  auto options = std::make_unique<TOptions>();
+  auto options = std::make_unique<TOptions>(App.Folders);
   SetOptions(options.get());
   App.CurrentLocation.PointF = options->Location().Point();
   App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
   App.CurrentLocation.AmpFactor = options->Location().AmpFactor();
 
-  TMapLayer map(TMapLayer::TakeSnapshot());
+  TMapLayer map(*options);
   App.EEWInjectionQueue.Create();
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
     TKyoshinLayer monitor(
-        window, *MapBitmap(),
+        window, *map.MapBitmap(),
         TMonitorContext{App.Clock, App.Closing, App.Folders, options.get(), App.CurrentLocation, App.EEWInjectionQueue,
                         App.IsMonitoring},
         TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
