@@ -1,4 +1,6 @@
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TLog.h"
 #include "BenchDocuments.h"
 #include "TRealTimeDecoder.h"
 #include "TSiteListLoader.h"
@@ -12,7 +14,8 @@ namespace {
 
 PSiteCatalogue BuiltInLists() {
   static QTemporaryDir folder;  // no site-list files: the built-in list is used
-  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  static const TClock clock;
+  static const TLog log(folder.path(), clock, TLog::TMode::Direct);  // the loader's log lines go there
   return TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, TSiteListLoader::LoadAreaCodeList());
 }
 

@@ -1,4 +1,6 @@
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TLog.h"
 #include "TJmaDetails.h"
 #include "TJmaEqList.h"
 #include "TJmaListRows.h"
@@ -76,8 +78,8 @@ BENCHMARK(BM_JmaListBareParse)->Unit(benchmark::kMillisecond)->Repetitions(5)->R
 // intensity base map to the picture cut to its region.
 void BM_JmaIntensityMap(benchmark::State& state) {
   QTemporaryDir folder;  // the loader's log line goes there
-  const QString oldFolder = App.Folders.AppFolder;
-  App.Folders.AppFolder = folder.path();
+  const TClock clock;
+  const TLog log(folder.path(), clock, TLog::TMode::Direct);
   const std::vector<TAreaCodeRec> areas = TSiteListLoader::LoadAreaCodeList();
   TMapLayer layer{TMapSnapshot()};
   layer.DrawShindoMap(TMapSnapshot());
@@ -93,7 +95,6 @@ void BM_JmaIntensityMap(benchmark::State& state) {
                                                     JmaMapDrawer::AreaPointsOf(areas));
     benchmark::DoNotOptimize(picture.constBits());
   }
-  App.Folders.AppFolder = oldFolder;
 }
 BENCHMARK(BM_JmaIntensityMap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

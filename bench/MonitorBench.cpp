@@ -1,4 +1,6 @@
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
+#include "TLog.h"
 #include "BenchDocuments.h"
 #include "SeismicCalc.h"
 #include "TKyoshinLayer.h"
@@ -27,26 +29,28 @@ const QSize kWindow(320, 380);
 // and its view painted into the main picture; the debug EEW lines are written.
 void BM_MonitorCycle(benchmark::State& state) {
   QTemporaryDir folder;
-  const QString oldFolder = App.Folders.AppFolder;
-  App.Folders.AppFolder = folder.path();
-  App.CurrentLocation.PointF = {139.6922f, 35.6896f};
-  App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
+  const TAppFolders folders{folder.path(), {}, {}, {}};
+  const TClock clock;
+  const TClosing closing;
+  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
+  TCurrentLocation here;
+  here.PointF = {139.6922f, 35.6896f};
+  here.PointXY = LatLonToMapXY(here.PointF);
   TMapLayer map{TMapSnapshot{}};
-  App.EEWInjectionQueue.Create();
-  App.IsEEWMode = false;
+  TQueueSlot<TEEWRec> injection;
+  TSiteCatalogueSlot catalogue;
+  std::atomic<bool> active{true}, monitoring{false}, debug{false};
   TNullMonitorHost host(kWindow);
   size_t sites = 0, reports = 0;
   {
     TKyoshinLayer monitor(
         host, *map.MapBitmap(),
-        TMonitorContext{App.Clock, App.Closing, App.Folders, nullptr, App.CurrentLocation, App.EEWInjectionQueue,
-                        App.IsMonitoring},
-        TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
-                     App.IsMonitoring, App.IsDebug},
+        TMonitorContext{clock, closing, folders, nullptr, here, injection, monitoring},
+        TFeedContext{catalogue, clock, closing, folders.AppFolder, here, active, monitoring, debug},
         false);
     TFeedPipeline& feed = monitor.Feed();
     const QByteArray document = TwoReportDocument(feed.Catalogue()->Sites.size());
-    App.IsMonitoring = true;
+    monitoring = true;
     for (auto _ : state) {
       state.PauseTiming();
       auto response = std::make_unique<TResponseRec>();
@@ -57,11 +61,8 @@ void BM_MonitorCycle(benchmark::State& state) {
       state.ResumeTiming();
       monitor.OnTimer();
     }
-    App.IsMonitoring = false;
+    monitoring = false;
   }
-  App.IsEEWMode = false;
-  App.EEWInjectionQueue.Detach();
-  App.Folders.AppFolder = oldFolder;
   state.counters["sites"] = double(sites);
   state.counters["reports"] = double(reports);
 }
@@ -74,8 +75,8 @@ BENCHMARK(BM_MonitorCycle)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 // ratio to this one in the same run.
 void BM_MonitorFloor(benchmark::State& state) {
   QTemporaryDir folder;  // the site list's load is logged there
-  const QString oldFolder = App.Folders.AppFolder;
-  App.Folders.AppFolder = folder.path();
+  const TClock clock;
+  const TLog log(folder.path(), clock, TLog::TMode::Direct);
   TMapLayer map{TMapSnapshot{}};
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   const QImage& base = *map.MapBitmap();
@@ -108,7 +109,6 @@ void BM_MonitorFloor(benchmark::State& state) {
     p.drawImage(QRectF(window.rect()), picture, view);
     benchmark::DoNotOptimize(window.constBits());
   }
-  App.Folders.AppFolder = oldFolder;
   state.counters["marks"] = double(marks.size());
 }
 BENCHMARK(BM_MonitorFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -249,7 +249,7 @@ void TJmaListForm::SpeedButton1Click() {
     FNextCheckTime = IncSecond(FClock.Now(), 7200);
     if (FVersionWorker.joinable()) FVersionWorker.join();
     FVersionWorker = std::jthread([this, s, closing = FClosing.Token()](std::stop_token) {
-      if (!CheckVersion(s) || closing.stop_requested()) return;
+      if (!CheckVersion(s, closing) || closing.stop_requested()) return;
       QMetaObject::invokeMethod(this, [this] { if (FShowNewVersion) FShowNewVersion(); }, Qt::QueuedConnection);
     });
   }
@@ -339,11 +339,11 @@ bool TJmaListForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-bool TJmaListForm::CheckVersion(const TJmaListSettings& settings) {
+bool TJmaListForm::CheckVersion(const TJmaListSettings& settings, std::stop_token closing) {
   try {
     AddDebugLog(QStringLiteral("TJmaListForm.CheckVersion"));
     const QString page = GetText(settings.InfoPageURL, settings.Net.For(QStringLiteral("information page"), TBodyCap::JmaPage),
-                                 QStringLiteral("UTF-8"), App.Closing.Token());
+                                 QStringLiteral("UTF-8"), closing);
     if (page.isEmpty()) return false;
     const int site = JmaEqList::BuildNumberOf(JmaEqList::SiteVersionOf(page));
     const int own = JmaEqList::BuildNumberOf(settings.ExeVersion);

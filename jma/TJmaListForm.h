@@ -84,7 +84,7 @@ class TJmaListForm : public QWidget {
   void SetHint();
   void FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, bool fetched, TDateTime when);
   void ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records);
-  static bool CheckVersion(const TJmaListSettings& settings);
+  static bool CheckVersion(const TJmaListSettings& settings, std::stop_token closing);
 
   TSettingsSource FSettings;
   const TClock& FClock;

@@ -1,6 +1,5 @@
 #include "TEEWPanelForm.h"
 
-#include "AppState.h"
 #include "MiscPlatform.h"
 #include "TDataModule.h"
 #include "TEEWTile.h"
@@ -122,9 +121,9 @@ QString TEEWPanelForm::Detail() const { return FDetail->text(); }
 QString TEEWPanelForm::ShownDetail() const { return FDetail->ShownText(); }
 QColor TEEWPanelForm::DetailColor() const { return FDetail->palette().color(QPalette::WindowText); }
 
-void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report) {
+void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report, TDateTime now) {
   if (FOptions) FColors = TInfoPanelColors::FromOptions(*FOptions);
-  SetInfoPanel(site, report, FColors, ClockNow());
+  SetInfoPanel(site, report, FColors, now);
 }
 
 void TEEWPanelForm::SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors,

@@ -29,8 +29,8 @@ class TEEWPanelForm : public QWidget {
   void Clear();
   // The settings the colours are read from at each report; null: the last colours.
   void SetOptions(const TOptions* options) { FOptions = options; }
-  // Shows a report (or the idle state without one) and the user's site.
-  void SetInfoPanel(const TSiteRec* site, const TEEWRec* report);
+  // Shows a report (or the idle state without one) and the user's site at `now`.
+  void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, TDateTime now);
   // The same with given colours and time, for callers that have no settings object.
   void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors, TDateTime now);
 

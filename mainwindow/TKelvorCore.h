@@ -5,6 +5,7 @@
 #include "TClock.h"
 #include "TClosing.h"
 #include "TLockedQueue.h"
+#include "TLog.h"
 #include "TSiteCatalogue.h"
 
 #include <QObject>
@@ -12,8 +13,8 @@
 #include <atomic>
 
 // The program's one core, built in main before any window and freed after the
-// last one: the folders, the clock, the closing request, the site catalogue in
-// use, the training reports' way into the monitor and the user's place. Every
+// last one: the folders, the clock, the closing request, the log, the site
+// catalogue in use, the training reports' way into the monitor and the user's place. Every
 // page, panel and worker gets from here exactly what it uses, through its
 // constructor; nothing reaches it any other way.
 class TKelvorCore : public QObject {
@@ -28,6 +29,8 @@ class TKelvorCore : public QObject {
   const TAppFolders& Folders() const { return FFolders; }
   TClock& Clock() { return FClock; }
   const TClosing& Closing() const { return FClosing; }
+  // The program's log, written by its own thread until the core goes.
+  TLog& Log() { return FLog; }
   // The program starts closing: the request is set (threads and transfers see
   // it through their tokens) and closing() is signalled, both once.
   void RequestClose();
@@ -52,6 +55,7 @@ class TKelvorCore : public QObject {
   TAppFolders FFolders;
   TClock FClock;
   TClosing FClosing;
+  TLog FLog;
   TSiteCatalogueSlot FSites;
   TQueueSlot<TEEWRec> FEEWInjection;
   TCurrentLocation FLocation;

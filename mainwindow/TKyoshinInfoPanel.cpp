@@ -1,6 +1,5 @@
 #include "TKyoshinInfoPanel.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "TElidedLabel.h"
@@ -33,7 +32,7 @@ TKyoshinInfoPanel::TKyoshinInfoPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
+void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o, TDateTime now) {
   const double width = mapWidth / 2;
   const int margin = o.KMInfoPanelMargin();
   const QString sample = QStringLiteral("2023-12-26 23:12:34");
@@ -59,7 +58,7 @@ void TKyoshinInfoPanel::Layout(double mapWidth, const TOptionsKyoshinBasic& o) {
   FIndexColor = QColor::fromRgba(o.IndexFontColor());
   if (!FStopped) SetTextColor(FIndex, FIndexColor);
 
-  FTime->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), ClockNow()));
+  FTime->setText(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), now));
 
   // The recorded time of a replay, in the time's colour, fitted with its word.
   QFont recordedFont = timeFont;

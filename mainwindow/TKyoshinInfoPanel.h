@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KelvorTypes.h"
 #include <QWidget>
 
 class TElidedLabel;
@@ -15,7 +16,7 @@ class TKyoshinInfoPanel : public QWidget {
 
   // Lays the panel out for a map of `mapWidth`: half that wide, the time fitted
   // to the width and the index name in the configured proportion to it.
-  void Layout(double mapWidth, const TOptionsKyoshinBasic& options);
+  void Layout(double mapWidth, const TOptionsKyoshinBasic& options, TDateTime now);
 
   void SetIndexText(const QString& text);
   // The feed has stopped: the index line says so and names the last second

@@ -2,11 +2,9 @@
 
 #include "TKelvorCore.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "MiscPlatform.h"
-#include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TAniIndicator.h"
 #include "TAreaCodeLocation.h"
@@ -193,9 +191,8 @@ void TMainForm::BuildWindow() {
 void TMainForm::FormCreate() {
   // The settings come first: everything after reads them.
   CreateAdvancedPage();
-  FOptions = std::make_unique<TOptions>(App.Folders, FAdvancedPage);
+  FOptions = std::make_unique<TOptions>(FCore.Folders(), FAdvancedPage);
   FAdvancedPage->SetOptions(FOptions.get());
-  SetOptions(FOptions.get());
   EEWPanel()->SetOptions(FOptions.get());
   // A settings file that could not be read, or cannot be saved, is told once.
   FOptions->SetProblemHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
@@ -204,8 +201,6 @@ void TMainForm::FormCreate() {
   FScreenShotFlag = ssNormal;
   FNavigator.OptionsEditing = false;
 
-  FLog = std::make_unique<TLog>(App.Folders.AppFolder, App.Clock, TLog::TMode::Queued, App.Closing.Token());
-  FLog->Start();
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
   if (!FCore.Folders().FolderNote.isEmpty()) AddLogText(ltInfo, FCore.Folders().FolderNote);
 
@@ -219,7 +214,8 @@ void TMainForm::FormCreate() {
 
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
-  FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, HostPage(piMakeSiteList));
+  FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, FCore.Closing().Token(),
+                                      HostPage(piMakeSiteList));
   HostPage(piMakeSiteList)->ContentHost()->addWidget(FMakeSpotList);
   FMakeSpotList->SetSitesInUse([this] { return FCore.Sites().Get(); });
   FMakeSpotList->SetSavedHandler([this](const QString&, int64_t id) {
@@ -303,7 +299,7 @@ void TMainForm::FormCreate() {
   FMapLayer = std::make_unique<TMapLayer>(*FOptions);
   FJmaDetails->SetMapLayer(FMapLayer.get());
 
-  FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions), App.Clock, App.Closing);
+  FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions), FCore.Clock(), FCore.Closing());
   FNTPClient->SetClockLabelProc([this](const QString& text, bool bold) { FTitleBar->SetClock(text, bold); });
   FNTPClient->Start();
   // The time server and the UTC option take effect when applied, not at the next start.
@@ -352,10 +348,9 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   try {
-    App.MainWindow = this;
     if (!FCore.Debug && FOptions) FCore.Debug = FOptions->NonUI().IsDebug();
 
-    FDelayExecute = std::make_unique<TDelayExecute>(App.Clock, App.Closing.Token());
+    FDelayExecute = std::make_unique<TDelayExecute>(FCore.Clock(), FCore.Closing().Token());
     FDelayExecute->Start();
     FAniIndicator->SetDelayExecute(FDelayExecute.get());
 
@@ -479,7 +474,7 @@ void TMainForm::FormShown() {
   if (!ShownEnabled) return;
   ShownEnabled = false;
   AddDebugLog(QStringLiteral("FormShown"));
-  EEWPanel()->SetInfoPanel(nullptr, nullptr);
+  EEWPanel()->SetInfoPanel(nullptr, nullptr, FCore.Clock().Now());
   FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
   SetAppInfo();
   if (FJmaList) FJmaList->SpeedButton1Click();
@@ -520,7 +515,6 @@ void TMainForm::LoadCurrentLocation() {
   cur.AreaName = loc.AreaName();
   cur.AreaCode = loc.AreaCode();
   cur.AmpFactor = loc.AmpFactor();
-  App.CurrentLocation = cur;  // TRANSITION: until the monitor takes the core's location
 }
 
 void TMainForm::PaintDefaultMap() {
@@ -708,7 +702,7 @@ void TMainForm::SetSubPanel(TSubPanelItem item) {
 }
 
 void TMainForm::SetKyoshinInfoPanel() {
-  if (FOptions) FHome->InfoPanel()->Layout(FHome->MapBox()->width(), FOptions->KyoshinBasic());
+  if (FOptions) FHome->InfoPanel()->Layout(FHome->MapBox()->width(), FOptions->KyoshinBasic(), FCore.Clock().Now());
 }
 
 void TMainForm::SetShindoPanel() {
@@ -904,7 +898,6 @@ void TMainForm::FormCloseQuery() {
     if (FOptions) {
       FOptions->WriteAll();
       // Nobody may reach the settings once they are being freed.
-      SetOptions(nullptr);
       EEWPanel()->SetOptions(nullptr);
       if (FMapLayer) FMapLayer->SetOptions(nullptr);
       FOptions.reset();
@@ -925,7 +918,6 @@ void TMainForm::FormDestroy() {
     FAniIndicator->SetDelayExecute(nullptr);
     FDelayExecute.reset();
     if (FOptions) {
-      SetOptions(nullptr);
       EEWPanel()->SetOptions(nullptr);
       if (FMapLayer) FMapLayer->SetOptions(nullptr);
       FOptions.reset();
@@ -935,12 +927,10 @@ void TMainForm::FormDestroy() {
     // The monitor draws on the layer's Japan map: the map goes after it.
     if (FJmaDetails) FJmaDetails->SetMapLayer(nullptr);
     FMapLayer.reset();
-    FLog.reset();
     FHome->MapBox()->SetImage(nullptr);
     FHome->ScalePanel()->SetImage(nullptr);
     FMainPaintBitmap = QImage();
     FScaleImage = QImage();
-    if (App.MainWindow == this) App.MainWindow = nullptr;
   } catch (...) {
   }
 }

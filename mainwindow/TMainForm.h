@@ -137,6 +137,8 @@ class TMainForm : public QWidget, public TPageHost {
   THostPage* HostPage(TPageItems page) const;
   // The advanced settings tab and the colour picker over the window.
   TOptionsPage* AdvancedPage() const { return FAdvancedPage; }
+  // The settings object; null once the window has closed.
+  TOptions* Settings() const { return FOptions.get(); }
   TColorDialogForm* ColorDialog() const { return FColorDialog; }
   TAniIndicator* AniIndicator() const { return FAniIndicator; }
   TBusySpinner* BusySpinner() const { return FBusySpinner; }
@@ -220,7 +222,6 @@ class TMainForm : public QWidget, public TPageHost {
   TOptionsPage* FAdvancedPage = nullptr;
   TPopupLayer* FPopupLayer = nullptr;
   TColorDialogForm* FColorDialog = nullptr;
-  std::unique_ptr<TLog> FLog;
   TPageNavigator FNavigator{*this};
   QImage FMainPaintBitmap;
   double FPaintScale = 1.0;

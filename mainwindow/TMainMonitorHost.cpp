@@ -70,7 +70,7 @@ void TMainMonitorHost::SetShindoPanelHeight(int height) { FForm.HomePage()->Shin
 void TMainMonitorHost::SetShindoPanelVisible(bool visible) { FForm.HomePage()->ShindoPanel()->setVisible(visible); }
 
 void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) {
-  FForm.EEWPanel()->SetInfoPanel(site, report);
+  FForm.EEWPanel()->SetInfoPanel(site, report, FForm.Core().Clock().Now());
 }
 
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
@@ -80,7 +80,7 @@ void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
 void TMainMonitorHost::ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) {
   TEEWRec shown = report;
   shown.IsNewReport = false;  // its history row is already there
-  FForm.EEWPanel()->SetInfoPanel(site, &shown);
+  FForm.EEWPanel()->SetInfoPanel(site, &shown, FForm.Core().Clock().Now());
 }
 
 void TMainMonitorHost::AddEEWHistory(const TEEWRec& report) { FForm.EEWPanel()->AddHistory(report); }

@@ -1,6 +1,5 @@
 #include "TTrayIcon.h"
 
-#include "AppState.h"
 #include "TKelvorCore.h"
 #include "TKyoshinLayer.h"
 #include "TMainForm.h"

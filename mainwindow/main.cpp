@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "MiscPlatform.h"
 #include "TCommandLine.h"
 #include "TEpisodeRecording.h"
@@ -57,10 +56,9 @@ int main(int argc, char* argv[]) {
   const TCommandLine line = TCommandLine::Parse(TKelvorApplication::arguments(), false);
   if (line.Action != TCommandLine::caRun) return Finish(line);
 
-  App.Folders = InitFolder(line.SettingsFile);
-  // Lines logged outside the window's own log (before it, after it) go straight to the files.
-  const TLog directLog(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
-  TSingleInstance instance(App.Folders.AppFolder);
+  // The core comes before the window and goes after it; its log runs from here on.
+  TKelvorCore core(InitFolder(line.SettingsFile));
+  TSingleInstance instance(core.Folders().AppFolder);
   switch (instance.Claim()) {
     case TSingleInstance::scFirst:
       break;
@@ -78,8 +76,6 @@ int main(int argc, char* argv[]) {
     // shutdown runs in its usual order. The watcher comes first: a request that
     // arrives while the window is still being built waits in its pipe.
     TTerminateWatcher watcher;
-    // The core comes before the window and goes after it.
-    TKelvorCore core(App.Folders);
     TMainForm form(core);
     QObject::connect(&watcher, &TTerminateWatcher::terminateRequested, &form, [&form] { form.CloseWindow(); });
     QObject::connect(&instance, &TSingleInstance::raiseRequested, &form, [&form] {

@@ -1,10 +1,8 @@
 #include "TKyoshinLayer.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "MiscPlatform.h"
-#include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TEEWLogWriter.h"
 #include "TLog.h"
@@ -237,7 +235,7 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
 bool TKyoshinLayer::ReactToAppliedGroup() {
   TOptions* options = FContext.Options;
   if (!options) return false;
-  const TOptionsItemList* group = TakeLastAppliedGroup();
+  const TOptionsItemList* group = options->TakeLastAppliedGroup();
   if (!group) return false;
   FSettings = TMonitorSnapshot::FromOptions(*options);
   if (group == &options->NetAccess()) {

@@ -1,6 +1,5 @@
 #include "TMakeSpotListForm.h"
 
-#include "AppState.h"
 #include "NetSettings.h"
 #include "TLog.h"
 #include "THttpClient.h"
@@ -20,8 +19,9 @@
 #include <algorithm>
 #include <exception>
 
-TMakeSpotListForm::TMakeSpotListForm(TOptions& options, const QString& appFolder, QWidget* parent)
-    : QWidget(parent), FOptions(options), FAppFolder(appFolder) {
+TMakeSpotListForm::TMakeSpotListForm(TOptions& options, const QString& appFolder, std::stop_token closing,
+                                     QWidget* parent)
+    : QWidget(parent), FOptions(options), FAppFolder(appFolder), FClosing(std::move(closing)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   FBanner = new QLabel(this);
@@ -123,7 +123,7 @@ bool TMakeSpotListForm::Button5Click() {
     const QString url = FOptions.Yahoo().SiteListUrl();
     // A site list is about 50 KB; anything far larger is not one.
     const QString text = GetText(url, net.For(QStringLiteral("site list"), TBodyCap::SiteList), QStringLiteral("UTF-8"),
-                                 App.Closing.Token());
+                                 FClosing);
     if (text.isEmpty()) {
       AddLine(QStringLiteral("YahooSiteList not loaded: ") + url);
       AddErrorLog(QStringLiteral("TMakeSpotListForm.Button5Click"), QStringLiteral("no site list from ") + url);

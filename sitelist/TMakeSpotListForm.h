@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 
 class QLabel;
 class QPlainTextEdit;
@@ -25,7 +26,9 @@ class TMakeSpotListForm : public QWidget {
  public:
   // The list is saved in `appFolder`, the program's data folder.
   // `saved(path, id)` is told of every list saved; the main window hands it to the monitor.
-  TMakeSpotListForm(TOptions& options, const QString& appFolder, QWidget* parent = nullptr);
+  // `closing` cuts a download of the operator's list short when the program closes.
+  TMakeSpotListForm(TOptions& options, const QString& appFolder, std::stop_token closing = {},
+                    QWidget* parent = nullptr);
 
   void SetSavedHandler(std::function<void(const QString& path, int64_t id)> handler) {
     FSavedHandler = std::move(handler);
@@ -67,6 +70,7 @@ class TMakeSpotListForm : public QWidget {
 
   TOptions& FOptions;
   QString FAppFolder;
+  std::stop_token FClosing;
   std::function<void(const QString&, int64_t)> FSavedHandler;
   std::function<void(const QString&)> FFailedHandler;
   std::function<PSiteCatalogue()> FSitesInUse;

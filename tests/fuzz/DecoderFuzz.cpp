@@ -20,8 +20,7 @@ TRealTimeDecoder Decoder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FuzzUseTempFolder();
-  Sites = TSiteListLoader::LoadCatalogue(App.Folders.AppFolder, {139.6922f, 35.6896f}, {});
+  Sites = TSiteListLoader::LoadCatalogue(FuzzUseTempFolder(), {139.6922f, 35.6896f}, {});
   return 0;
 }
 

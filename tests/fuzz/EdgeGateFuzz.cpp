@@ -3,6 +3,8 @@
 // separator left in its arguments; the operation runs only with as many arguments as
 // it takes; and every value the program puts into a script reads back as the same
 // string, whatever it holds.
+#include "TClock.h"
+#include "TClosing.h"
 #include "FuzzSupport.h"
 #include "TEdgeBus.h"
 #include "TEdgeGate.h"

@@ -4,7 +4,6 @@
 // folder (log files) and the current directory (the settings error file), so a
 // run leaves nothing in the tree; and a check that stops the run with a finding.
 
-#include "AppState.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,12 +13,13 @@
 #include <cstdlib>
 #include <unistd.h>
 
-// Under $TMPDIR, which tools/fuzz.sh points at its own scratch folder.
-inline void FuzzUseTempFolder() {
+// A scratch folder under $TMPDIR (which tools/fuzz.sh points at a folder of its
+// own) becomes the current folder, where the log's lines go; returns it.
+inline QString FuzzUseTempFolder() {
   QByteArray folder = QDir::tempPath().toLocal8Bit() + "/kelvor-fuzz-XXXXXX";
-  if (!mkdtemp(folder.data())) return;
-  App.Folders.AppFolder = QString::fromLocal8Bit(folder);
-  QDir::setCurrent(App.Folders.AppFolder);
+  if (!mkdtemp(folder.data())) return QDir::currentPath();
+  QDir::setCurrent(QString::fromLocal8Bit(folder));
+  return QString::fromLocal8Bit(folder);
 }
 
 // A broken promise of the code under test: libFuzzer saves the input and stops.

@@ -11,8 +11,12 @@
 
 #include <cstdint>
 
+namespace {
+QString Folder;  // the scratch folder the file is written into
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  FuzzUseTempFolder();
+  Folder = FuzzUseTempFolder();
   return 0;
 }
 
@@ -30,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(!back.Damaged && back.Documents.size() == r.Documents.size() && back.SiteListID == r.SiteListID);
   for (size_t i = 0; i < back.Documents.size(); ++i) FUZZ_CHECK(back.Documents[i].Body == r.Documents[i].Body);
 
-  const QString path = App.Folders.AppFolder + QStringLiteral("/fuzz.kvrec");
+  const QString path = Folder + QStringLiteral("/fuzz.kvrec");
   {
     QFile f(path);
     FUZZ_CHECK(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());

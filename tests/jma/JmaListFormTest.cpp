@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "JmaTestSupport.h"
 #include "TClock.h"

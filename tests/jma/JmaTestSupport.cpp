@@ -1,6 +1,6 @@
+#include "TLog.h"
 #include "JmaTestSupport.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "TSiteListLoader.h"
@@ -33,7 +33,7 @@ QByteArray JmaTestFile(const QString& name) { return ReadFileBytes(JmaTestData(n
 TDateTime SampleToday() { return EncodeDateTime(2023, 12, 28); }
 
 QString ErrorLogText() {
-  return QString::fromUtf8(ReadFileBytes(QDir(App.Folders.AppFolder).filePath(QStringLiteral("KelvorError.log"))));
+  return QString::fromUtf8(ReadFileBytes(LogFolderFile(LogFileName(ltError))));
 }
 
 const std::vector<TAreaCodeRec>& BuiltInAreas() {

@@ -1,8 +1,7 @@
 #include "TMainForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
-#include "OptionsGlobals.h"
+#include "TOptions.h"
 #include "SeismicCalc.h"
 #include "TColorDialogForm.h"
 #include "THttpTestServer.h"
@@ -59,10 +58,10 @@ class AdvancedSettingsTest : public ::testing::Test {
   // An empty feed second, queued as the fetch threads would.
   void QueueEmptyDocument() {
     auto doc = std::make_unique<TKyoshinRec>();
-    InitKyoshinRec(*doc, ClockNow());
+    InitKyoshinRec(*doc, FForm.Core().Clock().Now());
     doc->KyoshinDateTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
     auto response = std::make_unique<TResponseRec>();
-    InitResponseRec(*response, std::move(doc), ClockNow(), 200);
+    InitResponseRec(*response, std::move(doc), FForm.Core().Clock().Now(), 200);
     QueuePush(Responses(), std::move(response));
   }
   const TQueueSlot<TResponseRec>& Responses() const { return FForm->KyoshinLayer()->Feed().Responses();
@@ -81,7 +80,7 @@ TEST_F(AdvancedSettingsTest, TheTabShowsThePageStripAndTheColourPickerOverTheWin
   EXPECT_TRUE(FPage->isVisible());
   EXPECT_EQ(FPage->PageButton(4)->text(), "EEW");
   FPage->PageButton(4)->click();
-  const TOptions& options = *Options();
+  const TOptions& options = *FForm->Settings();
   auto* field = qobject_cast<TColorComboEx*>(Control(options.EEW(), "PWaveColor"));
   ASSERT_NE(field, nullptr);
   field->Glyph()->click();
@@ -102,7 +101,7 @@ TEST_F(AdvancedSettingsTest, TheTabShowsThePageStripAndTheColourPickerOverTheWin
 TEST_F(AdvancedSettingsTest, AColourPickedWithTheMouseAndKeyboardTurnsApplyOn) {
   Start("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json");
   ASSERT_TRUE(TPersonDriver::Click(FPage->PageButton(4)));
-  const TOptions& options = *Options();
+  const TOptions& options = *FForm->Settings();
   auto* field = qobject_cast<TColorComboEx*>(Control(options.EEW(), "SWaveColor"));
   ASSERT_NE(field, nullptr);
   ASSERT_TRUE(TPersonDriver::Click(field->Glyph()));
@@ -127,7 +126,7 @@ TEST_F(AdvancedSettingsTest, ANewSeaColourReachesTheMonitorPictureWithTheNextCyc
   const QRgb before = PictureAt(sea);
 
   FPage->PageButton(JapanMapTag)->click();
-  const TOptions& options = *Options();
+  const TOptions& options = *FForm->Settings();
   auto* mono = qobject_cast<QCheckBox*>(Control(options.JapanMap(), "IsSeaMono"));
   auto* colour = qobject_cast<TColorComboEx*>(Control(options.JapanMap(), "SeaMonoColor"));
   ASSERT_TRUE(mono && colour);
@@ -152,7 +151,7 @@ TEST_F(AdvancedSettingsTest, ANewFeedAddressIsFetchedWithinTheNextSecondsWithout
   });
   Start("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json");
   FPage->PageButton(NetAccessTag)->click();
-  auto* url = qobject_cast<QLineEdit*>(Control(Options()->NetAccess(), "YahooURL"));
+  auto* url = qobject_cast<QLineEdit*>(Control(FForm->Settings()->NetAccess(), "YahooURL"));
   ASSERT_NE(url, nullptr);
   url->setText(server.BaseUrl() + "/RealTimeData/(date)/(datetime).json");
   ASSERT_TRUE(FPage->ApplyButton()->isEnabled());
@@ -170,7 +169,7 @@ TEST_F(AdvancedSettingsTest, ANewFeedAddressIsFetchedWithinTheNextSecondsWithout
 TEST_F(AdvancedSettingsTest, AnAppliedLocationMovesTheUsersMarkerWithoutARestart) {
   Start("http://127.0.0.1:9/RealTimeData/(date)/(datetime).json");
   FPage->PageButton(1)->click();  // 現在地
-  const TOptionsLocation& loc = Options()->Location();
+  const TOptionsLocation& loc = FForm->Settings()->Location();
   auto* latitude = qobject_cast<TNumberBoxEx*>(Control(loc, "Latitude"));
   auto* city = qobject_cast<QLineEdit*>(Control(loc, "City"));
   ASSERT_TRUE(latitude && city);

@@ -1,6 +1,5 @@
 #include "TAniIndicator.h"
 
-#include "AppState.h"
 #include "TDelayExecute.h"
 #include "TestSupport.h"
 
@@ -22,7 +21,7 @@ std::vector<std::unique_ptr<TExecuteRec>> TakeWatchdogs(const TDelayExecute& del
 
 TEST(AniIndicatorTest, StartedTwiceKeepsOnlyTheSecondWatchdogAndEndingCancelsIt) {
   TTempAppFolder folder;
-  TDelayExecute delay(App.Clock);  // the queue, without running the thread
+  TDelayExecute delay(folder.Clock());  // the queue, without running the thread
   std::vector<bool> shown;
   TAniIndicator indicator([&shown](bool visible) { shown.push_back(visible); }, &delay);
 
@@ -35,7 +34,7 @@ TEST(AniIndicatorTest, StartedTwiceKeepsOnlyTheSecondWatchdogAndEndingCancelsIt)
     EXPECT_GE(job->Index, 1);
     EXPECT_LE(job->Index, 100000);
     // Due 30 s after the start.
-    EXPECT_NEAR((job->FExecuteDateTime - ClockNow()) * 86400.0, 30.0, 1.0);
+    EXPECT_NEAR((job->FExecuteDateTime - folder.Clock().Now()) * 86400.0, 30.0, 1.0);
   }
 
   indicator.End();
@@ -47,7 +46,7 @@ TEST(AniIndicatorTest, StartedTwiceKeepsOnlyTheSecondWatchdogAndEndingCancelsIt)
 
 TEST(AniIndicatorTest, OnlyTheWatchdogOfTheLatestStartHidesTheIndicator) {
   TTempAppFolder folder;
-  TDelayExecute delay(App.Clock);
+  TDelayExecute delay(folder.Clock());
   TAniIndicator indicator([](bool) {}, &delay);
   indicator.Start();
   indicator.Start();

@@ -1,7 +1,6 @@
 #include "TMainForm.h"
 
-#include "AppState.h"
-#include "OptionsGlobals.h"
+#include "TOptions.h"
 #include "SeismicCalc.h"
 #include "TBasicOptionsForm.h"
 #include "TColorDialogForm.h"
@@ -112,7 +111,7 @@ TEST_F(AppliedPictureTest, AMapColourAppliedWithNoFeedShowsAtOnce) {
   FForm->ShowPage(piAdvancedOptions);
   TOptionsPage* advanced = FForm->AdvancedPage();
   ASSERT_TRUE(TPersonDriver::ClickButton(advanced->PageButton(JapanMapTag)));
-  const TOptionsJapanMap& map = Options()->JapanMap();
+  const TOptionsJapanMap& map = FForm->Settings()->JapanMap();
   auto* mono = qobject_cast<QCheckBox*>(advanced->RowOf(map.ItemByKey(QStringLiteral("IsSeaMono")))->Control());
   auto* colour = qobject_cast<TColorComboEx*>(advanced->RowOf(map.ItemByKey(QStringLiteral("SeaMonoColor")))->Control());
   ASSERT_TRUE(mono && colour);

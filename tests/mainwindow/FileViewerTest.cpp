@@ -1,7 +1,6 @@
 #include "TFileViewerModel.h"
 #include "TFileViewerPage.h"
 
-#include "AppState.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

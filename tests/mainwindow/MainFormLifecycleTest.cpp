@@ -1,7 +1,6 @@
 #include "TKelvorCore.h"
 #include "TMainForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
 #include "TFeedScenario.h"
@@ -63,7 +62,6 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   // shown; they stay. Every thread of the program must be gone after a close.
   int settled = -1;
   for (int round = 0; round < 10; ++round) {
-    App.IsClosing = false;  // a new start of the program
     int running = 0;
     {
       TKelvorCore core(folder.Folders());
@@ -90,6 +88,4 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   EXPECT_EQ(info.filter(QStringLiteral("-Kelvor start")).size(), 10);
   EXPECT_EQ(info.filter(QStringLiteral("-Kelvor end")).size(), 10);
   EXPECT_GE(server.RequestCount(), 10);
-  EXPECT_FALSE(App.ResponseQueue.Exists());
-  EXPECT_FALSE(App.DelayQueue.Exists());
 }

@@ -3,7 +3,6 @@
 #include "TBasicOptionsForm.h"
 #include "TMainMonitorHost.h"
 
-#include "AppState.h"
 #include "TAniIndicator.h"
 #include "TBusySpinner.h"
 #include "TDrawer.h"
@@ -17,7 +16,7 @@
 #include "TKyoshinLayer.h"
 #include "TMonitorRenderer.h"
 #include "TOptions.h"
-#include "OptionsGlobals.h"
+#include "TOptions.h"
 #include "SeismicCalc.h"
 #include "DateTimeUtils.h"
 #include "TKyoshinInfoPanel.h"
@@ -90,7 +89,7 @@ class MainFormTest : public ::testing::Test {
   // intensity 3 and, when given, one EEW report; queued as the fetch threads would.
   void QueueDocument(int areaCount, const TEEWRec* report) {
     auto doc = std::make_unique<TKyoshinRec>();
-    const TDateTime now = ClockNow();
+    const TDateTime now = FForm.Core().Clock().Now();
     InitKyoshinRec(*doc, now);
     doc->KyoshinDateTime = EncodeDateTime(2024, 1, 1, 16, 10, 30);
     std::vector<int> areas;
@@ -126,7 +125,7 @@ TEST_F(MainFormTest, TheWindowIsAFramelessPortraitWindowWithTheHomePageAndTheJma
   EXPECT_EQ(FForm->HomePage()->MapBox()->size(), QSize(320, 380));
   EXPECT_EQ(FForm->MainPaintBitmap().size(), QSize(320, 380));
   EXPECT_TRUE(FForm->JmaListOnHome());
-  EXPECT_TRUE(App.IsMonitoring);
+  EXPECT_TRUE(FForm.Core().Monitoring);
   EXPECT_TRUE(QDir(FFolder.FilePath("Pictures")).exists());
 }
 
@@ -204,7 +203,7 @@ TEST_F(MainFormTest, TheTrainingPageLivesInItsHostPageAndItsBackButtonStepsBackT
   TTrainingForm* training = FForm->TrainingForm();
   ASSERT_NE(training, nullptr);
   EXPECT_TRUE(FForm->HostPage(piTraining)->isAncestorOf(training));
-  EXPECT_TRUE(App.EEWInjectionQueue.Exists());
+  EXPECT_TRUE(FForm.Core().EEWInjection().Exists());
   FForm->GotoPageOf(piTraining);
   training->DoActivate();
   training->ListView1ItemClickEx(0, true, false);
@@ -219,7 +218,7 @@ TEST_F(MainFormTest, TheTrainingPageLivesInItsHostPageAndItsBackButtonStepsBackT
   Click(page->Header()->BackButton());
   EXPECT_EQ(FForm->CurrentPage(), piHome);
   EXPECT_TRUE(training->ReleaseTimer()->isActive());
-  EXPECT_GT(training->FreeTime(), ClockNow());
+  EXPECT_GT(training->FreeTime(), FForm.Core().Clock().Now());
   FForm->GotoPageOf(piTraining);
   EXPECT_FALSE(training->ReleaseTimer()->isActive());
   EXPECT_EQ(training->FreeTime(), 0);
@@ -300,7 +299,7 @@ TEST_F(MainFormTest, ClosingWritesKelvorEndAndEverySettingAndStopsTheThreads) {
   FForm->move(140, 90);
   FForm->close();
   EXPECT_TRUE(FForm.Core().Closing().Requested());
-  FForm.reset();
+  FForm.ResetWindow();
   const QStringList info = Lines("KelvorInfo.log");
   ASSERT_GE(info.size(), 2);
   EXPECT_TRUE(info.first().endsWith(QStringLiteral("-Kelvor start")));
@@ -311,10 +310,8 @@ TEST_F(MainFormTest, ClosingWritesKelvorEndAndEverySettingAndStopsTheThreads) {
     EXPECT_TRUE(ini.SectionExists(QString::fromLatin1(section))) << section;
   EXPECT_EQ(ini.ReadString("NonUI", "MainFormLeft", ""), QStringLiteral("140"));
   EXPECT_EQ(ini.ReadString("NetAccess", "NTPServerURL", ""), QStringLiteral("127.0.0.1"));
-  // The queues are gone with their owners.
-  EXPECT_FALSE(App.RequestQueue.Exists());
-  EXPECT_FALSE(App.ResponseQueue.Exists());
-  EXPECT_FALSE(App.DelayQueue.Exists());
+  // The training page has let go of the core's training queue.
+  EXPECT_FALSE(FForm.Core().EEWInjection().Exists());
 }
 
 TEST(PanelPlacementTest, CornersOfBothPanelsForTheNineMapPositions) {
@@ -457,13 +454,13 @@ TEST_F(MainFormTest, TheWindowCarriesOutTheMonitorsAlarms) {
 TEST_F(MainFormTest, TheIndexChoiceStartsAtTheRealTimeIntensityWithTheYahooFeed) {
   EXPECT_EQ(FForm->Drawer()->CategoryBox()->currentIndex(), 0);
   EXPECT_EQ(FForm->Drawer()->IndexBox()->currentText(), QStringLiteral("リアルタイム震度"));
-  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexItem(), 1);
+  EXPECT_EQ(FForm->Settings()->NonUI().LastKyoshinIndexItem(), 1);
   FForm->Drawer()->CategoryBox()->setCurrentIndex(2);
   Q_EMIT FForm->Drawer()->CategoryBox()->activated(2);
   EXPECT_EQ(FForm->Drawer()->IndexBox()->count(), 8);
   EXPECT_EQ(FForm->Drawer()->IndexBox()->currentText(), QStringLiteral("長周期・階級"));
-  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexCategory(), 2);
-  EXPECT_EQ(Options()->NonUI().LastKyoshinIndexItem(), 0);
+  EXPECT_EQ(FForm->Settings()->NonUI().LastKyoshinIndexCategory(), 2);
+  EXPECT_EQ(FForm->Settings()->NonUI().LastKyoshinIndexItem(), 0);
 }
 
 TEST(IndexSelectionTest, NamesLoseTheirCategoryWord) {
@@ -475,7 +472,7 @@ TEST(IndexSelectionTest, NamesLoseTheirCategoryWord) {
 
 TEST(IndexSelectionTest, StartUpResetsToTheRealTimeIntensityOnlyForTheYahooFeed) {
   TTempAppFolder folder;
-  TOptions options(App.Folders);
+  TOptions options(folder.Folders());
   struct TCase {
     int DataSource;
     TIndexSelection::TChoice Stored;
@@ -582,7 +579,7 @@ TEST_F(MainFormTest, TheTrayStateFollowsTheMonitor) {
       return tray.State() == wanted;
     });
   };
-  App.IsMonitoring = true;
+  FForm.Core().Monitoring = true;
   QueueDocument(1, nullptr);
   EXPECT_TRUE(stateAfter(tsMonitoring)) << tray.State();
 
@@ -600,10 +597,10 @@ TEST_F(MainFormTest, TheTrayStateFollowsTheMonitor) {
   ASSERT_TRUE(stateAfter(tsMonitoring)) << tray.State();
 
   // No document for longer than the monitor waits: the data has stopped.
-  App.Clock.SetOffset(App.Clock.Offset() + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay);
+  FForm.Core().Clock().SetOffset(FForm.Core().Clock().Offset() + (TKyoshinLayer::FeedStoppedAfterSeconds + 5) / SecsPerDay);
   EXPECT_TRUE(stateAfter(tsFeedStopped)) << tray.State();
 
-  App.IsMonitoring = false;
+  FForm.Core().Monitoring = false;
   EXPECT_TRUE(stateAfter(tsIdle)) << tray.State();
 }
 
@@ -651,7 +648,7 @@ TEST_F(MainFormTest, BasicSettingsPageWithPendingChangesHoldsTheWindowOnItUntilC
 TEST_F(MainFormTest, WithTheTraySettingOnClosingOnlyHidesTheWindow) {
   bool trayPresent = true;
   FForm->SetCanHideToTray([&] { return trayPresent; });
-  TOptions* options = Options();
+  TOptions* options = FForm->Settings();
   ASSERT_NE(options, nullptr);
   // Off by default: the close button ends the program.
   EXPECT_FALSE(options->KyoshinBasic().CloseToTray());
@@ -803,7 +800,7 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   ASSERT_TRUE(WaitUntil([&] { return band->isVisible(); }));  // at once, before the first document
   ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->Replay() != nullptr; }));
   // 12 s of the clock at twice the speed: the recorded seconds from 16:10:24 on are on the map.
-  App.Clock.SetOffset(App.Clock.Offset() + 12.0 / SecsPerDay);
+  FForm.Core().Clock().SetOffset(FForm.Core().Clock().Offset() + 12.0 / SecsPerDay);
   const QRegularExpression text(QStringLiteral("^再生中 2024/01/01 16:10:(2[4-9]) の記録 ×2$"));
   ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode() && text.match(band->text()).hasMatch(); }))
       << band->text().toStdString();

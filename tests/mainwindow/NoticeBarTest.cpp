@@ -1,6 +1,5 @@
 #include "TMainForm.h"
 
-#include "AppState.h"
 #include "TNoticeBar.h"
 #include "TTitleBar.h"
 #include "TestSupport.h"

@@ -3,7 +3,6 @@
 // neighbour. The same tests run again with the screen scaled twofold.
 #include "TMainForm.h"
 
-#include "AppState.h"
 #include "THomePage.h"
 #include "TImageBox.h"
 #include "TKyoshinInfoPanel.h"

@@ -1,6 +1,5 @@
 #include "TMainForm.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
 #include "TFeedScenario.h"
@@ -81,14 +80,14 @@ TEST(SiteListHandOff, ANewerFeedSiteListIsBuiltAndTakenUpWithoutARestart) {
   });
   auto form = StartWindow(folder, server);
   ASSERT_TRUE(form);
-  ASSERT_TRUE(WaitUntil([&] { return App.Sites.Get()->ConfigID == 20260123000000; }, std::chrono::seconds(20)))
+  ASSERT_TRUE(WaitUntil([&] { return form.Core().Sites().Get()->ConfigID == 20260123000000; }, std::chrono::seconds(20)))
       << form->MakeSpotListForm()->LogText().toStdString() << "\n"
       << ReadLines(folder.FilePath("KelvorInfo.log")).join('\n').toStdString() << "\n"
       << ReadLines(folder.FilePath("KelvorError.log")).join('\n').toStdString() << "\nrequests: " << server.RequestCount();
   EXPECT_EQ(form->CurrentPage(), piMakeSiteList);
   EXPECT_TRUE(QFile::exists(folder.FilePath("SiteList_20260123000000.csv")));
   EXPECT_TRUE(form->MakeSpotListForm()->ResultText().contains("再起動は要りません"));
-  EXPECT_EQ(App.Sites.Get()->Sites.size(), 1551u);
+  EXPECT_EQ(form.Core().Sites().Get()->Sites.size(), 1551u);
   // The band over the window said why, and now says that the new list is in use.
   EXPECT_TRUE(form->NoticeBar()->Text().contains("新しいサイトリスト（20260123000000）を使い始めました"));
   EXPECT_FALSE(form->NoticeBar()->Text().contains("表示できません"));
@@ -136,7 +135,8 @@ TEST(SiteListHandOff, ARefusedSiteListIsTriedAgainAfterGrowingWaits) {
   // The user goes back to the monitor; the tries that follow leave them there.
   form->GotoPageOf(piHome);
 
-  const auto advance = [](double seconds) { App.Clock.SetOffset(App.Clock.Offset() + seconds / SecsPerDay); };
+  TClock& clock = form.Core().Clock();
+  const auto advance = [&clock](double seconds) { clock.SetOffset(clock.Offset() + seconds / SecsPerDay); };
   const struct {
     double early;  // seconds on the clock at which no try may have been made yet
     int wait;      // the wait that was announced
@@ -149,7 +149,7 @@ TEST(SiteListHandOff, ARefusedSiteListIsTriedAgainAfterGrowingWaits) {
     advance(step.wait - step.early);
     ASSERT_TRUE(WaitUntil([&] { return listRequests == before + 1; }, std::chrono::seconds(10)));
   }
-  ASSERT_TRUE(WaitUntil([&] { return App.Sites.Get()->ConfigID == 20260123000000; }, std::chrono::seconds(10)))
+  ASSERT_TRUE(WaitUntil([&] { return form.Core().Sites().Get()->ConfigID == 20260123000000; }, std::chrono::seconds(10)))
       << notice().toStdString();
   EXPECT_EQ(form->CurrentPage(), piHome);
   EXPECT_TRUE(notice().contains("新しいサイトリスト（20260123000000）を使い始めました")) << notice().toStdString();

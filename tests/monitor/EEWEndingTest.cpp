@@ -92,8 +92,8 @@ TEST_F(EEWEndingTest, AFinalReportDoesNotEndTheWarningBeforeTheSWaveHasPassedThe
         ASSERT_TRUE(FLayer->EEWMode());
         const TEEWRec shown = LastPanelReport();
         EXPECT_TRUE(shown.IsFinal);
-        EXPECT_GT(shown.ArrivalTime, ClockNow());
-        EXPECT_NEAR((shown.ArrivalTime - ClockNow()) / OneSecond, 10.0, 1.0);
+        EXPECT_GT(shown.ArrivalTime, FClock.Now());
+        EXPECT_NEAR((shown.ArrivalTime - FClock.Now()) / OneSecond, 10.0, 1.0);
       }
     }
     ASSERT_FALSE(on.isEmpty());
@@ -196,7 +196,7 @@ TEST_F(EEWEndingTest, AnEndedWarningComesBackWithANewReportNumber) {
     SetClock(FOrigin + (t + (t == 4 ? 0.8 : 0.3)) * OneSecond);
     auto response = std::make_unique<TResponseRec>();
     response->Body = MonitorDocument(FOrigin + t * OneSecond, {r});
-    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), ClockNow(), 200);
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
     response->ReportTime = FOrigin + t * OneSecond;
     QueuePush(Responses(), std::move(response));
     FLayer->OnTimer();

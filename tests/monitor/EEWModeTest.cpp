@@ -182,7 +182,7 @@ TEST_F(EEWModeTest, FailedFetchesCountAsSilence) {
   for (int t = 6; t <= 12; ++t) {
     SetClock(FOrigin + t * OneSecond);
     auto failed = std::make_unique<TResponseRec>();
-    InitResponseRec(*failed, nullptr, ClockNow(), 404);
+    InitResponseRec(*failed, nullptr, FClock.Now(), 404);
     QueuePush(Responses(), std::move(failed));
     FLayer->OnTimer();
   }

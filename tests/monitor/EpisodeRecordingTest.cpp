@@ -40,7 +40,7 @@ class EpisodeRecordingTest : public KyoshinLayerTest {
     SetClock(t + 0.3 * OneSecond);
     auto response = std::make_unique<TResponseRec>();
     response->Body = scenario.Document(t);
-    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), ClockNow(), 200);
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
     response->ReportTime = t;
     QueuePush(Responses(), std::move(response));
     FLayer->OnTimer();
@@ -385,7 +385,7 @@ TEST_F(EpisodeReplayTest, PauseHoldsSeekJumpsAndFasterSpeedsUp) {
 TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreSkipped) {
   const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
   QByteArray bytes = EpisodeRecording::Header() + EpisodeRecording::Record(t, "not json") +
-                     EpisodeRecording::Record(IncSecond(t, 1), MonitorDocument(IncSecond(t, 1), {}));
+                     EpisodeRecording::Record(IncSecond(t, 1), MonitorDocument(*FBuiltIn, IncSecond(t, 1), {}));
   bytes += EpisodeRecording::Record(IncSecond(t, 2), "{}").left(10);
   TRecording r = EpisodeRecording::Parse(bytes);
   ASSERT_TRUE(r.Damaged);
@@ -417,9 +417,9 @@ TEST_F(EpisodeReplayTest, HostileAndLargeRecordingsAreListedAndPlayedInBoundedMe
   const auto second = [&](int s) { return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), IncSecond(t, s)); };
   const QByteArray gigabyte = ZerosStream(1024);
   ASSERT_LT(gigabyte.size(), 1200 * 1024);
-  const QByteArray small = qCompress(MonitorDocument(t, {}));
+  const QByteArray small = qCompress(MonitorDocument(*FBuiltIn, t, {}));
   // A legal document as large as a record may be: a monitor document padded with spaces.
-  QByteArray large = MonitorDocument(t, {});
+  QByteArray large = MonitorDocument(*FBuiltIn, t, {});
   large += QByteArray(EpisodeRecording::MaxBodyBytes - large.size(), ' ');
   const QByteArray largePacked = qCompress(large);
   QByteArray hundred = Header();
@@ -494,7 +494,7 @@ TEST_F(EpisodeReplayMonitorTest, AReplayedEpisodeShowsSitesAndReportsAsADrillAnd
   bool sawReport = false;
   for (int s = 0; s <= 140; ++s) {
     SetClock(later + s * OneSecond);
-    replay.Tick(ClockNow());
+    replay.Tick(FClock.Now());
     FLayer->OnTimer();
     sawReport = sawReport || !FHost.EEWPanel.empty();
   }
@@ -535,7 +535,7 @@ TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFe
   for (int s = 0; s <= 7; ++s) {
     SetClock(later + (s + 0.3) * OneSecond);
     // The live feed keeps coming, without any report: were it shown, EEW mode would end.
-    QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+    QueueDocument(MonitorDocument(TruncToSecond(FClock.Now()), {}));
     FLayer->OnTimer();
     shown << (FLayer->EEWMode() ? LastPanelReport().EpicenterName : QStringLiteral("live"));
   }
@@ -561,12 +561,12 @@ TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedA
   EXPECT_TRUE(FLayer->EEWMode());
   EXPECT_FALSE(FLayer->FeedStopped());  // a pause is not a silent feed
   SetClock(later + 100 * OneSecond);
-  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  QueueDocument(MonitorDocument(TruncToSecond(FClock.Now()), {}));
   FLayer->OnTimer();
   EXPECT_TRUE(FLayer->EEWMode());  // paused, the live document is still set aside
   FLayer->PlayRecordings({});
   SetClock(later + 101 * OneSecond);
-  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  QueueDocument(MonitorDocument(TruncToSecond(FClock.Now()), {}));
   FLayer->OnTimer();
   EXPECT_FALSE(FLayer->EEWMode());
   EXPECT_EQ(FLayer->Replay(), nullptr);
@@ -590,7 +590,7 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTh
   int warnedAt = -1;
   for (int s = 0; s <= 120 && warnedAt < 0; ++s) {
     SetClock(start + (s + 0.3) * OneSecond);
-    QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));  // the live feed goes on meanwhile
+    QueueDocument(MonitorDocument(TruncToSecond(FClock.Now()), {}));  // the live feed goes on meanwhile
     FLayer->OnTimer();
     if (FLayer->EEWMode() && !FHost.EEWPanel.empty() && FHost.EEWPanel.back()) warnedAt = s;
   }
@@ -603,7 +603,7 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingPlayedRightAfterItsLiveEpisodeShowsTh
   FLayer->PlayRecordings({});
   EXPECT_FALSE(FLayer->LiveMemoryAside());
   SetClock(start + 130.3 * OneSecond);
-  QueueDocument(MonitorDocument(TruncToSecond(ClockNow()), {}));
+  QueueDocument(MonitorDocument(TruncToSecond(FClock.Now()), {}));
   FLayer->OnTimer();
   EXPECT_FALSE(FLayer->EEWMode());
   ASSERT_NE(FLayer->Events().Event(shown.ReportID), nullptr);

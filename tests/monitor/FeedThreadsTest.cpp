@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FeedTestSupport.h"
 #include "ParseHelpers.h"
@@ -153,8 +152,8 @@ class FeedThreadsTest : public ::testing::Test {
   QStringList FUrls;
 
   TTempAppFolder FFolder;
-  // The program's clock: the time client below corrects it.
-  TClock& FClock = App.Clock;
+  // The program's clock (the log's too): the time client below corrects it.
+  TClock& FClock = FFolder.Clock();
   TClosing FClosing;
   TQueueSlot<TRequestRec> FRequests;
   TQueueSlot<TResponseRec> FResponses;
@@ -199,7 +198,7 @@ TEST_F(FeedThreadsTest, NothingIsFetchedInTheBackgroundAndNoBacklogFollows) {
   scheduler.Start();
   WaitUntil([] { return false; }, std::chrono::milliseconds(2600));
   EXPECT_EQ(server->RequestCount(), 0);
-  const TDateTime backAt = ClockNow();
+  const TDateTime backAt = FClock.Now();
   FActive = true;
   ASSERT_TRUE(CollectUntil([&] { return FSeconds.size() >= 2; }));
   // Only seconds asked for after coming back are fetched (the delay is one second).
@@ -289,14 +288,15 @@ double Seconds(TDateTime days) { return days * SecsPerDay; }
 // A feed server that notes every request; while `stalling` holds its answers hang.
 class TRecordingFeed {
  public:
-  TRecordingFeed()
-      : FServer([this](const THttpTestServer::TRequest& req) {
+  // `clock` is the program's clock, noted with every request.
+  explicit TRecordingFeed(const TClock& clock)
+      : FClock(clock), FServer([this](const THttpTestServer::TRequest& req) {
           THttpTestServer::TResponse r;
           const QString name = QString::fromLatin1(req.Path.mid(req.Path.lastIndexOf('/') + 1, 14));
           const TDateTime t = ParseCompactDateTime(name);
           {
             std::lock_guard g(FLock);
-            FArrivals.push_back({t, ClockNow(), SystemNow()});
+            FArrivals.push_back({t, FClock.Now(), SystemNow()});
           }
           r.DelayMs = AnswerDelayMs;
           if (Stalling) r.DelayMs = 60000;
@@ -319,6 +319,7 @@ class TRecordingFeed {
   std::function<bool(TDateTime)> SlowSecond;
 
  private:
+  const TClock& FClock;
   mutable std::mutex FLock;
   std::vector<TArrival> FArrivals;
   THttpTestServer FServer;
@@ -344,7 +345,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     while (QueuePop(FResponses)) {
     }  // what the case before left behind
     FOrder.clear();
-    TRecordingFeed feed;
+    TRecordingFeed feed(FClock);
     feed.AnswerDelayMs = c.answerMs;
     TFeedSettings settings = Settings(feed.Server());
     settings.Net.TimeOutMs = 4000;
@@ -368,7 +369,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
     TNtpSettings ntpSettings;
     ntpSettings.Server = QStringLiteral("127.0.0.1");
     ntpSettings.Port = ntpServer.Port();
-    TNTPClient ntp(ntpSettings, App.Clock, App.Closing);
+    TNTPClient ntp(ntpSettings, FClock, FClosing);
     ntp.SynchronizeNowForTest();
     ntp.Start();
     ASSERT_TRUE(WaitUntil([&] { return std::fabs(Seconds(FClock.Offset()) - c.offset) < 1.0; }, std::chrono::seconds(10)));
@@ -403,7 +404,7 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
 
 TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
   // One fetch thread with a 4 s time-out, and a server that hangs for 12 s.
-  TRecordingFeed feed;
+  TRecordingFeed feed(FClock);
   TFeedSettings settings = Settings(feed.Server());
   settings.Net.TimeOutMs = 4000;
   TFeedConfig config(settings);
@@ -422,7 +423,7 @@ TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
       },
       std::chrono::seconds(12));
   feed.Stalling = false;
-  const TDateTime recoveredAt = ClockNow();
+  const TDateTime recoveredAt = FClock.Now();
   const size_t shownBefore = FOrder.size();
   ASSERT_TRUE(CollectUntil([&] { return FOrder.size() >= shownBefore + 4; }));
 
@@ -435,13 +436,13 @@ TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
     EXPECT_LE(Seconds(a.Clock - a.Stamp), 2.2) << FormatDateTime(QStringLiteral("hh:nn:ss"), a.Stamp).toStdString();
   }
   // No burst of stale seconds: about one request per second since the recovery.
-  EXPECT_LE(afterRecovery, int(Seconds(ClockNow() - recoveredAt)) + 2);
+  EXPECT_LE(afterRecovery, int(Seconds(FClock.Now() - recoveredAt)) + 2);
   for (size_t i = 1; i < FOrder.size(); ++i) EXPECT_GT(FOrder[i], FOrder[i - 1]);
 }
 
 TEST_F(FeedThreadsTest, ALateAnswerNeverReplacesANewerSecond) {
   // Every even second answers 1.5 s late, after the odd one that follows it.
-  TRecordingFeed feed;
+  TRecordingFeed feed(FClock);
   feed.SlowSecond = [](TDateTime t) { return std::llround(Seconds(t)) % 2 == 0; };
   TFeedSettings settings = Settings(feed.Server());
   settings.Net.TimeOutMs = 4000;

@@ -2,7 +2,6 @@
 
 // The monitor cycle's test fixture, shared by the cycle test files.
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "MonitorTestSupport.h"
 #include "SeismicCalc.h"
@@ -37,7 +36,7 @@ class KyoshinLayerTest : public ::testing::Test {
     FLocation.AmpFactor = 1.0f;
     FFolders.AppFolder = FFolder.Path();
     FInjection.Create();
-    App.IsMonitoring = true;
+    FMonitoring = true;
     FBase = QImage(960, 970, QImage::Format_ARGB32);
     FBase.fill(0xFF203040u);
     FOrigin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
@@ -47,21 +46,18 @@ class KyoshinLayerTest : public ::testing::Test {
   void TearDown() override {
     FLayer.reset();
     FInjection.Detach();
-    App.IsMonitoring = false;
-    App.SiteListOutdated = false;
-    App.SiteListMakerMode = false;
   }
 
   TMonitorContext Context() {
-    return TMonitorContext{FClock, FClosing, FFolders, FSettingsObject, FLocation, FInjection, App.IsMonitoring};
+    return TMonitorContext{FClock, FClosing, FFolders, FSettingsObject, FLocation, FInjection, FMonitoring};
   }
   TFeedContext FeedContext() {
-    return TFeedContext{App.Sites, FClock, FClosing, FFolders.AppFolder, FLocation, App.IsActive, App.IsMonitoring, App.IsDebug};
+    return TFeedContext{FSites, FClock, FClosing, FFolders.AppFolder, FLocation, FActive, FMonitoring, FDebug};
   }
-  // The monitor's clock; the log still stamps its lines with the process clock, so both move.
+  // The monitor's clock; the log stamps its lines with the test folder's clock, so both move.
   void SetClock(TDateTime now) {
     FClock.SetOffset(now - SystemNow());
-    ::SetClock(now);
+    FFolder.Clock().SetOffset(now - SystemNow());
   }
 
   // The document of `second` seconds after the origin, processed at that time (+0.3 s).
@@ -72,9 +68,13 @@ class KyoshinLayerTest : public ::testing::Test {
   }
   // Decoded as the feed's fetch threads do and queued for the monitor.
   void QueueDocument(const QByteArray& document, const std::function<void(TKyoshinRec&)>& change = {}) {
-    ::QueueDocument(FLayer->Feed(), document, change);
+    ::QueueDocument(FLayer->Feed(), document, FClock.Now(), change);
   }
   const TQueueSlot<TResponseRec>& Responses() const { return FLayer->Feed().Responses(); }
+  // A feed document for the site list in use.
+  QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity = {}) const {
+    return ::MonitorDocument(*FLayer->Feed().Catalogue(), dataTime, reports, std::move(intensity));
+  }
   TTestReport Report(const QString& id, int no) const {
     TTestReport r;
     r.Id = id;
@@ -116,6 +116,8 @@ class KyoshinLayerTest : public ::testing::Test {
   TAppFolders FFolders;
   TCurrentLocation FLocation;
   TQueueSlot<TEEWRec> FInjection;
+  TSiteCatalogueSlot FSites;
+  std::atomic<bool> FActive{true}, FMonitoring{false}, FDebug{false};
   TOptions* FSettingsObject = nullptr;  // none: the settings stay as the test sets them
   TRecordingHost FHost;
   QImage FBase;

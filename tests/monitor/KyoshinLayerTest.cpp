@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "KyoshinLayerFixture.h"
 #include "MonitorTestSupport.h"
@@ -8,7 +7,6 @@
 #include "TFeedScenario.h"
 #include "THttpTestServer.h"
 #include "TKyoshinLayer.h"
-#include "OptionsGlobals.h"
 #include "TLog.h"
 #include "TOptions.h"
 #include "TSojihyoTable.h"
@@ -89,7 +87,7 @@ TEST_F(KyoshinLayerTest, SecondsThatFailLeaveTheStateAlone) {
   Process(5, {Report(QStringLiteral("20240101161000"), 1)});
   ASSERT_TRUE(FLayer->EEWMode());
   auto failed = std::make_unique<TResponseRec>();
-  InitResponseRec(*failed, nullptr, ClockNow(), 404);
+  InitResponseRec(*failed, nullptr, FClock.Now(), 404);
   QueuePush(Responses(), std::move(failed));
   FLayer->OnTimer();
   EXPECT_TRUE(FLayer->EEWMode());
@@ -379,17 +377,17 @@ TEST_F(KyoshinLayerTest, AnOutdatedSiteListOpensTheSiteListMakerOnceAndLeavesThe
 
 TEST_F(KyoshinLayerTest, NothingRunsWhileNotMonitoringOrClosing) {
   QueueDocument(MonitorDocument(FOrigin, {}));
-  App.IsMonitoring = false;
+  FMonitoring = false;
   FLayer->OnTimer();
   EXPECT_EQ(QueueCount(Responses()), 1);
-  App.IsMonitoring = true;
+  FMonitoring = true;
   FLayer->OnTimer();
   EXPECT_EQ(QueueCount(Responses()), 0);
   EXPECT_TRUE(FLayer->TimerEnabled());
   QueueDocument(MonitorDocument(FOrigin + OneSecond, {}));
   FClosing.Request();
   FLayer->OnTimer();
-  EXPECT_EQ(QueueCount(App.ResponseQueue), 1);
+  EXPECT_EQ(QueueCount(Responses()), 1);
 }
 
 TEST_F(KyoshinLayerTest, AFailureInsideADocumentIsLoggedWithItsStep) {
@@ -590,7 +588,7 @@ TEST_F(KyoshinLayerTest, TwoOverlappingQuakesPlayThroughTheMonitor) {
 
 TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
   TTempAppFolder folder;
-  TOptions options(App.Folders);
+  TOptions options(folder.Folders());
   const TMonitorSnapshot taken = TMonitorSnapshot::FromOptions(options);
   const TMonitorSnapshot defaults;
   EXPECT_EQ(taken.Render, defaults.Render);
@@ -621,7 +619,7 @@ TEST(MonitorSnapshotTest, TheDefaultsAreTheCataloguesDefaults) {
 
 TEST(MonitorSnapshotTest, TheEEWSettingsAreTakenByName) {
   TTempAppFolder folder;
-  TOptions options(App.Folders);
+  TOptions options(folder.Folders());
   TOptionsEEW& eew = options.EEW();
   eew.SetAfterEachReport(90);
   eew.SetAfterLastReport(20);
@@ -648,15 +646,13 @@ class AppliedSettingsTest : public KyoshinLayerTest {
  protected:
   void SetUp() override {
     KyoshinLayerTest::SetUp();
-    FOptions = std::make_unique<TOptions>(App.Folders);
-    SetOptions(FOptions.get());
+    FOptions = std::make_unique<TOptions>(FFolder.Folders());
     FSettingsObject = FOptions.get();
     FLayer.reset();  // the monitor made without a settings object
     FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
   }
   void TearDown() override {
     FLayer.reset();
-    SetOptions(nullptr);
     FOptions.reset();
     KyoshinLayerTest::TearDown();
   }
@@ -664,16 +660,16 @@ class AppliedSettingsTest : public KyoshinLayerTest {
 };
 
 TEST_F(AppliedSettingsTest, MapGroupsRedrawTheBaseMapOnce) {
-  SetLastAppliedGroup(&FOptions->JapanMap());
+  FOptions->SetLastAppliedGroup(&FOptions->JapanMap());
   FLayer->OnTimer();
   FLayer->OnTimer();
   EXPECT_EQ(FHost.RedrawCount, 1);
-  SetLastAppliedGroup(&FOptions->LabelOnMap());
+  FOptions->SetLastAppliedGroup(&FOptions->LabelOnMap());
   FLayer->OnTimer();
-  SetLastAppliedGroup(&FOptions->EEW());  // nothing to do for this one
+  FOptions->SetLastAppliedGroup(&FOptions->EEW());  // nothing to do for this one
   FLayer->OnTimer();
   EXPECT_EQ(FHost.RedrawCount, 2);
-  EXPECT_EQ(LastAppliedGroup(), nullptr);
+  EXPECT_EQ(FOptions->LastAppliedGroup(), nullptr);
 }
 
 TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
@@ -692,7 +688,7 @@ TEST_F(AppliedSettingsTest, MonitorBasicsRebuildTheSiteMarks) {
   EXPECT_EQ(drawn(), std::pair(false, true));  // 16 pixels
   FOptions->KyoshinBasic().SetSpotSize(0);
   EXPECT_EQ(drawn(), std::pair(false, true));  // not applied yet: the old marks
-  SetLastAppliedGroup(&FOptions->KyoshinBasic());
+  FOptions->SetLastAppliedGroup(&FOptions->KyoshinBasic());
   EXPECT_EQ(drawn(), std::pair(true, false));  // 4 pixels
 }
 
@@ -714,11 +710,11 @@ TEST_F(AppliedSettingsTest, AnAppliedNumberOfFetchThreadsIsTakenUpByTheRunningFe
     FOptions->NetAccess().SetHTTPThreadCount(count);
     FLayer->OnTimer();
     EXPECT_EQ(FLayer->HTTPThreadCount(), 4) << "not applied yet";
-    SetLastAppliedGroup(&FOptions->NetAccess());
+    FOptions->SetLastAppliedGroup(&FOptions->NetAccess());
     FLayer->OnTimer();
     EXPECT_EQ(FLayer->HTTPThreadCount(), count);
     FOptions->NetAccess().SetHTTPThreadCount(4);
-    SetLastAppliedGroup(&FOptions->NetAccess());
+    FOptions->SetLastAppliedGroup(&FOptions->NetAccess());
     FLayer->OnTimer();
     EXPECT_EQ(FLayer->HTTPThreadCount(), 4);
   }
@@ -960,7 +956,7 @@ TEST_F(NotificationTest, ADeviceTokenIsUsedOnlyWhenNotSendingToTheTopic) {
 
 TEST_F(NotificationTest, TheMessageGoesToTheTopicOfTheSettings) {
   TTempAppFolder folder;
-  TOptions options(App.Folders);
+  TOptions options(FFolder.Folders());
   options.Notification().SetTopic(QStringLiteral("KelvorDrill"));
   const QString url = FServer->BaseUrl() + QStringLiteral("/fcm/send");
   Configure([&](TMonitorSnapshot& s) {

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "MonitorTestSupport.h"
 #include "SeismicCalc.h"
 #include "TMonitorRenderer.h"

@@ -1,6 +1,5 @@
 #include "MonitorTestSupport.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FcmSender.h"
 #include "TRealTimeDecoder.h"
@@ -21,9 +20,9 @@ QString Iso(TDateTime t) { return FormatDateTime(QStringLiteral("yyyy-mm-ddThh:n
 
 }  // namespace
 
-QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity) {
-  const PSiteCatalogue sites = App.Sites.Get();
-  if (intensity.isEmpty()) intensity = QString(qsizetype(sites->Sites.size()), u'c');
+QByteArray MonitorDocument(const TSiteCatalogue& sites, TDateTime dataTime, const std::vector<TTestReport>& reports,
+                           QString intensity) {
+  if (intensity.isEmpty()) intensity = QString(qsizetype(sites.Sites.size()), u'c');
   QStringList hypo, waves;
   for (const TTestReport& r : reports) {
     hypo << QStringLiteral(
@@ -45,21 +44,15 @@ QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& r
   return QStringLiteral(
              "{\"realTimeData\":{\"dataTime\":\"%1\",\"siteConfigId\":\"%2\",\"intensity\":\"%3\"},"
              "\"psWave\":%4,\"hypoInfo\":%5,\"estShindo\":null,\"version\":\"2.0\"}")
-      .arg(Iso(dataTime), QString::number(sites->ConfigID), intensity, waveText, hypoText)
+      .arg(Iso(dataTime), QString::number(sites.ConfigID), intensity, waveText, hypoText)
       .toUtf8();
 }
 
-void QueueDocument(TFeedPipeline& feed, const QByteArray& document, const std::function<void(TKyoshinRec&)>& change) {
+void QueueDocument(TFeedPipeline& feed, const QByteArray& document, TDateTime accessTime,
+                   const std::function<void(TKyoshinRec&)>& change) {
   auto response = std::make_unique<TResponseRec>();
   std::unique_ptr<TKyoshinRec> doc = feed.Decode(document);
   if (doc && change) change(*doc);
-  InitResponseRec(*response, std::move(doc), ClockNow(), 200);
+  InitResponseRec(*response, std::move(doc), accessTime, 200);
   QueuePush(feed.Responses(), std::move(response));
 }
-
-TFeedContext AppFeedContext() {
-  return {App.Sites,         App.Clock,   App.Closing,      App.Folders.AppFolder,
-          App.CurrentLocation, App.IsActive, App.IsMonitoring, App.IsDebug};
-}
-
-void SetClock(TDateTime now) { App.Clock.SetOffset(now - SystemNow()); }

@@ -107,22 +107,18 @@ struct TTestReport {
   bool Alert = false;
 };
 
-// A feed document in the feed's layout for the site list in use (App.Sites): the given
+// A feed document in the feed's layout for the site list `sites`: the given
 // intensity text (every site "c", below the default drawing limit, when empty)
 // and the reports.
-QByteArray MonitorDocument(TDateTime dataTime, const std::vector<TTestReport>& reports, QString intensity = {});
+QByteArray MonitorDocument(const TSiteCatalogue& sites, TDateTime dataTime, const std::vector<TTestReport>& reports,
+                           QString intensity = {});
 
 // Decodes the document as the feed's fetch threads do and queues it as a fetched
 // response; `change` may alter the decoded document first (values no decoder would
 // let through).
-void QueueDocument(TFeedPipeline& feed, const QByteArray& document,
+// The response is stamped `accessTime`.
+void QueueDocument(TFeedPipeline& feed, const QByteArray& document, TDateTime accessTime,
                    const std::function<void(TKyoshinRec&)>& change = {});
-
-// The feed's context on the program's shared state, as the main window hands it over.
-TFeedContext AppFeedContext();
-
-// Moves ClockNow to the given time.
-void SetClock(TDateTime now);
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "FeedTestSupport.h"
 #include "SeismicCalc.h"

@@ -4,7 +4,6 @@
 
 #include "TFeedScenario.h"
 
-#include "AppState.h"
 #include "MiscPlatform.h"
 #include "SeismicCalc.h"
 #include "THttpTestServer.h"
@@ -214,7 +213,7 @@ class MakeSpotListPageTest : public ::testing::Test {
     std::lock_guard guard(FLock);
     return FAnswer;
   }};
-  TOptions FOptions{App.Folders};
+  TOptions FOptions{FFolder.Folders()};
 };
 
 }  // namespace

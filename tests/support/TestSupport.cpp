@@ -1,7 +1,5 @@
 #include "TestSupport.h"
 
-#include "AppState.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,30 +12,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-TTempAppFolder::TTempAppFolder()
-    : FOldFolder(App.Folders.AppFolder), FOldSettingsFile(App.Folders.SettingsFile), FOldPicturesFolder(App.Folders.PicturesFolder) {
+TTempAppFolder::TTempAppFolder() {
   FFolders.AppFolder = FDir.path();
-  FLog = std::make_unique<TLog>(FFolders.AppFolder, Clock(), TLog::TMode::Direct);
-  // Transitional, for the parts that still read the shared program state.
-  App.Folders.AppFolder = FDir.path();
-  App.Folders.SettingsFile.clear();
-  App.Folders.PicturesFolder.clear();
-  App.IsClosing = false;
+  FLog = std::make_unique<TLog>(FFolders.AppFolder, FClock, TLog::TMode::Direct);
 }
 
-TTempAppFolder::~TTempAppFolder() {
-  FLog.reset();
-  App.Folders.AppFolder = FOldFolder;
-  App.Folders.SettingsFile = FOldSettingsFile;
-  App.Folders.PicturesFolder = FOldPicturesFolder;
-  App.IsClosing = false;
-  Clock().SetOffset(0.0);
-  Clock().SetSynchronized(false);
-}
-
-// Transitional: the one clock the parts still reading the shared program state
-// also read, so that a test sets one clock for all of them.
-TClock& TTempAppFolder::Clock() const { return App.Clock; }
+TTempAppFolder::~TTempAppFolder() { FLog.reset(); }
 
 QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);

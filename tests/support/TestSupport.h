@@ -18,8 +18,8 @@
 #include <thread>
 
 // One test's own program folders in a fresh temporary folder, its own closing
-// request, and a direct log into that folder installed for the test's length;
-// afterwards the clock offset is reset.
+// clock and closing request, and a direct log into that folder installed for
+// the test's length.
 class TTempAppFolder {
  public:
   TTempAppFolder();
@@ -32,17 +32,15 @@ class TTempAppFolder {
   // folder are the defaults inside it.
   const TAppFolders& Folders() const { return FFolders; }
   // The program's clock, for the parts under test to read and the test to set.
-  TClock& Clock() const;
+  TClock& Clock() const { return FClock; }
   // Fresh for each test: a stop source cannot be reset.
   TClosing& Closing() { return FClosing; }
 
  private:
   QTemporaryDir FDir;
   TAppFolders FFolders;
+  mutable TClock FClock;
   TClosing FClosing;
-  QString FOldFolder;
-  QString FOldSettingsFile;
-  QString FOldPicturesFolder;
   std::unique_ptr<TLog> FLog;
 };
 

@@ -1,4 +1,3 @@
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TClock.h"
 #include "TClosing.h"
@@ -28,13 +27,11 @@ constexpr double OneSecond = 1.0 / 86400.0;
 class TrainingFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App.IsDebug = true;
     FForm = std::make_unique<TTrainingForm>(FInjection, FClock, FClosing, FFolder.Path(),
                                             [this] { return FWarningInForce; });
   }
   void TearDown() override {
     FForm.reset();
-    App.IsDebug = false;
   }
   void SetClock(TDateTime t) { FClock.SetOffset(t - SystemNow()); }
   int RowOf(const QString& id) const {

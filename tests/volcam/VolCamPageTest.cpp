@@ -1,7 +1,6 @@
 #include "TVolCamForm.h"
 #include "VolCamRecords.h"
 
-#include "AppState.h"
 #include "DateTimeUtils.h"
 #include "TClosing.h"
 #include "THttpTestServer.h"

@@ -6,7 +6,6 @@
 #include "TEdgeGate.h"
 #include "THostPage.h"
 #include "TKelvorApplication.h"
-#include "AppState.h"
 #include "MiscPlatform.h"
 #include "TKelvorCore.h"
 #include "TMainForm.h"
@@ -81,8 +80,7 @@ int main(int argc, char* argv[]) {
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   const int settle = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() * 1000 : 30000;
   QDir().mkpath(out);
-  InitFolder();
-  TKelvorCore core(App.Folders);
+  TKelvorCore core(InitFolder());
   TMainForm form(core);
   form.move(0, 0);
   form.show();

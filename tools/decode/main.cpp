@@ -4,7 +4,8 @@
 // list, and prints the result as JSON: every site with a value (Index, Scale,
 // Shindo), every EEW report with all its fields, and the user site index. A
 // document the monitor would drop prints the reason instead (exit code 2).
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TLog.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
@@ -86,10 +87,10 @@ int main(int argc, char* argv[]) {
   // Only the built-in lists: an empty application folder holds no newer site-list file,
   // and the default location of the settings picks the user's site.
   QTemporaryDir folder;
-  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  const TClock clock;
+  const TLog log(folder.path(), clock, TLog::TMode::Direct);  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f},
                                                                   TSiteListLoader::LoadAreaCodeList());
-  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
 
   nlohmann::ordered_json out;
   out["siteConfigId"] = catalogue->ConfigID;

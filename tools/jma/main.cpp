@@ -21,10 +21,10 @@
 //   Writes a list document (newest first) for detail documents, as JMA's site
 //   lists them, so that a local server can serve both. Tsunami and early-warning
 //   documents are left out, as JMA's list never holds them.
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TLog.h"
 #include "DateTimeUtils.h"
-#include "OptionsGlobals.h"
 #include "TJmaDetails.h"
 #include "TJmaEqList.h"
 #include "TJmaListRows.h"
@@ -61,7 +61,7 @@ QString LogFolder() {
   return QDir::currentPath();
 }
 
-QString ErrorLogPath() { return QDir(App.Folders.AppFolder).filePath(QStringLiteral("KelvorError.log")); }
+QString ErrorLogPath() { return LogFolderFile(LogFileName(ltError)); }
 
 int Fail(const QString& text) {
   std::fprintf(stderr, "kelvor-jma: %s\n", qPrintable(text));
@@ -83,7 +83,7 @@ QString Glyph(int index) {
   return index >= 0 && index < 12 ? QString::fromUtf8(Names[index]) : QString();
 }
 
-int List(const QString& path) {
+int List(const QString& path, const TOptions& options) {
   QByteArray text;
   if (!ReadFile(path, text)) return Fail(QStringLiteral("cannot read ") + path);
   QString last;
@@ -102,7 +102,7 @@ int List(const QString& path) {
     const QString maxi = r.MaxIntesity.isEmpty() ? QStringLiteral("-") : r.MaxIntesity;
     Print(QStringLiteral("  %1  %2  最大%3  %4").arg(row.Text, mag, maxi, r.Title));
   }
-  const TOptionsLocation& here = Options()->Location();
+  const TOptionsLocation& here = options.Location();
   Print(QStringLiteral("現在地: %1(%2)").arg(here.City(), here.AreaName()));
   return 0;
 }
@@ -116,7 +116,7 @@ void PrintTree(const std::vector<JmaDetails::TTreeNode>& nodes) {
   }
 }
 
-int Detail(const QString& path, const QString& out) {
+int Detail(const QString& path, const QString& out, const TOptions& options) {
   QByteArray text;
   if (!ReadFile(path, text)) return Fail(QStringLiteral("cannot read ") + path);
   const nlohmann::ordered_json bosai = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
@@ -136,7 +136,7 @@ int Detail(const QString& path, const QString& out) {
   for (const QString& line : view.TextLines) Print(QStringLiteral("| ") + line);
 
   const QSizeF picture(320, 160);
-  TMapLayer layer(*Options());
+  TMapLayer layer(options);
   QImage image;
   TMapRegion region;
   switch (view.Picture) {
@@ -276,13 +276,12 @@ int main(int argc, char* argv[]) {
   // Settings of a throw-away folder: the defaults of the catalogue. The logs go
   // where they can still be read after the tool has ended.
   QTemporaryDir folder;
-  App.Folders.SettingsFile = QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"));
-  App.Folders.AppFolder = LogFolder();
-  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
-  auto options = std::make_unique<TOptions>(App.Folders);
-  SetOptions(options.get());
-  if (command == QStringLiteral("list") && args.size() == 3) return List(args[2]);
-  if (command == QStringLiteral("detail") && args.size() == 4) return Detail(args[2], args[3]);
+  const TAppFolders folders{LogFolder(), QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini")), {}, {}};
+  const TClock clock;
+  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
+  auto options = std::make_unique<TOptions>(folders);
+  if (command == QStringLiteral("list") && args.size() == 3) return List(args[2], *options);
+  if (command == QStringLiteral("detail") && args.size() == 4) return Detail(args[2], args[3], *options);
   if (command == QStringLiteral("convert") && (args.size() == 3 || args.size() == 4))
     return Convert(args[2], args.value(3));
   if (command == QStringLiteral("serve") && args.size() == 4) return Serve(args[2], args[3].toInt());

@@ -7,10 +7,10 @@
 // defaults, or those of the given settings file (it is read from a copy). The
 // clock is set to the document's second, so the wave fronts and the countdown
 // are those of that moment.
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TLog.h"
 #include "DateTimeUtils.h"
-#include "OptionsGlobals.h"
 #include "SeismicCalc.h"
 #include "TKyoshinLayer.h"
 #include "TMapLayer.h"
@@ -49,40 +49,42 @@ int main(int argc, char* argv[]) {
 
   // Everything the monitor writes (logs, EEW logs) goes to a throw-away folder.
   QTemporaryDir folder;
-  App.Folders.AppFolder = folder.path();
-  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
+  const TAppFolders folders{folder.path(), {}, {}, {}};
+  TClock clock;
+  const TClosing closing;
+  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
   if (args.size() == 4 && !QFile::copy(args[3], QDir(folder.path()).filePath(QStringLiteral("Kelvor.ini"))))
     return Fail(QStringLiteral("cannot read ") + args[3]);
-  auto options = std::make_unique<TOptions>(App.Folders);
-  SetOptions(options.get());
-  App.CurrentLocation.PointF = options->Location().Point();
-  App.CurrentLocation.PointXY = LatLonToMapXY(App.CurrentLocation.PointF);
-  App.CurrentLocation.AmpFactor = options->Location().AmpFactor();
+  auto options = std::make_unique<TOptions>(folders);
+  TCurrentLocation here;
+  here.PointF = options->Location().Point();
+  here.PointXY = LatLonToMapXY(here.PointF);
+  here.AmpFactor = options->Location().AmpFactor();
 
   TMapLayer map(*options);
-  App.EEWInjectionQueue.Create();
+  TQueueSlot<TEEWRec> injection;  // no training reports
+  TSiteCatalogueSlot sites;
+  std::atomic<bool> active{true}, monitoring{false}, debug{false};
   TNullMonitorHost window;  // the picture is all this tool wants
   int result = 0;
   {
     TKyoshinLayer monitor(
         window, *map.MapBitmap(),
-        TMonitorContext{App.Clock, App.Closing, App.Folders, options.get(), App.CurrentLocation, App.EEWInjectionQueue,
-                        App.IsMonitoring},
-        TFeedContext{App.Sites, App.Clock, App.Closing, App.Folders.AppFolder, App.CurrentLocation, App.IsActive,
-                     App.IsMonitoring, App.IsDebug},
+        TMonitorContext{clock, closing, folders, options.get(), here, injection, monitoring},
+        TFeedContext{sites, clock, closing, folders.AppFolder, here, active, monitoring, debug},
         false);
     std::unique_ptr<TKyoshinRec> decoded = monitor.Feed().Decoder().DecodeRealTimeData(document, monitor.Feed().Catalogue());
     if (!decoded) {
       result = Fail(args[1] + QStringLiteral(": not a feed document for the built-in site list"));
     } else {
-      App.Clock.SetOffset(decoded->DateTime + 0.5 / SecsPerDay - SystemNow());
+      clock.SetOffset(decoded->DateTime + 0.5 / SecsPerDay - SystemNow());
       const size_t reports = decoded->EEWList.size();
       auto response = std::make_unique<TResponseRec>();
-      InitResponseRec(*response, std::move(decoded), ClockNow(), 200);
+      InitResponseRec(*response, std::move(decoded), clock.Now(), 200);
       QueuePush(monitor.Feed().Responses(), std::move(response));
-      App.IsMonitoring = true;
+      monitoring = true;
       monitor.OnTimer();
-      App.IsMonitoring = false;
+      monitoring = false;
       if (!monitor.Bitmap().save(args[2], "PNG")) {
         result = Fail(QStringLiteral("cannot write ") + args[2]);
       } else {
@@ -92,8 +94,6 @@ int main(int argc, char* argv[]) {
       }
     }
   }
-  SetOptions(nullptr);
   options.reset();
-  App.EEWInjectionQueue.Detach();
   return result;
 }

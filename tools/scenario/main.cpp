@@ -22,7 +22,8 @@
 //   --site-list-id ID            the documents carry this siteConfigId (default: the built-in list's)
 //   --site-order shuffled|extended   the sites of that list in another order, or with more sites
 //   The list itself is served at /SiteList/sitelist.json; point Yahoo.SiteListUrl there.
-#include "AppState.h"
+#include "TClock.h"
+#include "TClosing.h"
 #include "TLog.h"
 #include "DateTimeUtils.h"
 #include "ParseHelpers.h"
@@ -132,9 +133,9 @@ int main(int argc, char* argv[]) {
   };
 
   QTemporaryDir folder;  // no site-list files: the built-in list is used
-  App.Folders.AppFolder = folder.path();  // the loader's log lines go there
+  const TClock clock;
+  const TLog log(folder.path(), clock, TLog::TMode::Direct);  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
-  const TLog log(App.Folders.AppFolder, App.Clock, TLog::TMode::Direct);
   std::vector<TPointF> sites;
   for (const TSiteRec& s : catalogue->Sites) sites.push_back(s.LatLon);
   sites = TFeedScenario::RearrangedSites(sites, value("--site-order"));

@@ -1,7 +1,0 @@
-#include "AppState.h"
-
-#include "DateTimeUtils.h"
-
-TAppState App;
-
-TDateTime ClockNow() { return App.Clock.Now(); }
