@@ -41,7 +41,7 @@ QCoreApplication* app = nullptr;
 TCheckingReceiver receiver;
 TSilentBrowser browser;
 TEdgeBus bus;
-TClock clock;
+TClock FuzzClock;
 TClosing closing;
 TEdgeGate* gate = nullptr;
 
@@ -50,7 +50,7 @@ TEdgeGate* gate = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   FuzzUseTempFolder();
   app = new QCoreApplication(*argc, *argv);
-  gate = new TEdgeGate(bus, clock, closing, &receiver, &browser, QStringLiteral("vantor"), 0);
+  gate = new TEdgeGate(bus, FuzzClock, closing, &receiver, &browser, QStringLiteral("vantor"), 0);
   return 0;
 }
 
