@@ -106,7 +106,8 @@ void TNTPClient::SetBiasForTest(TDateTime bias) {
 }
 
 void TNTPClient::SynchronizeNowForTest() {
-  FNextTime = SystemNow();
+  // A flag, not the schedule: an exchange running now would otherwise put its
+  // next time over the request when it ends.
   {
     std::lock_guard wake(FWaitLock);
     FSyncAsked = true;
@@ -164,7 +165,7 @@ void TNTPClient::Execute(std::stop_token stop) {
   int64_t lastSecond = -1;
   while (!stop.stop_requested() && !FClosing.Requested()) {
     if (FSettingsChanged.exchange(false)) TakeSettings();
-    if (SystemNow() >= FNextTime) {
+    if (FSyncAsked.exchange(false) || SystemNow() >= FNextTime) {
       bool confirm = false;
       try {
         confirm = Synchronize(stop);
@@ -206,6 +207,6 @@ void TNTPClient::Execute(std::stop_token stop) {
         1000 - int64_t(std::floor(now * SecsPerDay * 1000.0 + 0.5)) % 1000 + 2);
     std::unique_lock lock(FWaitLock);
     FWake.wait_for(lock, stop, std::min(toNextSecond, std::chrono::milliseconds(1000)),
-                   [this] { return FSettingsChanged.load() || FSyncAsked.exchange(false); });
+                   [this] { return FSettingsChanged.load() || FSyncAsked.load(); });
   }
 }

@@ -79,11 +79,11 @@ class TNTPClient {
   TClockLabelProc FClockLabelProc;
   std::atomic<bool> FResync{false};  // the server or port changed
   std::atomic<bool> FSettingsChanged{false};
-  std::atomic<bool> FSyncAsked{false};  // the test hook ends the loop's sleep
+  std::atomic<bool> FSyncAsked{false};  // the test hook: exchange at once (ends the loop's sleep)
   std::mutex FWaitLock;
   std::condition_variable_any FWake;  // applied settings end the loop's sleep
 
-  std::atomic<TDateTime> FNextTime{0};  // also moved by the test hook from another thread
+  std::atomic<TDateTime> FNextTime{0};
   int FCount = 0;
   const TDateTime FJapanBias = -0.375;
   TDateTime FBias = 0;
