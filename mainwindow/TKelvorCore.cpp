@@ -1,6 +1,5 @@
 #include "TKelvorCore.h"
 
-
 TKelvorCore::TKelvorCore(TAppFolders folders, QObject* parent)
     : QObject(parent),
       FFolders(std::move(folders)),
