@@ -29,8 +29,6 @@ class TKelvorCore : public QObject {
   const TAppFolders& Folders() const { return FFolders; }
   TClock& Clock() { return FClock; }
   const TClosing& Closing() const { return FClosing; }
-  // The program's log, written by its own thread until the core goes.
-  TLog& Log() { return FLog; }
   // The program starts closing: the request is set (threads and transfers see
   // it through their tokens) and closing() is signalled, both once.
   void RequestClose();
@@ -55,7 +53,7 @@ class TKelvorCore : public QObject {
   TAppFolders FFolders;
   TClock FClock;
   TClosing FClosing;
-  TLog FLog;
+  TLog FLog;  // installed for the core's life; everything logs through the free functions
   TSiteCatalogueSlot FSites;
   TQueueSlot<TEEWRec> FEEWInjection;
   TCurrentLocation FLocation;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TAppFolders.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
