@@ -6,7 +6,6 @@
 #include "TKelvorApplication.h"
 #include "TLog.h"
 #include "TMainForm.h"
-#include "TMapWebView.h"
 #include "TSingleInstance.h"
 #include "TTerminateWatcher.h"
 #include "TTrayIcon.h"
@@ -46,7 +45,6 @@ int main(int argc, char* argv[]) {
   // Fractional screen scales (125 %, 150 %) are drawn at their real size, so
   // text and icons stay sharp rather than being rounded to 1x or 2x.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-  PrepareWebEngine();
   TKelvorApplication app(argc, argv);
   TKelvorApplication::setApplicationName(QStringLiteral("Kelvor"));
   QGuiApplication::setDesktopFileName(QStringLiteral("kelvor"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The memory of the basic settings page's web map: the whole program monitoring a
-# local 1 Hz feed under Xvfb, with the map closed, open and closed again (RSS of the
-# program and of its web engine processes), and screenshots of the location tab with
-# the map and of the basic tab.
+# local 1 Hz feed under Xvfb, before the map is opened and with the map opened and
+# closed three times (RSS of the program and of the map program with its web engine
+# processes; how long the map took to load), and screenshots of the location tab
+# with the map and of the basic tab.
 #   tools/measure-basicpage.sh OUT_DIR [seconds per stage]   (default 30; build first)
 # Environment: MEASURE_DISPLAY=:N uses that X display number (default: a random one).
 set -euo pipefail
@@ -12,7 +13,7 @@ settle="${2:-30}"
 work=$(mktemp -d)
 port=$((20000 + RANDOM % 20000))
 display="${MEASURE_DISPLAY:-:$((100 + RANDOM % 100))}"
-cp "$root/build/bin/kelvor-basicpage" "$work/"
+cp "$root/build/bin/kelvor-basicpage" "$root/build/bin/kelvor-mapview" "$work/"
 printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n' "$port" > "$work/Kelvor.ini"
 cd "$work"
 "$root/build/bin/kelvor-scenario" --serve "$port" --start-in 1000000 > scenario.log 2>&1 &

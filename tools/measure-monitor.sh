@@ -13,7 +13,7 @@ minutes="${1:-10}"
 work=$(mktemp -d)
 port=$((20000 + RANDOM % 20000))
 display="${MEASURE_DISPLAY:-:$((100 + RANDOM % 100))}"
-cp "$root/build/bin/kelvor" "$work/"
+cp "$root/build/bin/kelvor" "$root/build/bin/kelvor-mapview" "$work/"
 printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n' "$port" > "$work/Kelvor.ini"
 cd "$work"
 if [ "${MEASURE_QUIET:-0}" = 1 ]; then

@@ -9,7 +9,7 @@
 #include "THttpClient.h"
 #include "TLocationGrid.h"
 #include "TLog.h"
-#include "TMapWebView.h"
+#include "TMapProcess.h"
 #include "TOptions.h"
 #include "TOptionsEEW.h"
 #include "TOptionsJmaEqInfo.h"
@@ -151,7 +151,7 @@ TBasicOptionsForm::~TBasicOptionsForm() {
   if (FInfoThread.joinable()) FInfoThread.join();
   try {
     FScriptGate.reset();
-    delete FWebBrowser;
+    delete FWebBrowser;  // ends the map program
     FWebBrowser = nullptr;
   } catch (...) {
   }
@@ -588,12 +588,17 @@ void TBasicOptionsForm::OpenMapClicked() {
   try {
     FScriptGateBusy = false;
     FOpenMap->setEnabled(false);
-    TAreaCodeLocation* location = FHost.AreaCodeLocation ? FHost.AreaCodeLocation() : nullptr;
-    FWebBrowser = new TMapWebView(FHost.MapUrl, location, FMapArea);
-    FMapLayout->addWidget(FWebBrowser);
-    FWebBrowser->show();
+    SetStatus(QString());
+    const QString program = FHost.MapProgram.isEmpty() ? TMapProcess::DefaultProgram() : FHost.MapProgram;
+    FWebBrowser = new TMapProcess(program, FHost.MapUrl, FMapArea, this);
+    connect(FWebBrowser, &TMapProcess::Ended, this, [this](TMapProcess::TEnd how) { MapEnded(int(how)); });
+    connect(FWebBrowser, &TMapProcess::Note, this, [this](const QString& note) {
+      if (FMapNotes.contains(note)) return;
+      FMapNotes << note;
+      AddLog(ltInfo, QStringLiteral("TBasicOptionsForm"), note);
+    });
     FScriptGate = std::make_unique<TEdgeGate>(FEdgeBus, FClock, FClosing, this, FWebBrowser, kScheme, kGateTag);
-    FWebBrowser->Navigate();
+    FWebBrowser->Start();
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TBasicOptionsForm.Button1Click(WebBrowser init)"), e);
   }
@@ -605,8 +610,8 @@ void TBasicOptionsForm::FreeBrowser() {
     // both go once that call has returned.
     if (FScriptGate) FScriptGate.release()->deleteLater();
     if (FWebBrowser) {
-      FWebBrowser->hide();
-      FWebBrowser->deleteLater();
+      // It goes once its program has ended, after the gate.
+      FWebBrowser->Close();
       FWebBrowser = nullptr;
     }
   } catch (...) {
@@ -614,6 +619,21 @@ void TBasicOptionsForm::FreeBrowser() {
   FMapLoaded = false;
   FScriptGateBusy = false;
   FOpenMap->setEnabled(true);
+}
+
+void TBasicOptionsForm::MapEnded(int how) {
+  switch (TMapProcess::TEnd(how)) {
+    case TMapProcess::TEnd::FailedToStart:
+      SetStatus(QStringLiteral("地図のプログラム（kelvor-mapview）を起動できませんでした。"));
+      break;
+    case TMapProcess::TEnd::Hung:
+      SetStatus(QStringLiteral("地図が応答しなくなったため閉じました。「地図表示」でもう一度開けます。"));
+      break;
+    case TMapProcess::TEnd::Ended:
+      SetStatus(QStringLiteral("地図が終了しました。「地図表示」でもう一度開けます。"));
+      break;
+  }
+  FreeBrowser();
 }
 
 void TBasicOptionsForm::RunMapScript(const QString& script, const QString& context,

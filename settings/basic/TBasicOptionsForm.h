@@ -31,7 +31,7 @@ class QToolButton;
 class QVBoxLayout;
 class TAreaCodeLocation;
 class TEdgeGate;
-class TMapWebView;
+class TMapProcess;
 class TOptions;
 
 // What the page needs from the window it lives in.
@@ -44,6 +44,8 @@ struct TBasicOptionsHost {
   std::function<TPointF()> CurrentLocation;
   // The web map page; the built-in one unless a test asks for another.
   QUrl MapUrl = QUrl(QStringLiteral("qrc:/map/index.html"));
+  // The program that shows it; empty: kelvor-mapview beside this program.
+  QString MapProgram;
   // Where the ground amplification is asked; empty: the NetAccess.JshisURL setting.
   QString JshisBaseUrl;
 };
@@ -75,7 +77,7 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
   void PosChanged(const QString& lat, const QString& lon);
   void ScriptLoaded() {}
   void MapLoaded();
-  // Closes the map: the web view and its gate go, and with them the web engine's processes.
+  // Closes the map: its program and the gate go, and with them the web engine.
   void FreeBrowser();
 
   // The user's actions, also for tests.
@@ -98,7 +100,7 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
   bool MapOpen() const { return FWebBrowser != nullptr; }
   bool MapReady() const { return FMapLoaded; }
   bool InfoBusy() const { return FInfoBusy; }
-  TMapWebView* WebBrowser() const { return FWebBrowser; }
+  TMapProcess* WebBrowser() const { return FWebBrowser; }
   TEdgeGate* ScriptGate() const { return FScriptGate.get(); }
   QString GridText(int row) const;
   QString StatusText() const;
@@ -157,6 +159,8 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
   void UpdateCheckText(QCheckBox* box);
   // Runs one map button's script, unless no map is open or a call is being issued.
   void RunMapScript(const QString& script, const QString& context, std::function<void(const QString&)> answer = {});
+  // The map program went away without being asked: the page says so and can open it again.
+  void MapEnded(int how);
   void InfoArrived(const QString& amp, bool ok, const QString& areaName, int areaCode, const QString& pref,
                    const QString& city);
 
@@ -170,7 +174,9 @@ class TBasicOptionsForm : public QWidget, public TEdgeReceiver {
   TPushSender FPushSender;
 
   TTab FLastTabItem = TTab::Basic;
-  TMapWebView* FWebBrowser = nullptr;
+  TMapProcess* FWebBrowser = nullptr;
+  // The map program's notes already logged: each once per session.
+  QStringList FMapNotes;
   std::unique_ptr<TEdgeGate> FScriptGate;
   bool FScriptGateBusy = false;
   bool FMapLoaded = false;

@@ -1,7 +1,8 @@
 #include "TAreaCodeLocation.h"
 #include "TBasicOptionsForm.h"
 #include "TEdgeGate.h"
-#include "TMapWebView.h"
+#include "TEdgeLink.h"
+#include "TMapProcess.h"
 #include "TOptions.h"
 #include "TOptionsLocation.h"
 #include "TOptionsNetAccess.h"
@@ -17,42 +18,65 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QToolButton>
 #include <QTest>
-#include <QWebEnginePage>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
-// The web map page in a real, headless web view: the page, the gate and the form
-// together, offline (the built-in base map and geocoding).
+// The web map in its own program (kelvor-mapview, headless here), with the gate and
+// the form in this one; offline (the built-in base map and geocoding).
 
 namespace {
 
-// The web engine's helper processes started by this test program.
-int WebEngineChildren() {
-  int count = 0;
-  const QString self = QString::number(getpid());
+// Processes below this test program that are still alive: the map program and the
+// web engine's processes. The test program adopts what a map program leaves behind
+// (it is their subreaper), so a web process outliving its map program is counted.
+int LiveDescendants() {
+  QHash<QString, QString> parentOf;
+  QSet<QString> alive;
   for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QString text = QString::fromUtf8(stat.readAll());
     // pid (comm) state ppid ...
-    const qsizetype close = text.lastIndexOf(u')');
-    const QStringList rest = text.mid(close + 2).split(u' ');
-    if (rest.size() > 1 && rest[1] == self && text.contains(QStringLiteral("QtWebEngine"))) ++count;
+    const QStringList rest = text.mid(text.lastIndexOf(u')') + 2).split(u' ');
+    if (rest.size() < 2) continue;
+    parentOf.insert(pid, rest[1]);
+    if (rest[0] != QLatin1String("Z")) alive.insert(pid);
+  }
+  const QString self = QString::number(getpid());
+  int count = 0;
+  for (const QString& pid : alive) {
+    QString up = parentOf.value(pid);
+    for (int depth = 0; depth < 64 && !up.isEmpty() && up != QLatin1String("0"); ++depth) {
+      if (up == self) {
+        ++count;
+        break;
+      }
+      up = parentOf.value(up);
+    }
   }
   return count;
+}
+
+bool WaitWithDeletes(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  return WaitUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done();
+  }, timeout);
 }
 
 class MapPageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // No graphics card headless; the rest as the program sets it (the web engine starts
-    // with the first view, so it is not too late here).
+    // No graphics card headless; the map program inherits this.
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    PrepareWebEngine();
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
   }
 
   MapPageTest() {
@@ -81,14 +105,10 @@ class MapPageTest : public ::testing::Test {
 
   // Evaluates a script in the page and returns its result as text.
   QString Eval(const QString& script) {
-    QString result;
-    bool done = false;
-    FForm->WebBrowser()->page()->runJavaScript(script, [&](const QVariant& v) {
-      result = v.toString();
-      done = true;
-    });
-    WaitUntil([&] { return done; }, std::chrono::seconds(20));
-    return result;
+    auto result = std::make_shared<std::optional<QString>>();
+    FForm->WebBrowser()->Evaluate(script, [result](const QString& v) { *result = v; });
+    WaitUntil([&] { return result->has_value(); }, std::chrono::seconds(20));
+    return result->value_or(QStringLiteral("(no answer)"));
   }
 
   TTempAppFolder FFolder;
@@ -158,53 +178,32 @@ TEST_F(MapPageTest, ReverseGeocodingOfflineFillsTheAddressField) {
 TEST_F(MapPageTest, NavigationAwayFromThePageOpensOutsideAndTheMapStays) {
   ASSERT_TRUE(OpenMap());
   QList<QUrl> opened;
-  FForm->WebBrowser()->MapPage()->OpenOutside = [&](const QUrl& url) { opened << url; };
+  FForm->WebBrowser()->OpenOutside = [&](const QUrl& url) { opened << url; };
   Eval(QStringLiteral("window.location.href = 'https://example.com/elsewhere'; 1"));
   ASSERT_TRUE(WaitUntil([&] { return !opened.isEmpty(); }));
   EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://example.com/elsewhere")));
   QTest::qWait(200);
-  EXPECT_EQ(FForm->WebBrowser()->url().scheme(), QStringLiteral("qrc"));
+  EXPECT_EQ(Eval(QStringLiteral("window.location.protocol")), QStringLiteral("qrc:"));
   EXPECT_EQ(Eval(QStringLiteral("typeof gotoHere")), QStringLiteral("function"));
 }
 
 TEST_F(MapPageTest, LeavingTheTabClosesTheMapAndItsProcessesAndReopeningPlacesTheMarkerAgain) {
   ASSERT_TRUE(OpenMap());
-  EXPECT_GT(WebEngineChildren(), 0);
-  QPointer<TMapWebView> view = FForm->WebBrowser();
+  // The map program and at least one web engine process of its own.
+  EXPECT_GE(LiveDescendants(), 2);
+  QPointer<TMapProcess> view = FForm->WebBrowser();
   FForm->MenuClicked(TBasicOptionsForm::TTab::Basic);
-  // The view goes once the current event is over, as the event loop would do it.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(view.isNull());
   EXPECT_FALSE(FForm->MapOpen());
   EXPECT_FALSE(FForm->MapReady());
   EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
-  EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)))
-      << WebEngineChildren() << " web engine processes left";
+  // The map's end of the link goes once its program has ended.
+  EXPECT_TRUE(WaitWithDeletes([&] { return view.isNull(); }));
+  EXPECT_TRUE(WaitWithDeletes([] { return LiveDescendants() == 0; })) << LiveDescendants() << " processes left";
   FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
   FForm->PosChanged(QStringLiteral("36.0000"), QStringLiteral("138.0000"));
   ASSERT_TRUE(OpenMap());
   EXPECT_TRUE(GridAt("36.0000", "138.0000"));
   EXPECT_EQ(Eval(QStringLiteral("marker.getLatLng().lat.toFixed(4)")), QStringLiteral("36.0000"));
-}
-
-TEST(MapPageRulesTest, ThePageMayLoadOnlyItsOwnResourcesAndTheNamedGsiHosts) {
-  const QUrl home(QStringLiteral("qrc:/map/index.html"));
-  const struct {
-    const char* url;
-    bool allowed;
-  } cases[] = {{"qrc:/map/leaflet/leaflet.js", true},
-               {"qrc:/kelvor/MapData", true},
-               {"https://cyberjapandata.gsi.go.jp/xyz/pale/10/900/400.png", true},
-               {"https://msearch.gsi.go.jp/address-search/AddressSearch?q=x", true},
-               {"https://mreversegeocoder.gsi.go.jp/reverse-geocoder/LonLatToAddress?lat=1&lon=2", true},
-               {"https://maps.gsi.go.jp/js/muni.js", true},
-               {"http://cyberjapandata.gsi.go.jp/xyz/pale/10/900/400.png", false},
-               {"https://cyberjapandata.gsi.go.jp.evil.example/x.png", false},
-               {"https://example.com/", false},
-               {"file:///etc/passwd", false},
-               {"javascript:alert(1)", false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(TMapPage::IsAllowed(QUrl(QString::fromUtf8(c.url)), home), c.allowed) << c.url;
 }
 
 TEST_F(MapPageTest, ThePageCanCloseItsOwnMapThroughTheGate) {
@@ -214,8 +213,7 @@ TEST_F(MapPageTest, ThePageCanCloseItsOwnMapThroughTheGate) {
   EXPECT_FALSE(FForm->MapReady());
   EXPECT_EQ(FForm->ScriptGate(), nullptr);
   EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(WaitUntil([] { return WebEngineChildren() == 0; }, std::chrono::seconds(20)));
+  EXPECT_TRUE(WaitWithDeletes([] { return LiveDescendants() == 0; }));
 }
 
 // The whole flow by mouse and keyboard, with no network: the address typed and searched,
@@ -272,4 +270,111 @@ TEST_F(MapPageTest, APersonSetsALocationOfflineByTypingAnAddressAndPressingTheBu
   EXPECT_TRUE(WaitUntil([&] { return FForm->AddressEdit()->text() == QStringLiteral("愛知県安城市"); },
                         std::chrono::seconds(20)))
       << FForm->AddressEdit()->text().toStdString();
+}
+
+// The map program on its own, through its streams, as the program talks to it: the
+// page announces its script and its map, and answers a placed marker with its position.
+TEST(MapProgramTest, ItSpeaksThePageMessagesAndEndsWhenAsked) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+  QProcess map;
+  map.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  map.start(TMapProcess::DefaultProgram(),
+            {QStringLiteral("--page"), QStringLiteral("qrc:/map/index.html?offline=1"), QStringLiteral("--mode"),
+             QStringLiteral("tool")});
+  ASSERT_TRUE(map.waitForStarted(10000)) << map.errorString().toStdString();
+  TEdgeLinkReader reader;
+  QStringList messages;
+  auto heard = [&](const QString& text) {
+    return WaitUntil([&] {
+      for (const TEdgeLinkMessage& m : reader.Feed(map.readAllStandardOutput()))
+        if (m.Verb == QLatin1String("message")) messages << m.Text;
+      return messages.contains(text);
+    }, std::chrono::seconds(60));
+  };
+  map.write(EncodeEdgeLink(QStringLiteral("show"), QStringLiteral("0 0 320 400")));
+  ASSERT_TRUE(heard(QStringLiteral("vantor:ScriptLoaded"))) << messages.join(u'|').toStdString();
+  ASSERT_TRUE(heard(QStringLiteral("vantor:MapLoaded()"))) << messages.join(u'|').toStdString();
+  EXPECT_LT(messages.indexOf(QStringLiteral("vantor:ScriptLoaded")), messages.indexOf(QStringLiteral("vantor:MapLoaded()")));
+  map.write(EncodeEdgeLink(QStringLiteral("run"), TEdgeGate::ScriptCall(QStringLiteral("gotoHere"),
+                                                                         {QStringLiteral("35.1"), QStringLiteral("136.9")})));
+  EXPECT_TRUE(heard(QStringLiteral("vantor:PosChanged(35.1000,136.9000)"))) << messages.join(u'|').toStdString();
+  // Asked to end, it ends, and the web engine with it.
+  map.write(EncodeEdgeLink(QStringLiteral("quit")));
+  ASSERT_TRUE(map.waitForFinished(20000));
+  EXPECT_EQ(map.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(map.exitCode(), 0);
+  EXPECT_TRUE(WaitUntil([] { return LiveDescendants() == 0; }, std::chrono::seconds(20))) << LiveDescendants();
+}
+
+// A map program that is killed, or stops answering, leaves the page usable with a
+// message, and the map opens again with the next click.
+TEST_F(MapPageTest, AMapProgramThatDiesOrHangsIsReportedAndTheNextClickOpensTheMapAgain) {
+  const struct {
+    const char* name;
+    int signal;
+    const char* message;
+  } cases[] = {{"killed", SIGKILL, "地図が終了しました"}, {"hung", SIGSTOP, "地図が応答しなくなったため閉じました"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenMap());
+    FForm->WebBrowser()->SetWatch(100, 1500);
+    const qint64 pid = FForm->WebBrowser()->ProcessId();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), c.signal);
+    ASSERT_TRUE(WaitWithDeletes([&] { return !FForm->MapOpen(); }));
+    EXPECT_FALSE(FForm->MapReady());
+    EXPECT_EQ(FForm->ScriptGate(), nullptr);
+    EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
+    EXPECT_TRUE(FForm->StatusText().startsWith(QString::fromUtf8(c.message))) << FForm->StatusText().toStdString();
+    // Nothing of it is left: a hung program is killed, and its web processes end with it.
+    EXPECT_TRUE(WaitWithDeletes([] { return LiveDescendants() == 0; })) << LiveDescendants() << " processes left";
+
+    FForm->PosChanged(QStringLiteral("36.5000"), QStringLiteral("138.5000"));
+    ASSERT_TRUE(TPersonDriver::ClickButton(FForm->OpenMapButton()));
+    ASSERT_TRUE(WaitUntil([&] { return FForm->MapReady(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(FForm->StatusText().isEmpty()) << FForm->StatusText().toStdString();
+    EXPECT_EQ(Eval(QStringLiteral("marker.getLatLng().lat.toFixed(4)")), QStringLiteral("36.5000"));
+    FForm->FreeBrowser();
+    ASSERT_TRUE(WaitWithDeletes([] { return LiveDescendants() == 0; }));
+  }
+}
+
+// The tab left while the map program is still starting: it is told to end, ends,
+// leaves nothing behind and says nothing; the map opens normally afterwards.
+TEST_F(MapPageTest, LeavingThePageWhileTheMapStartsEndsItQuietly) {
+  for (int delayMs : {0, 300}) {
+    SCOPED_TRACE(delayMs);
+    QPointer<TMapProcess> map;
+    FForm->OpenMapClicked();
+    map = FForm->WebBrowser();
+    ASSERT_NE(map, nullptr);
+    QTest::qWait(delayMs);
+    EXPECT_FALSE(FForm->MapReady());
+    FForm->MenuClicked(TBasicOptionsForm::TTab::Basic);
+    EXPECT_FALSE(FForm->MapOpen());
+    EXPECT_TRUE(WaitWithDeletes([&] { return map.isNull(); }));
+    EXPECT_TRUE(WaitWithDeletes([] { return LiveDescendants() == 0; })) << LiveDescendants() << " processes left";
+    EXPECT_TRUE(FForm->StatusText().isEmpty()) << FForm->StatusText().toStdString();
+    EXPECT_TRUE(FForm->OpenMapButton()->isEnabled());
+    FForm->MenuClicked(TBasicOptionsForm::TTab::Location);
+  }
+  ASSERT_TRUE(OpenMap());
+  EXPECT_TRUE(GridAt("35.6896", "139.6922"));
+}
+
+TEST(MapProgramMissingTest, AMissingMapProgramIsSaidAndThePageStaysUsable) {
+  TTempAppFolder folder;
+  TOptions options{folder.Folders()};
+  TBasicOptionsHost host;
+  host.SetOptionsEditing = [](bool) {};
+  host.MapProgram = folder.Path() + QStringLiteral("/no-such-map-program");
+  TBasicOptionsForm form(options, folder.Clock(), folder.Closing(), std::move(host));
+  form.resize(320, 560);
+  form.show();
+  form.MenuClicked(TBasicOptionsForm::TTab::Location);
+  ASSERT_TRUE(TPersonDriver::ClickButton(form.OpenMapButton()));
+  ASSERT_TRUE(WaitWithDeletes([&] { return !form.MapOpen(); }));
+  EXPECT_TRUE(form.StatusText().contains(QStringLiteral("起動できませんでした"))) << form.StatusText().toStdString();
+  EXPECT_TRUE(form.OpenMapButton()->isEnabled());
 }

@@ -1,3 +1,4 @@
+#include "TMapProcess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ QStringList FilesUnder(const QString& root) {
 
 const QStringList InstalledFiles{
     QStringLiteral("bin/kelvor"),
+    QStringLiteral("libexec/kelvor/kelvor-mapview"),
     QStringLiteral("share/applications/kelvor.desktop"),
     QStringLiteral("share/icons/hicolor/128x128/apps/kelvor.png"),
     QStringLiteral("share/icons/hicolor/16x16/apps/kelvor.png"),
@@ -154,6 +156,16 @@ TEST(DesktopProgram, AnInstallPutsEveryFileInPlaceAndKeepsTheUsersFilesInTheirFo
                            {QStringLiteral("--install"), QStringLiteral(KELVOR_BUILD_DIR), QStringLiteral("--prefix"), prefix});
   ASSERT_EQ(install.ExitCode, 0) << install.Out.constData() << install.Err.constData();
   EXPECT_EQ(FilesUnder(prefix), InstalledFiles);
+  // The installed program finds its map program, and only that one loads the web engine.
+  const QString mapProgram = TMapProcess::DefaultProgram(prefix + QStringLiteral("/bin"));
+  EXPECT_EQ(mapProgram, prefix + QStringLiteral("/libexec/kelvor/kelvor-mapview"));
+  EXPECT_TRUE(QFileInfo(mapProgram).isExecutable());
+  const TRun programLibraries = RunCommand(QStringLiteral("ldd"), {prefix + QStringLiteral("/bin/kelvor")});
+  const TRun mapLibraries = RunCommand(QStringLiteral("ldd"), {mapProgram});
+  ASSERT_EQ(programLibraries.ExitCode, 0);
+  for (const char* library : {"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6Positioning", "libQt6WebChannel"})
+    EXPECT_FALSE(programLibraries.Out.contains(library)) << library << " linked into kelvor";
+  EXPECT_TRUE(mapLibraries.Out.contains("libQt6WebEngineCore")) << mapLibraries.Out.constData();
 
   const TRun validate = RunCommand(QStringLiteral("desktop-file-validate"),
                             {prefix + QStringLiteral("/share/applications/kelvor.desktop")});
@@ -189,7 +201,8 @@ TEST(DesktopProgram, TheDebianPackageHoldsTheInstallAndNamesItsDependencies) {
 
   const TRun depends = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")});
   ASSERT_EQ(depends.ExitCode, 0);
-  for (const char* package : {"libqt6core6", "libqt6widgets6", "libqt6multimedia6", "libcurl4", "libc6", "fonts-noto-cjk"})
+  for (const char* package : {"libqt6core6", "libqt6widgets6", "libqt6multimedia6", "libqt6webenginecore6", "libcurl4",
+                              "libc6", "fonts-noto-cjk"})
     EXPECT_TRUE(depends.Out.contains(package)) << package << " missing from " << depends.Out.constData();
 
   // Unpacked into a root of its own, the package is the install layout: the

@@ -1,18 +1,11 @@
-#include "TMapWebView.h"
+#include "TMapPage.h"
 
-#include "TLog.h"
-#include "TMapGeocoder.h"
-
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace {
 
-// Blocks every request the map page has no business making.
 class TMapRequestGuard : public QWebEngineUrlRequestInterceptor {
  public:
   TMapRequestGuard(const QUrl& home, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), FHome(home) {}
@@ -26,14 +19,8 @@ class TMapRequestGuard : public QWebEngineUrlRequestInterceptor {
 
 }  // namespace
 
-void PrepareWebEngine() {
-  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-  for (const char* flag : {"--no-zygote", "--no-sandbox", "--in-process-gpu"})
-    if (!flags.contains(flag)) flags += QByteArray(flags.isEmpty() ? "" : " ") + flag;
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  // The web engine shares its OpenGL context with the widgets only when asked before the application starts.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+void GuardMapRequests(QWebEngineProfile* profile, const QUrl& home) {
+  profile->setUrlRequestInterceptor(new TMapRequestGuard(home, profile));
 }
 
 TMapPage::TMapPage(QWebEngineProfile* profile, const QUrl& home, QObject* parent)
@@ -59,14 +46,8 @@ bool TMapPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
   const bool ownPage =
       url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == FHome.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
   if (ownPage || (!isMainFrame && IsAllowed(url, FHome))) return true;
-  OpenedOutside << url;
   const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-    if (OpenOutside)
-      OpenOutside(url);
-    else
-      QDesktopServices::openUrl(url);
-  }
+  if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && OpenOutside) OpenOutside(url);
   return false;
 }
 
@@ -83,32 +64,6 @@ QWebEnginePage* TMapPage::createWindow(WebWindowType type) {
 
 void TMapPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                         const QString& source) {
-  if (level == ErrorMessageLevel)
-    AddDebugLog(QStringLiteral("TMapPage:%1 (%2:%3)").arg(message, source).arg(line));
+  if (level == ErrorMessageLevel && ScriptError)
+    ScriptError(QStringLiteral("TMapPage:%1 (%2:%3)").arg(message, source).arg(line));
 }
-
-TMapWebView::TMapWebView(const QUrl& page, const TAreaCodeLocation* location, QWidget* parent)
-    : QWebEngineView(parent), FHome(page) {
-  FProfile = new QWebEngineProfile(this);  // no storage name: off the record
-  FProfile->setUrlRequestInterceptor(new TMapRequestGuard(FHome, FProfile));
-  FPage = new TMapPage(FProfile, FHome, this);
-  FChannel = new QWebChannel(FPage);
-  FEdge = new TEdgeChannelObject(FChannel);
-  FGeocoder = new TMapGeocoder(location, FChannel);
-  FChannel->registerObject(QStringLiteral("edge"), FEdge);
-  FChannel->registerObject(QStringLiteral("offline"), FGeocoder);
-  FPage->setWebChannel(FChannel);
-  setPage(FPage);
-}
-
-TMapWebView::~TMapWebView() {
-  // The page goes before its profile, or the web engine complains and keeps the profile alive.
-  delete FPage;
-  FPage = nullptr;
-}
-
-void TMapWebView::ExecuteScript(const QString& script) {
-  if (FPage) FPage->runJavaScript(script);
-}
-
-void TMapWebView::SetMessageHandler(std::function<void(const QString&)> handler) { FEdge->Handler = std::move(handler); }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-class TAreaCodeLocation;
+class TCityLocator;
 
 // Geocoding without the network, for the location picker when GSI's services cannot
 // be reached: an address goes to the centroid of its municipality, and a point is
@@ -16,8 +16,8 @@ class TMapGeocoder : public QObject {
   Q_OBJECT
 
  public:
-  // `location` is not owned and may be null (then nothing is found).
-  explicit TMapGeocoder(const TAreaCodeLocation* location, QObject* parent = nullptr);
+  // `cities` is not owned and may be null (then nothing is found).
+  explicit TMapGeocoder(const TCityLocator* cities, QObject* parent = nullptr);
 
   // (latitude, longitude) of the municipality of the address.
   std::optional<std::pair<double, double>> Locate(const QString& address) const;
@@ -29,5 +29,5 @@ class TMapGeocoder : public QObject {
   Q_INVOKABLE QString address(double latitude, double longitude) const;
 
  private:
-  const TAreaCodeLocation* FLocation;
+  const TCityLocator* FCities;
 };

@@ -1,20 +1,19 @@
 #include "TMapGeocoder.h"
 
-#include "TAreaCodeLocation.h"
+#include "TCityLocator.h"
 
-TMapGeocoder::TMapGeocoder(const TAreaCodeLocation* location, QObject* parent)
-    : QObject(parent), FLocation(location) {}
+TMapGeocoder::TMapGeocoder(const TCityLocator* cities, QObject* parent) : QObject(parent), FCities(cities) {}
 
 std::optional<std::pair<double, double>> TMapGeocoder::Locate(const QString& address) const {
-  if (!FLocation) return std::nullopt;
-  const auto city = FLocation->Cities().Locate(address);
+  if (!FCities) return std::nullopt;
+  const auto city = FCities->Locate(address);
   if (!city) return std::nullopt;
   return std::make_pair(city->Latitude, city->Longitude);
 }
 
 QString TMapGeocoder::AddressOf(double latitude, double longitude) const {
-  if (!FLocation) return {};
-  const auto city = FLocation->Cities().Nearest(latitude, longitude);
+  if (!FCities) return {};
+  const auto city = FCities->Nearest(latitude, longitude);
   return city ? city->Name : QString();
 }
 
