@@ -22,9 +22,12 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -377,4 +380,63 @@ TEST(MapProgramMissingTest, AMissingMapProgramIsSaidAndThePageStaysUsable) {
   ASSERT_TRUE(WaitWithDeletes([&] { return !form.MapOpen(); }));
   EXPECT_TRUE(form.StatusText().contains(QStringLiteral("起動できませんでした"))) << form.StatusText().toStdString();
   EXPECT_TRUE(form.OpenMapButton()->isEnabled());
+}
+
+// For an ordinary user Chromium's sandbox is on: the web processes of the map run
+// under a system-call filter. (As the administrator it is off, and the map program
+// says so; the tests run the map program as "nobody" to see the normal case.)
+TEST(MapProgramTest, ForAnOrdinaryUserTheWebProcessesRunInChromiumsSandbox) {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const bool root = geteuid() == 0;
+  const uid_t nobody = 65534;
+  const QString program = home.filePath(QStringLiteral("kelvor-mapview"));
+  ASSERT_TRUE(QFile::copy(TMapProcess::DefaultProgram(), program));
+  if (root) {
+    ASSERT_EQ(::chown(qPrintable(home.path()), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(qPrintable(home.path()), 0755), 0);
+  }
+  auto asUser = [root, nobody] {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(126);
+  };
+  // Without user namespaces Chromium has no sandbox to offer here.
+  QProcess probe;
+  probe.setChildProcessModifier(asUser);
+  probe.start(QStringLiteral("unshare"), {QStringLiteral("-U"), QStringLiteral("true")});
+  if (!probe.waitForFinished(10000) || probe.exitCode() != 0) GTEST_SKIP() << "no user namespaces here";
+
+  QProcess map;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+  env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+  map.setProcessEnvironment(env);
+  map.setChildProcessModifier(asUser);
+  map.start(program, {QStringLiteral("--page"), QStringLiteral("qrc:/map/index.html?offline=1"), QStringLiteral("--mode"),
+                      QStringLiteral("tool")});
+  ASSERT_TRUE(map.waitForStarted(10000));
+  map.write(EncodeEdgeLink(QStringLiteral("show"), QStringLiteral("0 0 320 400")));
+  TEdgeLinkReader reader;
+  QStringList said;
+  const bool loaded = WaitUntil([&] {
+    for (const TEdgeLinkMessage& m : reader.Feed(map.readAllStandardOutput())) said << m.Verb + u' ' + m.Text;
+    return said.contains(QStringLiteral("message vantor:MapLoaded()"));
+  }, std::chrono::seconds(60));
+  // The web processes below the map program, and their filters (2: a seccomp filter).
+  QStringList filters;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess")) continue;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("Seccomp:")) filters << QString::fromLatin1(line.mid(8).trimmed());
+  }
+  map.write(EncodeEdgeLink(QStringLiteral("quit")));
+  map.waitForFinished(20000);
+  ASSERT_TRUE(loaded) << said.join(u'|').toStdString();
+  EXPECT_TRUE(filters.contains(QStringLiteral("2"))) << filters.join(u',').toStdString();
+  // Only the administrator is told that the sandbox is off.
+  EXPECT_TRUE(said.filter(QStringLiteral("note ")).isEmpty()) << said.join(u'|').toStdString();
 }
