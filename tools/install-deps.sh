@@ -18,7 +18,7 @@ PACKAGES=(
   # tests, benchmarks and the fuzzing build
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # a display for GUI tests and screenshots, Japanese fonts
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth xdotool fonts-noto-cjk
   # the desktop entry's check, the Debian package's dependency scan
   desktop-file-utils dpkg-dev
 )

@@ -253,6 +253,8 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   QPushButton* mapButtons[4];
   for (int i = 0; i < 4; ++i) {
     mapButtons[i] = new QPushButton(captions[i]);
+    // Four to a row in the narrowest window, rather than a row that makes the tab scroll sideways.
+    mapButtons[i]->setMinimumWidth(mapButtons[i]->fontMetrics().horizontalAdvance(captions[i]) + 8);
     buttons->addWidget(mapButtons[i]);
   }
   v->addLayout(buttons);

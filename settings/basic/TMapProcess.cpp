@@ -73,10 +73,10 @@ void TMapProcess::Start() {
   QStringList arguments{QStringLiteral("--page"), FPage.toString(QUrl::FullyEncoded), QStringLiteral("--mode")};
   if (FEmbed) {
     // A native window of our own in the map area, which the map program's window goes into.
+    // Its ancestors become native too, so that a scrolled page clips the map like any child.
     FContainer = new QWidget(FArea);
     FContainer->setObjectName(QStringLiteral("MapWindow"));
     FContainer->setAttribute(Qt::WA_NativeWindow);
-    FContainer->setAttribute(Qt::WA_DontCreateNativeAncestors);
     if (QLayout* layout = FArea->layout())
       layout->addWidget(FContainer);
     else
