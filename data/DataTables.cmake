@@ -8,4 +8,6 @@ list(APPEND KELVOR_DATA_FILES
   OrgSpotList.csv OrgSpotList
   SojihyoData.bin SojihyoData
   EEWData.csv EEWData
+  TSUNAMICOAST.csv TSUNAMICOAST
+  TSUNAMINAME.csv TSUNAMINAME
 )

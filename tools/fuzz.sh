@@ -4,7 +4,7 @@
 # for its share of the time; prints each target's time and runs.
 #   tools/fuzz.sh [seconds] [target ...]
 # seconds is the time for all targets together (default 60); the targets default to
-# all of them (decoder sitelist arealist traveltime settings values sitelistdoc volcampage gifframe eewcatalogue edgegate edgelink jma recording citylocator). By hand, for
+# all of them (decoder sitelist arealist traveltime settings values sitelistdoc volcampage gifframe eewcatalogue edgegate edgelink jma recording citylocator p2pmessage). By hand, for
 # longer: tools/fuzz.sh 3600 decoder
 # A finding stops with its report; the input is kept in build-fuzz/findings/.
 set -euo pipefail
@@ -13,7 +13,7 @@ root=$(pwd)
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc volcampage gifframe eewcatalogue edgegate edgelink jma recording citylocator)
+[ ${#targets[@]} -gt 0 ] || targets=(decoder sitelist arealist traveltime settings values sitelistdoc volcampage gifframe eewcatalogue edgegate edgelink jma recording citylocator p2pmessage)
 
 # -O1 with line tables: quick enough to build on a small machine, and a finding
 # still shows its file and line.

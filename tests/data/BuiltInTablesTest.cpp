@@ -39,7 +39,8 @@ std::map<int, int> AreaLines() {
 }  // namespace
 
 TEST(BuiltInTablesTest, TextTablesAreUtf8WithBomAndCrLf) {
-  for (const char* name : {"SiteList", "AREACODE", "CITYNAME", "CITYPOINT", "AREASHAPE", "OrgSpotList", "EEWData"}) {
+  for (const char* name : {"SiteList", "AREACODE", "CITYNAME", "CITYPOINT", "AREASHAPE", "OrgSpotList", "EEWData",
+                           "TSUNAMICOAST", "TSUNAMINAME"}) {
     SCOPED_TRACE(name);
     const QByteArray bytes = ResourceBytes(QString::fromLatin1(name));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));

@@ -6,6 +6,7 @@
 #include "TablesGeo.h"
 #include "TablesSites.h"
 #include "TablesTravelTime.h"
+#include "TablesTsunami.h"
 
 #include <QDir>
 
@@ -20,5 +21,7 @@ bool GenerateTables(const QString& rawDir, const QString& outDir) {
                              out.filePath(QStringLiteral("CITYPOINT.csv"))) &&
          WriteAreaShapeTable(rawDir, out.filePath(QStringLiteral("AREASHAPE.csv"))) &&
          WriteTravelTimeTable(rawDir, out.filePath(QStringLiteral("SojihyoData.bin"))) &&
-         WriteEEWCatalogue(rawDir, out.filePath(QStringLiteral("EEWData.csv")));
+         WriteEEWCatalogue(rawDir, out.filePath(QStringLiteral("EEWData.csv"))) &&
+         WriteTsunamiTables(rawDir, out.filePath(QStringLiteral("TSUNAMICOAST.csv")),
+                            out.filePath(QStringLiteral("TSUNAMINAME.csv")));
 }
