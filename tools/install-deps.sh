@@ -6,13 +6,15 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config
-  # Qt 6: widgets, painting, image formats, the embedded web view
+  # Qt 6: widgets, painting, image formats, the web engine (the web map's own program)
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
   qt6-webengine-dev qt6-webchannel-dev libgl-dev
   # the web map of the basic settings page (copied into its resources at build time)
   libjs-leaflet
   # alert sounds; the session bus for tests of the desktop notification and wake-up
   qt6-multimedia-dev dbus-daemon
+  # pushed sources (P2PQuake's WebSocket)
+  qt6-websockets-dev
   # HTTP, JSON, GIF
   libcurl4-openssl-dev nlohmann-json3-dev libgif-dev
   # tests, benchmarks and the fuzzing build
