@@ -57,6 +57,10 @@ void TP2PClient::Stop() {
   FRunning = false;
   FRetry->stop();
   FWatch->stop();
+  DropSocket();
+}
+
+void TP2PClient::DropSocket() {
   if (FSocket) {
     FSocket->disconnect(this);
     FSocket->abort();
@@ -70,11 +74,7 @@ void TP2PClient::Stop() {
 
 void TP2PClient::Connect() {
   if (!FRunning || FClosing.Requested()) return;
-  if (FSocket) {
-    FSocket->disconnect(this);
-    FSocket->abort();
-    FSocket.release()->deleteLater();
-  }
+  DropSocket();
   FSocket = std::make_unique<QWebSocket>();
   FSocket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessage));
   connect(FSocket.get(), &QWebSocket::connected, this, [this] {
@@ -116,13 +116,7 @@ void TP2PClient::Watch() {
   if (FLastHeard.elapsed() > FTiming.DeadMs) {
     // Silent for too long, open or still opening: taken for dead.
     AddLog(ltNetError, QStringLiteral("TP2PClient"), QStringLiteral("no answer for %1 ms").arg(FLastHeard.elapsed()));
-    FSocket->disconnect(this);
-    FSocket->abort();
-    FSocket.release()->deleteLater();
-    if (FConnected) {
-      FConnected = false;
-      Q_EMIT ConnectionChanged(false);
-    }
+    DropSocket();
     ScheduleReconnect();
     return;
   }

@@ -78,6 +78,8 @@ class TP2PClient : public QObject {
 
  private:
   void Connect();
+  // Ends the connection or attempt without a reconnect of its own.
+  void DropSocket();
   void ScheduleReconnect();
   void TextArrived(const QString& text);
   void Take(const TP2PReadResult& read, bool fromHistory);
