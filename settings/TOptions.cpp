@@ -50,6 +50,7 @@ TOptions::TOptions(const TAppFolders& folders, TOptionsPageView* view)
     FOptionsLabelOnMap = AddGroup<TOptionsLabelOnMap>();
     FOptionsLabelOnShindoMap = AddGroup<TOptionsLabelOnShindoMap>();
     FOptionsLabelOnWorldMap = AddGroup<TOptionsLabelOnWorldMap>();
+    FOptionsP2PQuake = AddGroup<TOptionsP2PQuake>();
     FFontNames = std::make_unique<QStringList>();
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TOptions.Create"), e);

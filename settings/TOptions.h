@@ -13,6 +13,7 @@
 #include "TOptionsNonUI.h"
 #include "TOptionsNotification.h"
 #include "TOptionsVolCam.h"
+#include "TOptionsP2PQuake.h"
 #include "TOptionsYahoo.h"
 #include "TAppFolders.h"
 
@@ -63,6 +64,7 @@ class TOptions {
   TOptionsEEW& EEW() const { return *FOptionsEEW; }
   TOptionsJmaEqInfo& JmaEqInfo() const { return *FOptionsJmaEqInfo; }
   TOptionsVolCam& VolCam() const { return *FOptionsVolCam; }
+  TOptionsP2PQuake& P2PQuake() const { return *FOptionsP2PQuake; }
   TOptionsNetAccess& NetAccess() const { return *FOptionsNetAccess; }
   TOptionsYahoo& Yahoo() const { return *FOptionsYahoo; }
   TOptionsInfoPanel& InfoPanel() const { return *FOptionsInfoPanel; }
@@ -156,6 +158,7 @@ class TOptions {
   TOptionsEEW* FOptionsEEW = nullptr;
   TOptionsJmaEqInfo* FOptionsJmaEqInfo = nullptr;
   TOptionsVolCam* FOptionsVolCam = nullptr;
+  TOptionsP2PQuake* FOptionsP2PQuake = nullptr;
   TOptionsNetAccess* FOptionsNetAccess = nullptr;
   TOptionsYahoo* FOptionsYahoo = nullptr;
   TOptionsInfoPanel* FOptionsInfoPanel = nullptr;

@@ -228,6 +228,13 @@ const TCatalogueRow Catalogue[] = {
     {"VolCam", "GifLastFrameTime", itInteger, "2000", {100, 4000, 100, -1, ""}, "最終フレーム時間", ACC_INT(VolCam, LastFrameTime)},
     {"VolCam", "Loop", itBoolean, "1", {}, "Gifアニメループ", ACC_BOOL(VolCam, Loop)},
     {"VolCam", "Comment", itString, "by Kelvor", {}, "コメント", ACC_TEXT(VolCam, Comment)},
+    {"P2PQuake", "Enabled", itBoolean, "1", {}, "P2P地震情報を使う", ACC_BOOL(P2PQuake, Enabled)},
+    {"P2PQuake", "SocketURL", itString, "wss://api.p2pquake.net/v2/ws", {}, "WebSocket URL", ACC_TEXT(P2PQuake, SocketURL)},
+    {"P2PQuake", "HistoryURL", itString, "https://api.p2pquake.net/v2/history", {}, "履歴URL", ACC_TEXT(P2PQuake, HistoryURL)},
+    {"P2PQuake", "UseEEW", itBoolean, "1", {}, "緊急地震速報（警報）", ACC_BOOL(P2PQuake, UseEEW)},
+    {"P2PQuake", "UseQuake", itBoolean, "1", {}, "地震情報", ACC_BOOL(P2PQuake, UseQuake)},
+    {"P2PQuake", "UseTsunami", itBoolean, "1", {}, "津波予報", ACC_BOOL(P2PQuake, UseTsunami)},
+    {"P2PQuake", "QuakeNotifyScale", itStrList, "3", {0, 0, 0, -1, "震度1,震度2,震度3,震度4,震度5弱,震度5強,震度6弱,震度6強,震度7"}, "地震情報の通知", ACC_INT(P2PQuake, QuakeNotifyScale)},
     {"LabelOnMap", "Enabled", itBoolean, "1", {}, "地名ラベルを表示（要再起動）", ACC_BOOL(LabelOnMap, Enabled)},
     {"LabelOnMap", "FontColor", itColor, "$80FFFFFF", {}, "地名ラベルのフォント色", ACC_COLOR(LabelOnMap, FontColor)},
     {"LabelOnMap", "FontSize", itSingle, "16", {8, 20, 0.5, 1, ""}, "地名ラベルのフォントサイズ", ACC_FLOAT(LabelOnMap, FontSize)},
@@ -309,7 +316,7 @@ TEST_F(OptionsAccessorTest, EveryNamedSettingHasItsRowAndNoRowIsTwice) {
   for (const TCatalogueRow& row : Catalogue)
     EXPECT_TRUE(inTable.insert({row.Section, row.Key}).second) << row.Section << "." << row.Key;
   EXPECT_EQ(inProgram, inTable);
-  EXPECT_EQ(inTable.size(), 173u);
+  EXPECT_EQ(inTable.size(), 180u);
 }
 
 TEST_F(OptionsAccessorTest, EachSettingHasTheKindDefaultRangeAndCaptionOfTheCatalogue) {

@@ -48,10 +48,11 @@ TEST_F(OptionsCatalogueTest, GroupsComeInTheirOrderWithTheirSectionsAndSizes) {
       {"LabelOnMap", "地図ラベル", 51},
       {"LabelOnShindoMap", "震度ラベル", 51},
       {"LabelOnWorldMap", "世界都市", 25},
+      {"P2PQuake", "P2P地震情報", 8},
   };
   const TOptions options(FFolder.Folders());
-  ASSERT_EQ(options.ClassCount(), 14);
-  for (int i = 0; i < 14; ++i) {
+  ASSERT_EQ(options.ClassCount(), 15);
+  for (int i = 0; i < 15; ++i) {
     const TOptionsItemList& group = options.ClassItem(i);
     EXPECT_EQ(group.OptionsClassName(), QString::fromUtf8(groups[i].page)) << i;
     ASSERT_EQ(group.Count(), groups[i].items) << groups[i].section;
@@ -84,7 +85,7 @@ TEST_F(OptionsCatalogueTest, FirstStartShowsTheDefaultsAndShutdownWritesEveryKey
   int keys = 0;
   for (const QString& section : file.Sections()) keys += int(file.Keys(section).size());
   EXPECT_EQ(keys, expectedKeys);
-  EXPECT_EQ(expectedKeys, 288);  // 314 items less 26 header bands
+  EXPECT_EQ(expectedKeys, 295);  // 322 items less 27 header bands
 
   // The written text of a sample of keys, as the catalogue gives them.
   const QString appDirFolder = QStringLiteral("$(AppDir)/VolCam");

@@ -35,7 +35,7 @@ TEST_F(OptionsPageTest, EveryGroupWithAPageGetsAButtonTaggedWithItsPosition) {
   const std::vector<std::pair<QString, int>> expected = {
       {"現在地", 1},      {"通知", 2},         {"モニタ基本", 3}, {"EEW", 4},        {"地震履歴", 5},
       {"火山カメラ", 6},  {"ネットワーク", 7}, {"Yahoo", 8},      {"情報パネル", 9}, {"モニタ地図", 10},
-      {"地図ラベル", 11}, {"震度ラベル", 12},  {"世界都市", 13}};
+      {"地図ラベル", 11}, {"震度ラベル", 12},  {"世界都市", 13},  {"P2P地震情報", 14}};
   EXPECT_EQ(FPage.Buttons, expected);
   EXPECT_FALSE(FPage.ApplyEnabled);
   EXPECT_FALSE(FPage.CancelEnabled);
