@@ -167,6 +167,7 @@ std::optional<TP2PQuake> ReadQuake(TReader& r, const json& m) {
   const json* issue = r.Object(m, "issue", QString(), true);
   const json* q = r.Object(m, "earthquake", QString(), true);
   if (!issue || !q) return std::nullopt;
+  quake.Expire = r.Time(m, "expire", QString());
   quake.Source = r.Text(*issue, "source", QStringLiteral("issue."));
   quake.IssueTime = r.Time(*issue, "time", QStringLiteral("issue."));
   quake.Type = r.Text(*issue, "type", QStringLiteral("issue."));
@@ -194,6 +195,7 @@ std::optional<TP2PTsunami> ReadTsunami(TReader& r, const json& m) {
   TP2PTsunami tsunami;
   const json* issue = r.Object(m, "issue", QString(), true);
   if (!issue) return std::nullopt;
+  tsunami.Expire = r.Time(m, "expire", QString());
   tsunami.Source = r.Text(*issue, "source", QStringLiteral("issue."));
   tsunami.IssueTime = r.Time(*issue, "time", QStringLiteral("issue."));
   tsunami.Type = r.Text(*issue, "type", QStringLiteral("issue."));

@@ -50,6 +50,7 @@ struct TP2PQuakePoint {
 };
 
 struct TP2PQuake {
+  TDateTime Expire = 0;
   QString Source;
   TDateTime IssueTime = 0;
   QString Type;     // ScalePrompt, Destination, ScaleAndDestination, DetailScale, Foreign, Other
@@ -78,6 +79,7 @@ struct TP2PTsunamiArea {
 };
 
 struct TP2PTsunami {
+  TDateTime Expire = 0;  // when the relay considers it ended; 0 when it says nothing
   QString Source;
   TDateTime IssueTime = 0;
   QString Type;
