@@ -45,6 +45,9 @@ class TFeedScenario {
   // The estimated final intensity at a site.
   float FinalShindo(size_t site) const { return FFinal[site]; }
   float MaxShindo() const { return FMaxShindo; }
+  // Seconds after the origin at which the S wave reaches a site.
+  double SArrivalSec(size_t site) const { return FSArrival[site]; }
+  const TScenarioQuake& Quake() const { return FQuake; }
 
   // The quake's label text of an intensity ("5-", "6+", "7", "3").
   static QString IntensityLabel(float shindo);

@@ -17,7 +17,12 @@
 //           outlasts it, so the warnings overlap and the leader changes and comes back;
 //   cancel  the fourth report cancels the warning (and is the last);
 //   drill   every report is marked as training;
-//   stop    the feed stops answering (404) 20 s after the origin, for 300 s.
+//   stop    the feed stops answering (404) 20 s after the origin, for 300 s;
+//   tsunami tsunami warnings follow the quake (raised at 10 min, lowered at 30, lifted at 60).
+// JMA's own telegrams about the quake, as P2P地震情報 relays them, come with --serve:
+//   ws://127.0.0.1:PORT/v2/ws pushes each when it is due (EEW warning 556, quake reports
+//   551, tsunami 552) and http://127.0.0.1:PORT/v2/history returns those due so far,
+//   newest first; point P2PQuake.SocketURL and P2PQuake.HistoryURL there.
 // Site list (the operator moving to a newer one, for the site-list maker):
 //   --site-list-id ID            the documents carry this siteConfigId (default: the built-in list's)
 //   --site-order shuffled|extended   the sites of that list in another order, or with more sites
@@ -26,9 +31,11 @@
 #include "TClosing.h"
 #include "TLog.h"
 #include "DateTimeUtils.h"
+#include "MiscPlatform.h"
 #include "ParseHelpers.h"
 #include "TEpisodeRecording.h"
 #include "TFeedScenario.h"
+#include "TP2PScenario.h"
 #include "TSiteListLoader.h"
 
 #include <QCoreApplication>
@@ -37,6 +44,10 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -53,6 +64,33 @@ class TQuakeSeries {
   TQuakeSeries(const std::vector<TScenarioQuake>& first, const std::vector<TPointF>& sites, int64_t siteConfigId,
                int repeatSeconds, int stopAfterSec)
       : FFirst(first), FSites(sites), FSiteConfigId(siteConfigId), FRepeat(repeatSeconds), FStopAfter(stopAfterSec) {}
+  // What JMA's telegrams need: each site's intensity area and the areas' names.
+  void SetAreas(std::vector<int> siteAreas, QHash<int, QString> names, bool tsunami) {
+    FSiteAreas = std::move(siteAreas);
+    FAreaNames = std::move(names);
+    FTsunami = tsunami;
+  }
+  // The relayed telegrams due by `now`, oldest first, of the last few events.
+  std::vector<TP2PScenarioMessage> P2PDue(TDateTime now) {
+    const int last = FRepeat > 0 ? std::max(0, int(((now - FFirst.front().OriginTime) * SecsPerDay + 10.0) / FRepeat)) : 0;
+    std::vector<TP2PScenarioMessage> due;
+    for (int k = std::max(0, last - 3); k <= last; ++k) {
+      auto it = FTelegrams.find(k);
+      if (it == FTelegrams.end()) {
+        std::vector<TP2PScenarioMessage> all;
+        for (TScenarioQuake quake : FFirst) {
+          quake.OriginTime = IncSecond(quake.OriginTime, int64_t(k) * FRepeat);
+          const TFeedScenario feed(quake, FSites, FSiteConfigId);
+          for (auto& m : P2PScenarioMessages(feed, FSiteAreas, FAreaNames, FTsunami && all.empty(), k)) all.push_back(m);
+        }
+        it = FTelegrams.emplace(k, std::move(all)).first;
+      }
+      for (const TP2PScenarioMessage& m : it->second)
+        if (m.Due <= now) due.push_back(m);
+    }
+    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.Due < b.Due; });
+    return due;
+  }
   // The document of a second, or nothing while the feed is stopped.
   std::optional<QByteArray> Document(TDateTime second) {
     int k = 0;
@@ -88,9 +126,63 @@ class TQuakeSeries {
   int FRepeat;
   int FStopAfter;
   std::map<int, std::vector<std::unique_ptr<TFeedScenario>>> FEvents;
+  std::vector<int> FSiteAreas;
+  QHash<int, QString> FAreaNames;
+  bool FTsunami = false;
+  std::map<int, std::vector<TP2PScenarioMessage>> FTelegrams;
+};
+
+// JMA's telegrams of the series as P2P地震情報 relays them: pushed over the WebSocket
+// when due, and the history of those due so far.
+class TP2PRelay {
+ public:
+  explicit TP2PRelay(TQuakeSeries& series)
+      : FSeries(series), FServer(QStringLiteral("kelvor-scenario"), QWebSocketServer::NonSecureMode) {
+    QObject::connect(&FServer, &QWebSocketServer::newConnection, [this] {
+      while (QWebSocket* socket = FServer.nextPendingConnection()) {
+        FSockets << socket;
+        QObject::connect(socket, &QWebSocket::disconnected, [this, socket] {
+          FSockets.removeAll(socket);
+          socket->deleteLater();
+        });
+      }
+    });
+    QObject::connect(&FTimer, &QTimer::timeout, [this] { Push(); });
+    FTimer.start(200);
+  }
+  // Takes a connection whose request asks for the WebSocket.
+  void Take(QTcpSocket* socket) { FServer.handleConnection(socket); }
+  QByteArray History(const QByteArray& query) {
+    const QUrlQuery q{QString::fromLatin1(query)};
+    const int limit = q.hasQueryItem(QStringLiteral("limit")) ? q.queryItemValue(QStringLiteral("limit")).toInt() : 10;
+    const QStringList codes = q.allQueryItemValues(QStringLiteral("codes"));
+    const std::vector<TP2PScenarioMessage> due = FSeries.P2PDue(SystemNow());
+    QList<QByteArray> items;
+    for (auto it = due.rbegin(); it != due.rend() && items.size() < std::max(1, limit); ++it)
+      if (codes.isEmpty() || codes.contains(QString::number(it->Code))) items << it->Json;
+    return '[' + items.join(',') + ']';
+  }
+
+ private:
+  void Push() {
+    for (const TP2PScenarioMessage& m : FSeries.P2PDue(SystemNow())) {
+      if (FSent.contains(m.Json)) continue;
+      FSent.insert(m.Json);
+      // Telegrams long past when the relay started are history, not news.
+      if ((SystemNow() - m.Due) * SecsPerDay > 5.0) continue;
+      for (QWebSocket* socket : FSockets) socket->sendTextMessage(QString::fromUtf8(m.Json));
+    }
+  }
+
+  TQuakeSeries& FSeries;
+  QWebSocketServer FServer;
+  QList<QWebSocket*> FSockets;
+  QTimer FTimer;
+  QSet<QByteArray> FSent;
 };
 
 void Serve(TQuakeSeries& scenario, int port) {
+  static TP2PRelay relay(scenario);
   auto* server = new QTcpServer(QCoreApplication::instance());
   if (!server->listen(QHostAddress::LocalHost, quint16(port))) {
     std::fprintf(stderr, "kelvor-scenario: cannot listen on 127.0.0.1:%d\n", port);
@@ -98,7 +190,13 @@ void Serve(TQuakeSeries& scenario, int port) {
   }
   QObject::connect(server, &QTcpServer::newConnection, [server, &scenario] {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
-      QObject::connect(socket, &QTcpSocket::readyRead, [socket, &scenario] {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &scenario] {
+        if (socket->peek(10) == "GET /v2/ws") {
+          // The WebSocket server reads the handshake itself.
+          socket->disconnect();
+          relay.Take(socket);
+          return;
+        }
         const QByteArray request = socket->readAll();
         const auto m = QRegularExpression(QStringLiteral("^GET /RealTimeData/\\d{8}/(\\d{14})\\.json"))
                            .match(QString::fromLatin1(request));
@@ -106,6 +204,10 @@ void Serve(TQuakeSeries& scenario, int port) {
         QByteArray body, status = "404 Not Found";
         if (request.startsWith("GET /SiteList/sitelist.json")) {
           body = scenario.SiteListDocument();
+          status = "200 OK";
+        } else if (request.startsWith("GET /v2/history")) {
+          const QByteArray target = request.mid(4, request.indexOf(' ', 4) - 4);
+          body = relay.History(target.mid(target.indexOf('?') + 1));
           status = "200 OK";
         } else if (second > 0) {
           if (const std::optional<QByteArray> document = scenario.Document(second)) {
@@ -137,8 +239,18 @@ int main(int argc, char* argv[]) {
   const TLog log(folder.path(), clock, TLog::TMode::Direct);  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
-  for (const TSiteRec& s : catalogue->Sites) sites.push_back(s.LatLon);
+  std::vector<int> siteAreas;
+  for (const TSiteRec& s : catalogue->Sites) {
+    sites.push_back(s.LatLon);
+    siteAreas.push_back(s.AreaCode);
+  }
   sites = TFeedScenario::RearrangedSites(sites, value("--site-order"));
+  if (sites.size() != siteAreas.size() || value("--site-order") == u"shuffled") siteAreas.clear();
+  QHash<int, QString> areaNames;
+  for (const QString& line : LoadLinesFromResource(QStringLiteral("AREACODE"))) {
+    const QStringList f = line.split(u',');
+    if (f.size() >= 2) areaNames.insert(f[0].toInt(), f[1]);
+  }
   const int64_t siteConfigId = value("--site-list-id", QString::number(catalogue->ConfigID)).toLongLong();
 
   TScenarioQuake quake;
@@ -159,8 +271,9 @@ int main(int argc, char* argv[]) {
     quake.IsTraining = true;
   } else if (episode == u"stop") {
     stopAfter = 20;
-  } else if (episode != u"plain" && episode != u"two") {
-    std::fprintf(stderr, "kelvor-scenario: unknown episode %s (plain, two, cancel, drill, stop)\n", qPrintable(episode));
+  } else if (episode != u"plain" && episode != u"two" && episode != u"tsunami") {
+    std::fprintf(stderr, "kelvor-scenario: unknown episode %s (plain, two, cancel, drill, stop, tsunami)\n",
+                 qPrintable(episode));
     return 1;
   }
 
@@ -171,6 +284,7 @@ int main(int argc, char* argv[]) {
     if (episode == u"two") quakes.push_back(TFeedScenario::OverlappingQuake(quake));
     static TQuakeSeries series(quakes, sites, siteConfigId, value("--repeat", QStringLiteral("0")).toInt() * 60,
                                stopAfter);
+    series.SetAreas(siteAreas, areaNames, episode == u"tsunami");
     Serve(series, serve.toInt());
     std::fprintf(stderr, "kelvor-scenario: serving on http://127.0.0.1:%d/RealTimeData/(date)/(datetime).json, origin %s\n",
                  serve.toInt(), qPrintable(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), quake.OriginTime)));
@@ -182,7 +296,7 @@ int main(int argc, char* argv[]) {
   if (out.isEmpty() || quake.OriginTime == 0) {
     std::fprintf(stderr, "usage: kelvor-scenario --serve PORT [--start-in S] | --out DIR|FILE.kvrec --origin \"yyyy-mm-dd hh:nn:ss\" "
                          "[--from -10] [--to 120] [--lat --lon --depth --mag --name --code --reports --interval --training] "
-                         "[--episode plain|two|cancel|drill|stop] [--site-list-id ID] [--site-order shuffled|extended]\n");
+                         "[--episode plain|two|cancel|drill|stop|tsunami] [--site-list-id ID] [--site-order shuffled|extended]\n");
     return 1;
   }
   std::vector<TScenarioQuake> quakes{quake};

@@ -1,0 +1,93 @@
+// kelvor-scenario --serve as P2P地震情報: the program's own client hears the generated
+// quake's telegrams pushed when due and finds the earlier ones in the history.
+
+#include "DateTimeUtils.h"
+#include "TP2PClient.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+struct TServed {
+  QProcess Process;
+  int Port = 0;
+  ~TServed() {
+    Process.kill();
+    Process.waitForFinished(5000);
+  }
+  bool Start(const QStringList& args) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return false;
+    Port = probe.serverPort();
+    probe.close();
+    Process.start(QStringLiteral(KELVOR_SCENARIO_EXE), QStringList{QStringLiteral("--serve"), QString::number(Port)} + args);
+    // It says where it serves once it listens.
+    return Process.waitForStarted(10000) &&
+           WaitUntil([&] { return Process.readAllStandardError().contains("serving"); }, std::chrono::seconds(30));
+  }
+  TP2PSettings Settings() const {
+    TP2PSettings s;
+    s.SocketUrl = QStringLiteral("ws://127.0.0.1:%1/v2/ws").arg(Port);
+    s.HistoryUrl = QStringLiteral("http://127.0.0.1:%1/v2/history").arg(Port);
+    return s;
+  }
+};
+
+struct THeard {
+  int Code;
+  bool FromHistory;
+  TP2PMessage Message;
+};
+
+}  // namespace
+
+TEST(ScenarioRelayTest, TheWarningIsPushedWhenDueWithTheFeedsEventId) {
+  TTempAppFolder folder;
+  TServed served;
+  ASSERT_TRUE(served.Start({QStringLiteral("--start-in"), QStringLiteral("3")}));
+  TP2PClient client(folder.Clock(), folder.Closing());
+  std::vector<THeard> heard;
+  QObject::connect(&client, &TP2PClient::Received, [&](const TP2PMessage& m, TDateTime, bool fromHistory) {
+    heard.push_back({m.Code, fromHistory, m});
+  });
+  client.Start(served.Settings(), TNetSettings());
+  ASSERT_TRUE(WaitUntil([&] { return !heard.empty(); }, std::chrono::seconds(30)));
+  ASSERT_EQ(heard[0].Code, 556);
+  EXPECT_FALSE(heard[0].FromHistory);
+  const auto& eew = std::get<TP2PEEW>(heard[0].Message.Body);
+  // The feed's reports carry the origin time as their id, and so does the warning.
+  EXPECT_EQ(eew.EventId, FormatDateTime(QStringLiteral("yyyymmddhhnnss"), eew.OriginTime));
+  EXPECT_EQ(eew.HypocenterName, QStringLiteral("石川県能登地方"));
+  EXPECT_FALSE(eew.Areas.empty());
+}
+
+TEST(ScenarioRelayTest, TheHistoryHoldsTheQuakesTelegramsDueSoFarInOrder) {
+  TTempAppFolder folder;
+  TServed served;
+  // The quake began 700 s ago: the warning, three reports and two tsunami telegrams are due.
+  ASSERT_TRUE(served.Start({QStringLiteral("--start-in"), QStringLiteral("-700"), QStringLiteral("--episode"),
+                            QStringLiteral("tsunami")}));
+  TP2PClient client(folder.Clock(), folder.Closing());
+  std::vector<THeard> heard;
+  QObject::connect(&client, &TP2PClient::Received, [&](const TP2PMessage& m, TDateTime, bool fromHistory) {
+    heard.push_back({m.Code, fromHistory, m});
+  });
+  client.Start(served.Settings(), TNetSettings());
+  ASSERT_TRUE(WaitUntil([&] { return heard.size() >= 6; }, std::chrono::seconds(30))) << heard.size();
+  QTest::qWait(500);
+  std::vector<int> codes;
+  for (const THeard& h : heard) {
+    codes.push_back(h.Code);
+    EXPECT_TRUE(h.FromHistory);
+  }
+  EXPECT_EQ(codes, (std::vector<int>{556, 551, 551, 552, 551, 552}));
+  const auto& raised = std::get<TP2PTsunami>(heard.back().Message.Body);
+  ASSERT_FALSE(raised.Areas.empty());
+  EXPECT_EQ(raised.Areas[0].Name, QStringLiteral("石川県能登"));
+  EXPECT_EQ(raised.Areas[0].Grade, QStringLiteral("MajorWarning"));
+}

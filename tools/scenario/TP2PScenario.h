@@ -1,0 +1,29 @@
+#pragma once
+
+#include "KelvorTypes.h"
+#include "TFeedScenario.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+// JMA's telegrams about a generated earthquake as P2PQuake would relay them: the EEW
+// warning (556) with its first report when the quake is strong enough, its cancel
+// when the feed's warning is cancelled; the quake reports (551) 1.5, 2.5 and 4
+// minutes after the origin; and with `tsunami` a tsunami sequence (552): warnings
+// 3 minutes after the origin, raised at 10, lowered at 30, lifted at 60.
+struct TP2PScenarioMessage {
+  TDateTime Due = 0;  // when the relay sends it
+  int Code = 0;
+  QByteArray Json;    // one message with its id, code and time
+};
+
+// `siteAreas`: the intensity area code of each site of the feed scenario (empty when
+// unknown); `areaNames`: names of those areas; `serial` tells repeated events apart.
+std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, const std::vector<int>& siteAreas,
+                                                     const QHash<int, QString>& areaNames, bool tsunami, int serial);
+
+// JMA's scale code (10 … 70) of a seismic intensity.
+int ScaleCodeOf(float shindo);
