@@ -119,8 +119,9 @@ enum TReportType { rtNormal, rtEpicenterOnly, rtIntensityOnly, rtTeleseism, rtEp
 struct TJmaRec {
   TReportType ReportType = rtNormal;
   bool IsTraining = false;
-  QString Json;
+  QString Json;  // JMA's detail document; empty for a report relayed by P2P地震情報
   bool HasDetails = false;
+  bool Relayed = false;  // relayed by P2P地震情報, until JMA's own list brings the report
   QString ID;
   QString Title;
   TDateTime OriginTime = 0;

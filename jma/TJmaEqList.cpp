@@ -197,6 +197,42 @@ std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json
   return rec;
 }
 
+std::unique_ptr<TJmaRec> RecordOfRelayedReport(const TP2PQuake& quake) {
+  static const struct {
+    const char* Type;
+    const char* Title;
+  } kinds[] = {{"ScalePrompt", "震度速報"},
+               {"Destination", "震源速報"},
+               {"ScaleAndDestination", "震源・震度情報"},
+               {"DetailScale", "震源・震度情報"},
+               {"Foreign", "遠地地震に関する情報"}};
+  auto rec = std::make_unique<TJmaRec>();
+  for (const auto& k : kinds)
+    if (quake.Type == QLatin1String(k.Type)) rec->Title = QString::fromUtf8(k.Title);
+  if (rec->Title.isEmpty() || quake.IssueTime == 0) return nullptr;
+  rec->ReportType = ReportTypeOfTitle(rec->Title);
+  rec->Relayed = true;
+  rec->OriginTime = quake.Time;
+  rec->ReportTime = quake.IssueTime;
+  rec->ID = FormatDateTime(QStringLiteral("yyyymmddhhnnss"), quake.Time);
+  rec->EpicenterName = quake.HypocenterName;
+  if (rec->ReportType == rtIntensityOnly && !quake.Points.empty()) rec->EpicenterName = quake.Points.front().Pref;
+  // (0, 0) is no position, as in JMA's list.
+  if (quake.Latitude >= -90.0 && quake.Latitude <= 90.0 && quake.Longitude >= -180.0 && quake.Longitude <= 180.0)
+    rec->Epicenter = TPointF{float(quake.Longitude), float(quake.Latitude)};
+  rec->Depth = quake.Depth < 0 ? QStringLiteral("-") : quake.Depth == 0 ? QStringLiteral("ごく浅い")
+                                                                        : QStringLiteral("%1km").arg(quake.Depth);
+  rec->Magnitude = quake.Magnitude > 0 ? float(quake.Magnitude) : 0.0f;
+  static const struct {
+    int Scale;
+    const char* Text;
+  } scales[] = {{10, "1"}, {20, "2"}, {30, "3"}, {40, "4"}, {45, "5-"}, {46, "5-"}, {50, "5+"}, {55, "6-"}, {60, "6+"}, {70, "7"}};
+  for (const auto& sc : scales)
+    if (quake.MaxScale == sc.Scale) rec->MaxIntesity = QString::fromLatin1(sc.Text);
+  rec->Comments[0] = QStringLiteral("出典：気象庁（P2P地震情報経由）");
+  return rec;
+}
+
 std::vector<std::unique_ptr<TJmaRec>> GetEqList(const QByteArray& text, QString& lastJson, TDateTime windowStart,
                                                 const std::function<bool()>& closing) {
   std::vector<std::unique_ptr<TJmaRec>> result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "P2PMessage.h"
 #include "TJsonText.h"
 
 #include <QByteArray>
@@ -41,6 +42,11 @@ using TZoneOffsets = std::unordered_map<int64_t, int64_t>;
 // `offsets` keeps the zone offsets for the next elements of the same list.
 std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item, TZoneOffsets& offsets);
 std::unique_ptr<TJmaRec> RecordOfItem(const TJsonText& doc, const nlohmann::json& item);
+
+// A quake report relayed by P2P地震情報 (code 551) as a report record of the list,
+// with the title JMA's list gives that kind of report; null for a report the list
+// has no place for. It has no detail document until JMA's own list brings it.
+std::unique_ptr<TJmaRec> RecordOfRelayedReport(const TP2PQuake& quake);
 
 // Walks the list document from the newest report and stops at the first one that
 // equals `lastJson` (already shown), lies before `windowStart`, or when `closing`

@@ -276,6 +276,22 @@ void TJmaListForm::FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, boo
 QString TJmaListForm::StateText() const { return FState->isHidden() ? QString() : FState->text(); }
 bool TJmaListForm::BusyShown() const { return !FBusy->isHidden(); }
 
+QListWidgetItem* TJmaListForm::MakeHeader(const TJmaListRow& row) const {
+  auto* header = new QListWidgetItem(row.Text);
+  header->setData(rrHeader, true);
+  header->setFlags(Qt::ItemIsEnabled);
+  return header;
+}
+
+QListWidgetItem* TJmaListForm::MakeItem(const TJmaListRow& row) const {
+  auto* item = new QListWidgetItem(row.Text);
+  item->setData(rrDetail, row.Detail);
+  item->setData(rrImage, row.ImageIndex);
+  item->setData(rrHeader, false);
+  item->setData(rrRecord, QVariant::fromValue(reinterpret_cast<quintptr>(row.Rec.get())));
+  return item;
+}
+
 void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records) {
   const size_t count = records.size();
   FList->setUpdatesEnabled(false);
@@ -284,21 +300,27 @@ void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records)
       FList->setUpdatesEnabled(true);
       return;  // the fetch flag stays set: nothing starts again while closing
     }
+    // A report relayed before gives way to JMA's own, with its details.
+    const int relayed = *it ? FRows.FindReport((*it)->Title, (*it)->ReportTime) : -1;
+    if (relayed >= 0 && FRows.Rows()[size_t(relayed)].Rec->Relayed) {
+      if (FRows.Replace(relayed, std::move(*it))) {
+        delete FList->takeItem(relayed);
+        FList->insertItem(relayed, MakeItem(FRows.Rows()[size_t(relayed)]));
+      }
+      continue;
+    }
+    if (FRelayedShown) {
+      // Relayed reports stand in the list: JMA's go where their times put them.
+      const TJmaListRows::TInserted inserted = FRows.Insert(std::move(*it));
+      if (!inserted.Ok) continue;
+      if (inserted.HeaderAdded) FList->insertItem(inserted.Row - 1, MakeHeader(FRows.Rows()[size_t(inserted.Row - 1)]));
+      FList->insertItem(inserted.Row, MakeItem(FRows.Rows()[size_t(inserted.Row)]));
+      continue;
+    }
     const TJmaListRows::TAdded added = FRows.Add(std::move(*it));
     if (!added.Ok) continue;
-    if (added.HeaderAdded) {
-      auto* header = new QListWidgetItem(FRows.Rows()[0].Text);
-      header->setData(rrHeader, true);
-      header->setFlags(Qt::ItemIsEnabled);
-      FList->insertItem(0, header);
-    }
-    const TJmaListRow& row = FRows.Rows()[1];
-    auto* item = new QListWidgetItem(row.Text);
-    item->setData(rrDetail, row.Detail);
-    item->setData(rrImage, row.ImageIndex);
-    item->setData(rrHeader, false);
-    item->setData(rrRecord, QVariant::fromValue(reinterpret_cast<quintptr>(row.Rec.get())));
-    FList->insertItem(1, item);
+    if (added.HeaderAdded) FList->insertItem(0, MakeHeader(FRows.Rows()[0]));
+    FList->insertItem(1, MakeItem(FRows.Rows()[1]));
   }
   if (FList->count() > 1) {
     FList->setCurrentRow(1);
@@ -307,6 +329,21 @@ void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records)
   FList->setUpdatesEnabled(true);
   if (FSettings && FSettings().Debug) AddDebugLog(QStringLiteral("Jma GET count: ") + QString::number(count));
   FFetching = false;
+}
+
+bool TJmaListForm::ShowRelayedReport(const TP2PQuake& quake) {
+  std::unique_ptr<TJmaRec> rec = JmaEqList::RecordOfRelayedReport(quake);
+  if (!rec || FClosing.Requested() || FRows.FindReport(rec->Title, rec->ReportTime) >= 0) return false;
+  const TJmaListRows::TInserted inserted = FRows.Insert(std::move(rec));
+  if (!inserted.Ok) return false;
+  FRelayedShown = true;
+  if (inserted.HeaderAdded) FList->insertItem(inserted.Row - 1, MakeHeader(FRows.Rows()[size_t(inserted.Row - 1)]));
+  FList->insertItem(inserted.Row, MakeItem(FRows.Rows()[size_t(inserted.Row)]));
+  if (inserted.Row == 1) {
+    FList->setCurrentRow(1);
+    FList->scrollToTop();
+  }
+  return true;
 }
 
 void TJmaListForm::SetCurrentLocation(const TCurrentLocation& here, const TSiteRec* site) {
@@ -327,7 +364,8 @@ void TJmaListForm::ListView1ItemClickEx(const QPoint& pos) {
   QListWidgetItem* item = FList->itemAt(pos);
   if (!item || item->data(rrHeader).toBool()) return;
   auto* rec = reinterpret_cast<TJmaRec*>(item->data(rrRecord).value<quintptr>());
-  if (!rec || !IsAccessoryHit(FList->visualItemRect(item), pos)) return;
+  // A relayed report has no detail document until JMA's own list brings it.
+  if (!rec || rec->Json.isEmpty() || !IsAccessoryHit(FList->visualItemRect(item), pos)) return;
   if (FOpenDetails) FOpenDetails(rec);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NetSettings.h"
+#include "P2PMessage.h"
 #include "SharedRecords.h"
 #include "TJmaListRows.h"
 
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class TClock;
 class TClosing;
 class QProgressBar;
@@ -48,6 +50,10 @@ class TJmaListForm : public QWidget {
   void SpeedButton1Click();
   // The user's place (`here`) and the intensity now at its site.
   void SetCurrentLocation(const TCurrentLocation& here, const TSiteRec* site);
+  // A quake report relayed by P2P地震情報: shown at once where its time puts it,
+  // unless the list has it already; JMA's own list replaces it when it brings it.
+  // False when it was not shown.
+  bool ShowRelayedReport(const TP2PQuake& quake);
   // Where a report's details open; the list keeps ownership of the record.
   void SetOpenDetails(std::function<void(TJmaRec*)> open) { FOpenDetails = std::move(open); }
   // The drawer's link button: whether it already shows the new-version icon, and
@@ -84,6 +90,8 @@ class TJmaListForm : public QWidget {
   void SetHint();
   void FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, bool fetched, TDateTime when);
   void ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records);
+  QListWidgetItem* MakeItem(const TJmaListRow& row) const;
+  QListWidgetItem* MakeHeader(const TJmaListRow& row) const;
   static bool CheckVersion(const TJmaListSettings& settings, std::stop_token closing);
 
   TSettingsSource FSettings;
@@ -96,6 +104,7 @@ class TJmaListForm : public QWidget {
   TDateTime FNextCheckTime = 0;
   std::atomic<bool> FFetching{false};
   TJmaListRows FRows;
+  bool FRelayedShown = false;  // a relayed report was shown: the list is kept in time order
   std::function<void(TJmaRec*)> FOpenDetails;
   std::function<bool()> FNewVersionShown;
   std::function<void()> FShowNewVersion;

@@ -66,6 +66,7 @@ TJmaListRows::TAdded TJmaListRows::Add(std::unique_ptr<TJmaRec> rec) {
       TJmaListRow header;
       header.IsHeader = true;
       header.Text = HeaderText(day);
+      header.Day = day;
       FRows.push_front(std::move(header));
       added.HeaderAdded = true;
     }
@@ -76,4 +77,67 @@ TJmaListRows::TAdded TJmaListRows::Add(std::unique_ptr<TJmaRec> rec) {
     LogException(QStringLiteral("TJmaEqInfoForm.SetListview"), e);
   }
   return added;
+}
+
+int TJmaListRows::FindReport(const QString& title, TDateTime reportTime) const {
+  for (size_t i = 0; i < FRows.size(); ++i) {
+    const TJmaListRow& row = FRows[i];
+    // Report times are whole minutes: equal within a second.
+    if (!row.IsHeader && row.Rec && row.Rec->Title == title && std::abs(row.Rec->ReportTime - reportTime) < 1.0 / 86400.0)
+      return int(i);
+  }
+  return -1;
+}
+
+bool TJmaListRows::Replace(int row, std::unique_ptr<TJmaRec> rec) {
+  if (!rec || row < 0 || size_t(row) >= FRows.size() || FRows[size_t(row)].IsHeader) return false;
+  TJmaListRow& r = FRows[size_t(row)];
+  r.Text = ItemText(*rec);
+  r.Detail = DetailText(*rec);
+  r.ImageIndex = ImageIndexOf(*rec);
+  r.Rec = std::move(rec);
+  return true;
+}
+
+TJmaListRows::TInserted TJmaListRows::Insert(std::unique_ptr<TJmaRec> rec) {
+  TInserted inserted;
+  if (!rec) return inserted;
+  // Newer than every report (or the first): the top, as Add puts it.
+  size_t pos = 0;
+  while (pos < FRows.size() && (FRows[pos].IsHeader || FRows[pos].Rec->ReportTime >= rec->ReportTime)) ++pos;
+  bool newest = true;
+  for (size_t i = 0; i < pos && newest; ++i) newest = FRows[i].IsHeader;
+  if (newest) {
+    const TAdded added = Add(std::move(rec));
+    inserted.Ok = added.Ok;
+    inserted.HeaderAdded = added.HeaderAdded;
+    inserted.Row = added.Ok ? 1 : -1;
+    return inserted;
+  }
+  // Older: after the last row that is newer, in its day's section.
+  const TDateTime day = std::floor(rec->OriginTime);
+  auto dayOf = [&](size_t i) { return FRows[i].IsHeader ? FRows[i].Day : std::floor(FRows[i].Rec->OriginTime); };
+  // A header at `pos` already stands for the next older section.
+  while (pos > 0 && FRows[pos - 1].IsHeader) --pos;
+  TJmaListRow row;
+  row.Text = ItemText(*rec);
+  row.Detail = DetailText(*rec);
+  row.ImageIndex = ImageIndexOf(*rec);
+  row.Rec = std::move(rec);
+  const bool sameDayAbove = pos > 0 && !FRows[pos - 1].IsHeader && dayOf(pos - 1) == day;
+  const bool sameDayHeaderHere = pos < FRows.size() && FRows[pos].IsHeader && dayOf(pos) == day;
+  if (sameDayHeaderHere) ++pos;
+  if (!sameDayAbove && !sameDayHeaderHere) {
+    TJmaListRow header;
+    header.IsHeader = true;
+    header.Text = HeaderText(day);
+    header.Day = day;
+    FRows.insert(FRows.begin() + qsizetype(pos), std::move(header));
+    ++pos;
+    inserted.HeaderAdded = true;
+  }
+  FRows.insert(FRows.begin() + qsizetype(pos), std::move(row));
+  inserted.Ok = true;
+  inserted.Row = int(pos);
+  return inserted;
 }

@@ -13,6 +13,7 @@ struct TJmaListRow {
   QString Text;
   QString Detail;       // the grey second line of a report
   int ImageIndex = -1;  // intensity glyph (0..15); -1 for headers
+  TDateTime Day = 0;    // a header's day
   std::unique_ptr<TJmaRec> Rec;  // reports only
 };
 
@@ -28,6 +29,19 @@ class TJmaListRows {
     bool HeaderAdded = false;
   };
   TAdded Add(std::unique_ptr<TJmaRec> rec);
+  // The row of the report with this title and report time; -1 when there is none.
+  int FindReport(const QString& title, TDateTime reportTime) const;
+  // The record of report row `row` is replaced (texts too); false when `row` is no report.
+  bool Replace(int row, std::unique_ptr<TJmaRec> rec);
+  // A report that may be older than the top one goes where its report time puts it,
+  // under its day's header (made when there is none). `Row` is where it went; a new
+  // header, when `HeaderAdded`, is at `Row` - 1.
+  struct TInserted {
+    bool Ok = false;
+    bool HeaderAdded = false;
+    int Row = -1;
+  };
+  TInserted Insert(std::unique_ptr<TJmaRec> rec);
 
   const std::deque<TJmaListRow>& Rows() const { return FRows; }
   size_t Count() const { return FRows.size(); }

@@ -2,6 +2,8 @@
 #include "JmaTestSupport.h"
 #include "TClock.h"
 #include "TClosing.h"
+#include "P2PMessage.h"
+#include "TJmaEqList.h"
 #include "TJmaListForm.h"
 #include "TJmaLocalServer.h"
 #include "TLayoutCheck.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -246,4 +249,92 @@ TEST_F(JmaListFormTest, AListThatCannotBeFetchedIsToldInTheHeaderUntilItComes) {
   EXPECT_EQ(form->ListView()->count(), 37);
   EXPECT_TRUE(form->StateText().isEmpty()) << form->StateText().toStdString();
   EXPECT_FALSE(form->BusyShown());
+}
+
+namespace {
+
+std::vector<TP2PQuake> RelayedSeries() {
+  QFile f(QStringLiteral(KELVOR_JMA_TEST_DATA "/../../foundation/data/p2p/quake_series_2021.json"));
+  std::vector<TP2PQuake> out;
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  for (const TP2PMessage& m : ReadP2PMessages(f.readAll()).Messages) out.push_back(std::get<TP2PQuake>(m.Body));
+  return out;
+}
+
+}  // namespace
+
+TEST(RelayedReportTest, AQuakesRelayedReportsBecomeListRecordsWithJmasTitles) {
+  const std::vector<TP2PQuake> series = RelayedSeries();
+  ASSERT_EQ(series.size(), 3u);
+  const struct {
+    const char* title;
+    const char* reportTime;
+    const char* name;
+    const char* maxIntensity;
+  } expected[] = {{"震度速報", "2021/02/17 23:08", "宮城県", "3"},
+                  {"震源速報", "2021/02/17 23:08", "福島県沖", ""},
+                  {"震源・震度情報", "2021/02/17 23:09", "福島県沖", "3"}};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const std::unique_ptr<TJmaRec> rec = JmaEqList::RecordOfRelayedReport(series[i]);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->Title, QString::fromUtf8(expected[i].title));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn"), rec->ReportTime), QString::fromUtf8(expected[i].reportTime));
+    EXPECT_EQ(rec->EpicenterName, QString::fromUtf8(expected[i].name));
+    EXPECT_EQ(rec->MaxIntesity, QString::fromUtf8(expected[i].maxIntensity));
+    EXPECT_TRUE(rec->Relayed);
+    EXPECT_TRUE(rec->Json.isEmpty());
+    EXPECT_EQ(rec->Comments[0], QStringLiteral("出典：気象庁（P2P地震情報経由）"));
+  }
+  const std::unique_ptr<TJmaRec> detail = JmaEqList::RecordOfRelayedReport(series[2]);
+  EXPECT_EQ(TJmaListRows::DetailText(*detail), QStringLiteral("M4.5 37.6N 141.6E  50km"));
+  TP2PQuake other = series[0];
+  other.Type = QStringLiteral("Other");
+  EXPECT_EQ(JmaEqList::RecordOfRelayedReport(other), nullptr);
+}
+
+// The relayed reports of a quake come first; JMA's own list, fetched later, brings one
+// of them again with its details: it takes that row's place, never a second one, and
+// every report stands where its time puts it.
+TEST(RelayedReportTest, JmasListReplacesARelayedReportAndKeepsEveryReportOnce) {
+  TTempAppFolder folder;
+  TClock clock;
+  TClosing closing;
+  TJmaLocalServer server(QStringLiteral(KELVOR_JMA_TEST_DATA "/bosai"));
+  TJmaListSettings settings;
+  settings.GetCount = 1;
+  settings.JmaURL = server.BaseUrl() + u'/';
+  settings.Net.TimeOutMs = 5000;
+  TJmaListForm form([&] { return settings; }, clock, closing, nullptr, EncodeDateTime(2021, 2, 21));
+  form.resize(320, 400);
+  form.show();
+  for (const TP2PQuake& q : RelayedSeries()) EXPECT_TRUE(form.ShowRelayedReport(q));
+  // The same report relayed again is shown once.
+  EXPECT_FALSE(form.ShowRelayedReport(RelayedSeries()[1]));
+  ASSERT_EQ(form.ListView()->count(), 4);  // a header and three reports
+  EXPECT_EQ(form.ListView()->item(1)->text(), QStringLiteral("23:06 福島県沖"));
+
+  form.SpeedButton1Click();
+  ASSERT_TRUE(WaitUntil([&] { return !form.Fetching(); }));
+  QCoreApplication::processEvents();
+  const auto& rows = form.Rows().Rows();
+  int reports = 0, relayed = 0, destination = 0;
+  TDateTime previous = 1e9;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(form.ListView()->item(int(i))->text(), rows[i].Text) << i;
+    if (rows[i].IsHeader) continue;
+    ++reports;
+    if (rows[i].Rec->Relayed) ++relayed;
+    EXPECT_LE(rows[i].Rec->ReportTime, previous + 1e-9) << rows[i].Text.toStdString();
+    previous = rows[i].Rec->ReportTime;
+    if (rows[i].Rec->Title == QStringLiteral("震源速報") &&
+        FormatDateTime(QStringLiteral("yyyymmddhhnn"), rows[i].Rec->ReportTime) == QStringLiteral("202102172308")) {
+      ++destination;
+      EXPECT_FALSE(rows[i].Rec->Relayed);
+      EXPECT_FALSE(rows[i].Rec->Json.isEmpty());
+    }
+  }
+  EXPECT_EQ(reports, 20 + 2);  // JMA's twenty and the two relayed reports its list lacks
+  EXPECT_EQ(relayed, 2);
+  EXPECT_EQ(destination, 1);
 }
