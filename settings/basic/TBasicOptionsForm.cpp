@@ -250,11 +250,14 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   buttons->setContentsMargins(2, 2, 2, 2);
   const QString captions[] = {QStringLiteral("中央移動"), QStringLiteral("地図移動"), QStringLiteral("住所取得"),
                               QStringLiteral("情報取得")};
-  QPushButton* mapButtons[4];
+  QToolButton* mapButtons[4];
   for (int i = 0; i < 4; ++i) {
-    mapButtons[i] = new QPushButton(captions[i]);
-    // Four to a row in the narrowest window, rather than a row that makes the tab scroll sideways.
-    mapButtons[i]->setMinimumWidth(mapButtons[i]->fontMetrics().horizontalAdvance(captions[i]) + 8);
+    // Tool buttons: four fit a row of the narrowest window (push buttons ask 80 pixels
+    // each, which made the tab scroll sideways under the map).
+    mapButtons[i] = new QToolButton;
+    mapButtons[i]->setText(captions[i]);
+    mapButtons[i]->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    mapButtons[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buttons->addWidget(mapButtons[i]);
   }
   v->addLayout(buttons);
@@ -286,10 +289,10 @@ QWidget* TBasicOptionsForm::BuildLocationTab() {
   connect(FAddress, &QLineEdit::returnPressed, this, &TBasicOptionsForm::SearchClicked);
   connect(FOpenMap, &QPushButton::clicked, this, &TBasicOptionsForm::OpenMapClicked);
   connect(here, &QToolButton::clicked, this, &TBasicOptionsForm::CurrentLocationClicked);
-  connect(mapButtons[0], &QPushButton::clicked, this, &TBasicOptionsForm::CenterMarkerClicked);
-  connect(mapButtons[1], &QPushButton::clicked, this, &TBasicOptionsForm::MapToMarkerClicked);
-  connect(mapButtons[2], &QPushButton::clicked, this, &TBasicOptionsForm::ReverseGeocodeClicked);
-  connect(mapButtons[3], &QPushButton::clicked, this, &TBasicOptionsForm::InfoClicked);
+  connect(mapButtons[0], &QToolButton::clicked, this, &TBasicOptionsForm::CenterMarkerClicked);
+  connect(mapButtons[1], &QToolButton::clicked, this, &TBasicOptionsForm::MapToMarkerClicked);
+  connect(mapButtons[2], &QToolButton::clicked, this, &TBasicOptionsForm::ReverseGeocodeClicked);
+  connect(mapButtons[3], &QToolButton::clicked, this, &TBasicOptionsForm::InfoClicked);
   // In a short window the tab scrolls rather than squeezing the map, the note and the grid.
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
