@@ -7,20 +7,20 @@
 #include <algorithm>
 
 TTsunamiWarnings::TGrade TTsunamiWarnings::GradeOf(const QString& grade) {
-  if (grade == QLatin1String("MajorWarning")) return grMajorWarning;
-  if (grade == QLatin1String("Warning")) return grWarning;
-  if (grade == QLatin1String("Watch")) return grWatch;
-  if (grade == QLatin1String("Forecast") || grade == QLatin1String("NonEffective")) return grForecast;
-  return grUnknown;
+  if (grade == QLatin1String("MajorWarning")) return TGrade::MajorWarning;
+  if (grade == QLatin1String("Warning")) return TGrade::Warning;
+  if (grade == QLatin1String("Watch")) return TGrade::Watch;
+  if (grade == QLatin1String("Forecast") || grade == QLatin1String("NonEffective")) return TGrade::Forecast;
+  return TGrade::Unknown;
 }
 
 QString TTsunamiWarnings::GradeText(TGrade grade) {
   switch (grade) {
-    case grMajorWarning: return QStringLiteral("大津波警報");
-    case grWarning: return QStringLiteral("津波警報");
-    case grWatch: return QStringLiteral("津波注意報");
-    case grForecast: return QStringLiteral("津波予報");
-    case grUnknown: break;
+    case TGrade::MajorWarning: return QStringLiteral("大津波警報");
+    case TGrade::Warning: return QStringLiteral("津波警報");
+    case TGrade::Watch: return QStringLiteral("津波注意報");
+    case TGrade::Forecast: return QStringLiteral("津波予報");
+    case TGrade::Unknown: break;
   }
   return QStringLiteral("津波情報");
 }
@@ -53,7 +53,7 @@ TTsunamiWarnings::TChange TTsunamiWarnings::Apply(const TP2PTsunami& telegram) {
       AddLog(ltNetError, QStringLiteral("TTsunamiWarnings"), QStringLiteral("no tsunami region named ") + in.Name);
     }
     const auto was = before.constFind(area.Name);
-    if (area.Grade > grForecast && (was == before.constEnd() || was.value() < area.Grade)) change.Raised.push_back(area);
+    if (area.Grade > TGrade::Forecast && (was == before.constEnd() || was.value() < area.Grade)) change.Raised.push_back(area);
     areas.push_back(area);
   }
   std::stable_sort(areas.begin(), areas.end(), [](const TArea& a, const TArea& b) {

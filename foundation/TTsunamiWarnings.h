@@ -17,12 +17,12 @@
 // built-in tsunami regions; a name of none is kept for the list and logged once.
 class TTsunamiWarnings {
  public:
-  enum TGrade { grUnknown = 0, grForecast = 1, grWatch = 2, grWarning = 3, grMajorWarning = 4 };
+  enum class TGrade { Unknown, Forecast, Watch, Warning, MajorWarning };
 
   struct TArea {
     QString Name;   // as the telegram writes it
     int Code = 0;   // the region's code; 0 when no region matches
-    TGrade Grade = grUnknown;
+    TGrade Grade = TGrade::Unknown;
     bool Immediate = false;
     TDateTime FirstArrival = 0;
     QString FirstCondition;
@@ -45,7 +45,7 @@ class TTsunamiWarnings {
   const std::vector<TArea>& Areas() const { return FAreas; }
   bool Empty() const { return FAreas.empty(); }
   TDateTime IssueTime() const { return FIssueTime; }
-  TGrade Highest() const { return FAreas.empty() ? grUnknown : FAreas.front().Grade; }
+  TGrade Highest() const { return FAreas.empty() ? TGrade::Unknown : FAreas.front().Grade; }
 
   static TGrade GradeOf(const QString& grade);
   // "大津波警報", "津波警報", "津波注意報", "津波予報"

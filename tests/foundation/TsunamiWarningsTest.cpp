@@ -63,7 +63,7 @@ TEST(TsunamiWarningsTest, TheAdvisoryIsIssuedWidenedAndLiftedAsJmaSentIt) {
     EXPECT_EQ(warnings.Areas().size(), expected[i].inForce);
     EXPECT_EQ(change.Lifted, i == 5);
     for (const auto& a : warnings.Areas()) {
-      EXPECT_EQ(a.Grade, TTsunamiWarnings::grWatch) << a.Name.toStdString();
+      EXPECT_EQ(a.Grade, TTsunamiWarnings::TGrade::Watch) << a.Name.toStdString();
       EXPECT_GT(a.Code, 0) << a.Name.toStdString();
     }
   }
@@ -78,12 +78,12 @@ TEST(TsunamiWarningsTest, GradesRiseAndFallAndTheListPutsTheHighestFirst) {
   TTsunamiWarnings warnings(regions);
   warnings.Apply(Telegram("2024/01/01 16:12:00", {{"石川県能登", "Warning"}, {"富山県", "Watch"}, {"福井県", "Forecast"}}));
   EXPECT_EQ(Names(warnings.Areas()), (QStringList{"石川県能登", "富山県", "福井県"}));
-  EXPECT_EQ(warnings.Highest(), TTsunamiWarnings::grWarning);
+  EXPECT_EQ(warnings.Highest(), TTsunamiWarnings::TGrade::Warning);
   // Raised to a major warning; a lowered region and a forecast do not call for the alarm.
   const auto change = warnings.Apply(
       Telegram("2024/01/01 16:22:00", {{"石川県能登", "MajorWarning"}, {"富山県", "Forecast"}, {"新潟県上中下越", "Forecast"}}));
   EXPECT_EQ(Names(change.Raised), QStringList{"石川県能登"});
-  EXPECT_EQ(warnings.Highest(), TTsunamiWarnings::grMajorWarning);
+  EXPECT_EQ(warnings.Highest(), TTsunamiWarnings::TGrade::MajorWarning);
   EXPECT_EQ(TTsunamiWarnings::GradeText(warnings.Areas()[0].Grade), QStringLiteral("大津波警報"));
   // The list: by grade, then by region code.
   EXPECT_EQ(Names(warnings.Areas()), (QStringList{"石川県能登", "新潟県上中下越", "富山県"}));
