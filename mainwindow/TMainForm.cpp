@@ -364,11 +364,12 @@ void TMainForm::FormShow() {
 
     InitForm();
 
-    // One bitmap pixel per screen pixel, so the map stays sharp on a scaled screen.
+    // One bitmap pixel per screen pixel, so the map stays sharp on a scaled screen; in the
+    // pixel format the monitor draws in, which needs no conversion.
     FPaintScale = std::max(1.0, devicePixelRatioF());
     const QSize box = FHome->MapBox()->size();
     FMainPaintBitmap = QImage(QSize(int(std::round(box.width() * FPaintScale)), int(std::round(box.height() * FPaintScale))),
-                              QImage::Format_ARGB32);
+                              QImage::Format_ARGB32_Premultiplied);
     FMainPaintBitmap.fill(Qt::white);
     FScaleImage = QImage();
     FHome->MapBox()->SetImage(&FMainPaintBitmap);

@@ -11,6 +11,8 @@
 #include "TMonitorContext.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
+#include "TMonitorScene.h"
+#include "TMonitorView.h"
 #include "TMonitorSnapshot.h"
 #include "TSiteListRetry.h"
 #include "TSojihyoTable.h"
@@ -83,8 +85,10 @@ class TKyoshinLayer {
   const TMonitorSnapshot& Settings() const { return FSettings; }
   void SetSettings(const TMonitorSnapshot& settings);
 
-  const QImage& Bitmap() const { return FBitmap; }
-  const QImage& FrameBitmap() const { return FFrameBitmap; }
+  // The full-size monitor picture: base map and everything drawn over it. The
+  // window is drawn without it; it is made when asked for.
+  const QImage& Bitmap() const;
+  const QImage& FrameBitmap() const { return FView.Frame(); }
   const QImage& ScaleBitmap() const { return FScaleBitmap; }
   float DistanceBetween() const { return FSession.DistanceBetween(); }
   float EstShindo() const { return FSession.EstShindo(); }
@@ -153,6 +157,9 @@ class TKyoshinLayer {
   void RedrawPicture();
   // The site marks, area icons and intensity panel of a document.
   void DrawSites(const TKyoshinRec& doc);
+  // A new picture: nothing over the base map yet.
+  void NewScene();
+  void DrawUserMarker();
   // Carries out what the EEW session asked for: EEW mode's panels, the map
   // window, alarms and push message.
   void Apply(const TEEWEffects& effects);
@@ -177,21 +184,37 @@ class TKyoshinLayer {
 
   // The base map in the picture's own pixel format, converted again only when
   // the map layer has rebuilt it (its cache key then changes).
-  const QImage& PictureBase();
+  const QImage& PictureBase() const;
+  QSize PictureSize() const;
 
   TMonitorHost& FHost;
   const TMonitorContext FContext;
   // The EEW push messages in flight; stopped when the layer goes.
   TPushSender FPushSender;
   const QImage& FBaseMap;
-  QImage FBaseCopy;
-  qint64 FBaseCopyKey = 0;
+  mutable QImage FBaseCopy;
+  mutable qint64 FBaseCopyKey = 0;
   std::unique_ptr<QTimer> FTimer;
   bool FStopped = false;
-  QImage FBitmap;
+  // What the picture shows now; the full-size picture is drawn from it only when
+  // asked for (FPictureStale until then).
+  TMonitorScene FScene;
+  mutable QImage FBitmap;
+  mutable bool FPictureStale = false;
+  TMonitorView FView;
+  // What the window's bitmap was last painted with: an unchanged quiet picture
+  // is neither painted nor shown again.
+  struct TPainted {
+    TMonitorScene Scene;
+    qint64 TargetKey = 0;
+    qint64 BaseKey = 0;
+    QRect View;
+    bool Inset = false;
+    QRectF InfoPanel;
+  };
+  std::optional<TPainted> FPainted;
   TSpotBitmaps FSpotBitmaps;
   QImage FScaleBitmap;
-  QImage FFrameBitmap;
   TMonitorIcons FIcons;
   TMonitorSnapshot FSettings;
   std::unique_ptr<TFeedPipeline> FFeed;
@@ -207,9 +230,8 @@ class TKyoshinLayer {
   TEEWSession FSession;
   // Whether the event memory in use is a replay's (read by the replay's start and end).
   const bool& FMemoryOfRecording = FSession.MemoryOfRecording();
-  // The reports drawn with the last document, and the picture under their fronts.
+  // The reports drawn with the last document.
   std::vector<TEEWRec> FShown;
-  QImage FSiteLayer;
   // The last processed document: clock time and the feed's second.
   TDateTime FLastDocumentAt = 0;
   TDateTime FLastDocumentTime = 0;
