@@ -295,7 +295,7 @@ std::optional<TShindoPanelState> TMonitorRenderer::SummariseRealShindo(const TKy
     if (siteCount < document.RealShindo.size()) return panel;
     std::vector<const TSiteRec*> sites;
     sites.reserve(document.RealShindo.size());
-    for (const auto& s : document.RealShindo) sites.push_back(s.get());
+    for (const TSiteRec& s : document.RealShindo) sites.push_back(&s);
     // Stronger sites are painted last, so they stay on top where marks overlap.
     std::stable_sort(sites.begin(), sites.end(), [](const TSiteRec* a, const TSiteRec* b) { return a->Scale < b->Scale; });
 

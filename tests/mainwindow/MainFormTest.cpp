@@ -97,13 +97,12 @@ class MainFormTest : public ::testing::Test {
       if (int(areas.size()) == areaCount) break;
       if (std::find(areas.begin(), areas.end(), site.AreaIndex) != areas.end()) continue;
       areas.push_back(site.AreaIndex);
-      auto copy = CopySiteRec(site);
-      copy->Scale = 12;
-      copy->Shindo = 3.0f;
-      doc->RealShindo.push_back(std::move(copy));
+      TSiteRec& copy = doc->RealShindo.emplace_back(site);
+      copy.Scale = 12;
+      copy.Shindo = 3.0f;
     }
     std::sort(doc->RealShindo.begin(), doc->RealShindo.end(),
-              [](const auto& a, const auto& b) { return a->Index < b->Index; });
+              [](const auto& a, const auto& b) { return a.Index < b.Index; });
     if (report) doc->EEWList.push_back(std::make_unique<TEEWRec>(*report));
     auto response = std::make_unique<TResponseRec>();
     InitResponseRec(*response, std::move(doc), now, 200);
