@@ -450,18 +450,18 @@ void TKyoshinLayer::PaintPicture() {
   const bool inset = !EEWMode() && FViewIndex == 4 && FViewRect == TMonitorRenderer::DefaultWindow();
   const QRectF infoPanel = FHost.KyoshinInfoPanelRect();
   const QImage& base = PictureBase();
-  if (FPainted && FPainted->TargetKey == target->cacheKey() && FPainted->BaseKey == base.cacheKey() &&
-      FPainted->View == FViewRect && FPainted->Inset == inset && FPainted->InfoPanel == infoPanel &&
-      FScene.SameQuietPicture(FPainted->Scene))
+  if (FPainted.Valid && FPainted.TargetKey == target->cacheKey() && FPainted.BaseKey == base.cacheKey() &&
+      FPainted.View == FViewRect && FPainted.Inset == inset && FPainted.InfoPanel == infoPanel &&
+      FScene.SameQuietPicture(FPainted.Scene))
     return;
   FView.Paint(*target, base, PictureSize(), FViewRect, FScene, FSpotBitmaps, FIcons, inset, infoPanel);
-  if (!FPainted) FPainted.emplace();
-  FPainted->Scene = FScene;
-  FPainted->TargetKey = target->cacheKey();
-  FPainted->BaseKey = base.cacheKey();
-  FPainted->View = FViewRect;
-  FPainted->Inset = inset;
-  FPainted->InfoPanel = infoPanel;
+  FPainted.Valid = true;
+  FPainted.Scene = FScene;
+  FPainted.TargetKey = target->cacheKey();
+  FPainted.BaseKey = base.cacheKey();
+  FPainted.View = FViewRect;
+  FPainted.Inset = inset;
+  FPainted.InfoPanel = infoPanel;
   FHost.RepaintMap();
 }
 

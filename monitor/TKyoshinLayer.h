@@ -205,6 +205,7 @@ class TKyoshinLayer {
   // What the window's bitmap was last painted with: an unchanged quiet picture
   // is neither painted nor shown again.
   struct TPainted {
+    bool Valid = false;
     TMonitorScene Scene;
     qint64 TargetKey = 0;
     qint64 BaseKey = 0;
@@ -212,7 +213,7 @@ class TKyoshinLayer {
     bool Inset = false;
     QRectF InfoPanel;
   };
-  std::optional<TPainted> FPainted;
+  TPainted FPainted;
   TSpotBitmaps FSpotBitmaps;
   QImage FScaleBitmap;
   TMonitorIcons FIcons;

@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QSoundEffect>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -395,6 +396,24 @@ class TCountingPlayer : public TAlertPlayer {
   std::vector<TEEWSound> Played;
   void Play(TEEWSound sound) override { Played.push_back(sound); }
 };
+
+TEST_F(MainFormTest, TheAlertSoundsAreMadeAtTheirFirstUseNotAtStartUp) {
+  const auto* player = dynamic_cast<const TSoundEffectPlayer*>(&FForm->MonitorHost()->Player());
+  ASSERT_NE(player, nullptr);
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return FForm->HomePage()->InfoPanel()->TimeText() == QStringLiteral("2024-01-01 16:10:30"); }));
+  const TEEWSound sounds[] = {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival};
+  // Up and monitoring, and no sound made yet.
+  for (const TEEWSound sound : sounds) EXPECT_EQ(player->Effect(sound), nullptr);
+  FForm->MonitorHost()->PlaySound(TEEWSound::NewWarning);
+  for (const TEEWSound sound : sounds) {
+    const QSoundEffect* effect = player->Effect(sound);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return effect->status() == QSoundEffect::Ready; }))
+        << TAlertPlayer::ResourceName(sound).toStdString();
+  }
+}
 
 TEST_F(MainFormTest, ALongRegionNameNeverWidensTheWindow) {
   const QSize before = FForm->size();
