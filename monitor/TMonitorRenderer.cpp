@@ -467,19 +467,23 @@ void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame, QPoint fr
     frame.fill(Qt::transparent);
     const QRgb white = 0xFFFFFFFFu;
     const int left = FrameOrigin.x() - from.x(), top = FrameOrigin.y() - from.y();
-    const auto source = [&](int c, int r) -> QRgb {
-      const int x = left + c, y = top + r;
-      return picture.valid(x, y) ? reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] : 0;
-    };
+    const int width = picture.width(), height = picture.height();
     for (int r = 0; r < FrameHeight; ++r) {
       auto* line = reinterpret_cast<QRgb*>(frame.scanLine(r));
+      // The picture's row, or none beyond its edge (transparent there).
+      const int y = top + r;
+      const QRgb* row = y >= 0 && y < height ? reinterpret_cast<const QRgb*>(picture.constScanLine(y)) : nullptr;
+      const auto source = [&](int c) -> QRgb {
+        const int x = left + c;
+        return row && x >= 0 && x < width ? row[x] : 0;
+      };
       if (r <= 112) {
-        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c, r);
+        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c);
       } else if (r < FrameHeight - 1) {
         const int edge = FrameEdgeX(r);
         for (int c = 0; c < FrameWidth; ++c) {
           if (c < edge)
-            line[c] = source(c, r);
+            line[c] = source(c);
           else if (c <= edge + 1)
             line[c] = white;
         }

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <optional>
+
 // The monitor picture as the main window shows it: the visible window of the
 // picture drawn straight into the window's bitmap at the bitmap's size. The base
 // map is scaled into that size once and kept until the map, the window of it or
@@ -38,4 +40,20 @@ class TMonitorView {
   double FSpotScaleX = 0, FSpotScaleY = 0;
   QImage FRegion;
   QImage FFrame;
+  // What the inset was made from: the base map and whatever of the scene lies
+  // on its part of the picture; the same again leaves it as it is.
+  struct TInsetSource {
+    qint64 BaseKey = 0;
+    int SpotSize = 0;
+    TMonitorScene Scene;
+    friend bool operator==(const TInsetSource& a, const TInsetSource& b) {
+      return a.BaseKey == b.BaseKey && a.SpotSize == b.SpotSize && a.Scene.Reports.empty() &&
+             b.Scene.Reports.empty() && a.Scene.SameQuietPicture(b.Scene);
+    }
+  };
+  std::optional<TInsetSource> FInsetSource;
+  // The inset scaled to the panel's width, at the fraction of a pixel it is shown at.
+  QImage FInsetShown;
+  qint64 FInsetShownOf = 0;
+  QRectF FInsetShownAt;
 };
