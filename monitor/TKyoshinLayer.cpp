@@ -39,7 +39,7 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
   if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
-  FTimer->setInterval(100);
+  FTimer->setInterval(BusyTickMs);
   QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { OnTimer(); });
 
   const QSize size = baseMap.isNull() ? QSize(TMonitorRenderer::PictureWidth, TMonitorRenderer::PictureHeight)
@@ -53,6 +53,16 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
 
   // Reads the area and site lists and puts them in use.
   FFeed = std::make_unique<TFeedPipeline>(feed, FSettings.Feed);
+  // A document is drawn as soon as it is queued, not at the next tick. The feed's
+  // threads end before the timer goes (see the destructor).
+  FFeed->SetOnArrival([this] {
+    QMetaObject::invokeMethod(
+        FTimer.get(),
+        [this] {
+          if (FTimer->isActive()) OnTimer();
+        },
+        Qt::QueuedConnection);
+  });
   FViewIndex = 4;
   FViewRect = TMonitorRenderer::DefaultWindow();
   MapPositionChanged = false;
@@ -89,8 +99,8 @@ std::optional<int> TKyoshinLayer::SiteListRefused() {
 
 TKyoshinLayer::~TKyoshinLayer() {
   try {
+    FFeed.reset();  // each thread is waited for; none can wake the timer after this
     FTimer.reset();
-    FFeed.reset();  // each thread is waited for
   } catch (...) {
   }
 }
@@ -108,6 +118,10 @@ void TKyoshinLayer::Stop() {
 }
 
 bool TKyoshinLayer::TimerEnabled() const { return FTimer->isActive(); }
+
+int TKyoshinLayer::TickInterval() const { return FTimer->interval(); }
+
+bool TKyoshinLayer::Busy() const { return EEWMode() || FReplay || !FReplayNext.empty(); }
 
 void TKyoshinLayer::SetSettings(const TMonitorSnapshot& settings) {
   const bool spotsChanged = settings.Render.SpotSize != FSettings.Render.SpotSize;
@@ -156,7 +170,7 @@ void TKyoshinLayer::OnTimer() {
   }
   if (response) FreeResponseRec(*response);
   response.reset();
-  if (!FStopped && !FContext.Closing.Requested()) FTimer->start();
+  if (!FStopped && !FContext.Closing.Requested()) FTimer->start(Busy() ? BusyTickMs : IdleTickMs);
 }
 
 QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
@@ -182,6 +196,8 @@ QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double
     FReplayNext.push_back({std::move(r), std::move(sites)});
   }
   FReplayRefused = refused.join(u'\n');
+  // A replay ticks from now on.
+  if (!FReplayNext.empty() && FTimer->isActive()) FTimer->start(BusyTickMs);
   while (QueuePop(FReplayQueue)) {
   }
   // A replay is an episode of its own: the live event memory waits meanwhile,

@@ -98,6 +98,12 @@ class TKyoshinLayer {
   TFeedPipeline& Feed() { return *FFeed; }
   const TFeedPipeline& Feed() const { return *FFeed; }
   bool TimerEnabled() const;
+  // How often the main loop ticks: every 100 ms while a warning is in force or a
+  // replay runs, else once a second; a fetch thread that queued a document wakes
+  // it at once either way.
+  static constexpr int BusyTickMs = 100;
+  static constexpr int IdleTickMs = 1000;
+  int TickInterval() const;
 
   // The index label shown above the monitor's time.
   static QString IndexLabel(int category, int item);
@@ -178,6 +184,8 @@ class TKyoshinLayer {
   void SaveEEWScreenshot(const TSiteRec* site);
   void PruneReportList();
   void StartFeedThreads();
+  // The main loop has more to do than wait for documents.
+  bool Busy() const;
   // The areas of the document's site list, for summing up its intensities (the
   // catalogue itself is shared and never changes).
   std::vector<std::unique_ptr<TAreaCodeRec>>& AreaWork(const PSiteCatalogue& catalogue);

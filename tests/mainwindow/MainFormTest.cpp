@@ -397,6 +397,26 @@ class TCountingPlayer : public TAlertPlayer {
   void Play(TEEWSound sound) override { Played.push_back(sound); }
 };
 
+TEST(ImageBoxTest, ABitmapOfAnotherSizeIsStretchedToTheBoxAndEveryChangeShows) {
+  QImage image(256, 80, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  TImageBox box;
+  box.resize(128, 40);
+  box.SetImage(&image);
+  box.SetReady(true);
+  const auto centre = [&] { return box.grab().toImage().pixel(64, 20); };
+  EXPECT_EQ(centre(), QColor(Qt::blue).rgb());
+  // The bitmap changed in place, as the window's bitmaps are.
+  image.fill(Qt::red);
+  EXPECT_EQ(centre(), QColor(Qt::red).rgb());
+  // One of the box's own size is shown pixel for pixel.
+  QImage same(128, 40, QImage::Format_RGB32);
+  same.fill(Qt::green);
+  same.setPixel(64, 20, qRgb(1, 2, 3));
+  box.SetImage(&same);
+  EXPECT_EQ(centre(), qRgb(1, 2, 3));
+}
+
 TEST_F(MainFormTest, TheAlertSoundsAreMadeAtTheirFirstUseNotAtStartUp) {
   const auto* player = dynamic_cast<const TSoundEffectPlayer*>(&FForm->MonitorHost()->Player());
   ASSERT_NE(player, nullptr);
