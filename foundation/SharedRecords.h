@@ -72,8 +72,8 @@ struct TKyoshinRec {
   // The site list it was decoded with: its sites and areas are the ones to draw it on,
   // whatever list is in use by the time it is drawn.
   std::shared_ptr<const TSiteCatalogue> Catalogue;
-  std::vector<std::unique_ptr<TSiteRec>> RealShindo;  // one copy per site with a value, in site order
-  TSiteRec* UserSiteRec = nullptr;                    // entry of RealShindo, not owned separately
+  std::vector<TSiteRec> RealShindo;  // one copy per site with a value, in site order
+  TSiteRec* UserSiteRec = nullptr;   // entry of RealShindo
   TDateTime KyoshinDateTime = 0;
   std::vector<std::unique_ptr<TEEWRec>> EEWList;
 };

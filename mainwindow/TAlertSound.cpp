@@ -19,19 +19,20 @@ QString TAlertPlayer::ResourceName(TEEWSound sound) {
   return {};
 }
 
-TSoundEffectPlayer::TSoundEffectPlayer() {
-  for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
-    auto effect = std::make_unique<QSoundEffect>();
-    effect->setSource(QUrl(QStringLiteral("qrc:/kelvor/") + ResourceName(sound)));
-    effect->setVolume(1.0f);
-    FEffects[size_t(sound)] = std::move(effect);
-  }
-}
+TSoundEffectPlayer::TSoundEffectPlayer() = default;
 
 TSoundEffectPlayer::~TSoundEffectPlayer() = default;
 
 void TSoundEffectPlayer::Play(TEEWSound sound) {
   try {
+    if (!FEffects[0]) {
+      for (const TEEWSound each : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
+        auto effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl(QStringLiteral("qrc:/kelvor/") + ResourceName(each)));
+        effect->setVolume(1.0f);
+        FEffects[size_t(each)] = std::move(effect);
+      }
+    }
     for (const auto& effect : FEffects)
       if (effect->isPlaying()) effect->stop();
     QSoundEffect* effect = FEffects[size_t(sound)].get();

@@ -6,8 +6,21 @@
 void TImageBox::paintEvent(QPaintEvent*) {
   if (!FReady || !FImage || FImage->isNull()) return;
   QPainter p(this);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(rect()), *FImage, QRectF(FImage->rect()));
+  const double ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (FImage->size() == pixels) {
+    p.drawImage(QRectF(rect()), *FImage, QRectF(FImage->rect()));
+    return;
+  }
+  if (FStretched.size() != pixels || FStretchedOf != FImage->cacheKey()) {
+    FStretched = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    FStretched.fill(Qt::transparent);
+    QPainter stretch(&FStretched);
+    stretch.setRenderHint(QPainter::SmoothPixmapTransform);
+    stretch.drawImage(QRectF(FStretched.rect()), *FImage, QRectF(FImage->rect()));
+    FStretchedOf = FImage->cacheKey();
+  }
+  p.drawImage(QRectF(rect()), FStretched, QRectF(FStretched.rect()));
 }
 
 void TImageBox::mousePressEvent(QMouseEvent* event) {

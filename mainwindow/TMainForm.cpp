@@ -364,11 +364,12 @@ void TMainForm::FormShow() {
 
     InitForm();
 
-    // One bitmap pixel per screen pixel, so the map stays sharp on a scaled screen.
+    // One bitmap pixel per screen pixel, so the map stays sharp on a scaled screen; opaque,
+    // as the map is, so that showing it is a plain copy to the screen.
     FPaintScale = std::max(1.0, devicePixelRatioF());
     const QSize box = FHome->MapBox()->size();
     FMainPaintBitmap = QImage(QSize(int(std::round(box.width() * FPaintScale)), int(std::round(box.height() * FPaintScale))),
-                              QImage::Format_ARGB32);
+                              QImage::Format_RGB32);
     FMainPaintBitmap.fill(Qt::white);
     FScaleImage = QImage();
     FHome->MapBox()->SetImage(&FMainPaintBitmap);
@@ -730,6 +731,8 @@ void TMainForm::RefreshReplay() {
                : QString());
     // The band takes the foot of the map: the panels in the lower corners move up.
     if (was != band->isVisibleTo(FHome)) SetPanelPos();
+    // Its time runs on five times a second; a replay to come is looked for once a second.
+    FReplayTimer->setInterval(status ? 200 : 1000);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TMainForm.RefreshReplay"), e);
   }

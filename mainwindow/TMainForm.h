@@ -151,6 +151,7 @@ class TMainForm : public QWidget, public TPageHost {
   // Screen pixels per window pixel on the screen the paint bitmap was made for.
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
+  TMainMonitorHost* MonitorHost() const { return FMonitorHost.get(); }
   TKelvorCore& Core() const { return FCore; }
   // The address lookup of the basic settings page; null until the first paint made it.
   TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }

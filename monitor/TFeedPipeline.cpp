@@ -28,7 +28,10 @@ TFeedPipeline::~TFeedPipeline() {
 void TFeedPipeline::AddHTTPThread() {
   const TFetchLinks links{FConfig,     FContext.Clock, FContext.Closing.Token(), FRequests, FResponses, FContext.Sites,
                           FDecoder,    FContext.Active, FContext.Debug,
-                          [this](int64_t id) { NewerSiteList(id); }};
+                          [this](int64_t id) { NewerSiteList(id); },
+                          [this] {
+                            if (FOnArrival) FOnArrival();
+                          }};
   FHTTPThreads.push_back(std::make_unique<THTTPThread>(int(FHTTPThreads.size()), links));
   FHTTPThreads.back()->Start();
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ class TFeedPipeline {
 
   // Starts the scheduler and `threadCount` fetch threads (1..8).
   void Start(int threadCount);
+  // Called on a fetch thread after each document it queued, so the monitor need
+  // not ask for documents more often than it draws. Set before Start.
+  void SetOnArrival(std::function<void()> arrived) { FOnArrival = std::move(arrived); }
   bool Running() const { return FRequestThread != nullptr; }
   // New network settings: every fetch thread takes them before its next fetch. A
   // running feed takes the new number of fetch threads at once: surplus ones stop
@@ -92,4 +96,5 @@ class TFeedPipeline {
   std::atomic<int64_t> FNewerFeedSiteList{0};
   std::vector<std::unique_ptr<THTTPThread>> FHTTPThreads;
   std::unique_ptr<TRequestThread> FRequestThread;
+  std::function<void()> FOnArrival;
 };

@@ -97,4 +97,5 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   response->URL = url;
   response->Body = result.Body;
   QueuePush(FLinks.Responses, std::move(response));
+  if (FLinks.Arrived) FLinks.Arrived();
 }

@@ -26,6 +26,7 @@ struct TFetchLinks {
   const std::atomic<bool>& Active;              // false: the program is in the background, nothing is fetched
   const std::atomic<bool>& Debug;               // measure each transfer
   std::function<void(int64_t)> NewerSiteList;   // a document laid out for a newer site list came
+  std::function<void()> Arrived;                // a document was queued for the monitor
 };
 
 // One of the feed's fetch threads: takes requests from the request queue,

@@ -9,6 +9,7 @@
 #include "TOptions.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QStringList>
 #include <QTimer>
 
@@ -38,7 +39,7 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
   if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
-  FTimer->setInterval(100);
+  FTimer->setInterval(BusyTickMs);
   QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { OnTimer(); });
 
   const QSize size = baseMap.isNull() ? QSize(TMonitorRenderer::PictureWidth, TMonitorRenderer::PictureHeight)
@@ -48,12 +49,20 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
   TMonitorRenderer::InitSpotBitmaps(FSpotBitmaps, FSettings.Render.SpotSize);
   TMonitorRenderer::DrawScalePanel(FScaleBitmap);
   FHost.SetScaleImage(FScaleBitmap);
-  FFrameBitmap = QImage(TMonitorRenderer::FrameWidth, TMonitorRenderer::FrameHeight, FBitmap.format());
-  FFrameBitmap.fill(Qt::transparent);
   FIcons = TMonitorIcons::Load();
 
   // Reads the area and site lists and puts them in use.
   FFeed = std::make_unique<TFeedPipeline>(feed, FSettings.Feed);
+  // A document is drawn as soon as it is queued, not at the next tick. The feed's
+  // threads end before the timer goes (see the destructor).
+  FFeed->SetOnArrival([this] {
+    QMetaObject::invokeMethod(
+        FTimer.get(),
+        [this] {
+          if (FTimer->isActive()) OnTimer();
+        },
+        Qt::QueuedConnection);
+  });
   FViewIndex = 4;
   FViewRect = TMonitorRenderer::DefaultWindow();
   MapPositionChanged = false;
@@ -90,8 +99,8 @@ std::optional<int> TKyoshinLayer::SiteListRefused() {
 
 TKyoshinLayer::~TKyoshinLayer() {
   try {
+    FFeed.reset();  // each thread is waited for; none can wake the timer after this
     FTimer.reset();
-    FFeed.reset();  // each thread is waited for
   } catch (...) {
   }
 }
@@ -109,6 +118,10 @@ void TKyoshinLayer::Stop() {
 }
 
 bool TKyoshinLayer::TimerEnabled() const { return FTimer->isActive(); }
+
+int TKyoshinLayer::TickInterval() const { return FTimer->interval(); }
+
+bool TKyoshinLayer::Busy() const { return EEWMode() || FReplay || !FReplayNext.empty(); }
 
 void TKyoshinLayer::SetSettings(const TMonitorSnapshot& settings) {
   const bool spotsChanged = settings.Render.SpotSize != FSettings.Render.SpotSize;
@@ -157,7 +170,7 @@ void TKyoshinLayer::OnTimer() {
   }
   if (response) FreeResponseRec(*response);
   response.reset();
-  if (!FStopped && !FContext.Closing.Requested()) FTimer->start();
+  if (!FStopped && !FContext.Closing.Requested()) FTimer->start(Busy() ? BusyTickMs : IdleTickMs);
 }
 
 QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double speed) {
@@ -183,6 +196,8 @@ QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double
     FReplayNext.push_back({std::move(r), std::move(sites)});
   }
   FReplayRefused = refused.join(u'\n');
+  // A replay ticks from now on.
+  if (!FReplayNext.empty() && FTimer->isActive()) FTimer->start(BusyTickMs);
   while (QueuePop(FReplayQueue)) {
   }
   // A replay is an episode of its own: the live event memory waits meanwhile,
@@ -250,13 +265,11 @@ bool TKyoshinLayer::ReactToAppliedGroup() {
 
 void TKyoshinLayer::RedrawPicture() {
   try {
-    const TRenderSettings& render = FSettings.Render;
-    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
+    NewScene();
     if (FLastDocument && !FLastDocument->RealShindo.empty()) DrawSites(*FLastDocument);
-    if (render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, render.MarkerType, FIcons);
-    if (EEWMode() && FLastDocument) TMonitorRenderer::DrawREEWInfo(FBitmap, FLastDocument->EEWList, FIcons, render);
-    if (!EEWMode() && FViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    DrawUserMarker();
+    if (EEWMode() && FLastDocument)
+      for (const auto& report : FLastDocument->EEWList) FScene.Reports.push_back(*report);
     PaintPicture();
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.RedrawPicture"), e);
@@ -276,8 +289,8 @@ void TKyoshinLayer::DrawSites(const TKyoshinRec& doc) {
   // A document is drawn on the site list it was decoded with, even when a newer
   // one has been taken up since; one that names none, on the list in use.
   const PSiteCatalogue catalogue = doc.Catalogue ? doc.Catalogue : FFeed->Catalogue();
-  const std::optional<TShindoPanelState> panel = TMonitorRenderer::DrawRealShindo(
-      FBitmap, doc, catalogue->Sites.size(), AreaWork(catalogue), FSpotBitmaps, FIcons, FSettings.Render);
+  const std::optional<TShindoPanelState> panel = TMonitorRenderer::SummariseRealShindo(
+      doc, catalogue->Sites.size(), AreaWork(catalogue), FSettings.Render, FScene);
   if (!panel) return;
   if (panel->Visible) {
     for (int row = 0; row < 4; ++row) FHost.SetShindoPanelRow(row, panel->Rows[size_t(row)]);
@@ -286,13 +299,29 @@ void TKyoshinLayer::DrawSites(const TKyoshinRec& doc) {
   FHost.SetShindoPanelVisible(panel->Visible);
 }
 
+void TKyoshinLayer::NewScene() {
+  FScene.Marks.clear();
+  FScene.AreaIcons.clear();
+  FScene.UserMarker = false;
+  FScene.Reports.clear();
+  FScene.Computed.clear();
+  FScene.Render = FSettings.Render;
+  FPictureStale = true;
+}
+
+// Over the site marks: a strong site next to the user must not hide where the user is.
+void TKyoshinLayer::DrawUserMarker() {
+  FScene.UserMarker = FSettings.Render.DrawOnMap;
+  FScene.User = FContext.Location.PointXY;
+  FScene.MarkerType = FSettings.Render.MarkerType;
+}
+
 void TKyoshinLayer::PruneReportList() { FSession.Prune(FContext.Clock.Now()); }
 
 void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
   int s = 0;
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
-    const TRenderSettings& render = FSettings.Render;
     FLastDocumentAt = FContext.Clock.Now();
     FLastDocumentTime = doc.KyoshinDateTime;
     if (FFeedStopped) {
@@ -300,13 +329,11 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
       FHost.SetFeedStopped(false, QString());
     }
     FScreenshotEEW.clear();
-    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
+    NewScene();
 
     s = 1;
     if (!doc.RealShindo.empty()) DrawSites(doc);
-    // Over the site marks: a strong site next to the user must not hide where the user is.
-    if (render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, render.MarkerType, FIcons);
+    DrawUserMarker();
 
     s = 2;
     // Training reports stand in only for seconds in which the feed has none of its own.
@@ -332,15 +359,13 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     FShown.clear();
     TEEWEffects effects;
     if (EEWMode()) {
-      // What lies under the fronts, to draw them again while the feed is silent.
-      FSiteLayer = FBitmap.copy();
-      TMonitorRenderer::DrawREEWInfo(FBitmap, doc.EEWList, FIcons, render, &FSession.Held());
+      for (const auto& report : doc.EEWList) FScene.Reports.push_back(*report);
+      FScene.Computed = FSession.Held();
       effects = FSession.Lead(doc, now, radiusTime, here, FSettings);
       for (const auto& report : doc.EEWList) FShown.push_back(*report);
       FScreenshotEEW = effects.Screenshots;
       Apply(effects);
     }
-    if (!EEWMode() && FViewIndex == 4) TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
     // Only real warnings are worth keeping; replays and drills come without a text or as training.
     FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
     FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body,
@@ -385,13 +410,32 @@ void TKyoshinLayer::Apply(const TEEWEffects& effects) {
   }
 }
 
-const QImage& TKyoshinLayer::PictureBase() {
+const QImage& TKyoshinLayer::PictureBase() const {
   if (FBaseMap.format() == QImage::Format_ARGB32_Premultiplied) return FBaseMap;
   if (FBaseCopy.isNull() || FBaseCopyKey != FBaseMap.cacheKey()) {
     FBaseCopy = FBaseMap.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     FBaseCopyKey = FBaseMap.cacheKey();
   }
   return FBaseCopy;
+}
+
+QSize TKyoshinLayer::PictureSize() const {
+  return FBaseMap.isNull() ? QSize(TMonitorRenderer::PictureWidth, TMonitorRenderer::PictureHeight) : FBaseMap.size();
+}
+
+const QImage& TKyoshinLayer::Bitmap() const {
+  if (FPictureStale) {
+    FPictureStale = false;
+    try {
+      TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
+      QPainter p(&FBitmap);
+      TMonitorRenderer::DrawScene(p, TPictureMapping::Whole(FBitmap.size()), FBitmap.size(), FScene, FSpotBitmaps,
+                                  FSpotBitmaps[0].width(), FIcons);
+    } catch (const std::exception& e) {
+      LogException(QStringLiteral("TKyoshinLayer.Bitmap"), e);
+    }
+  }
+  return FBitmap;
 }
 
 void TKyoshinLayer::RecalcMapRect(TPointF epicenter) {
@@ -411,17 +455,30 @@ void TKyoshinLayer::SetViewIndex(int index) {
 }
 
 void TKyoshinLayer::PaintPicture() {
+  FPictureStale = true;
   if (MapPositionChanged) {
     FViewRect = TMonitorRenderer::MapWindow(FViewIndex);
     FHost.SetPanelPos();
     MapPositionChanged = false;
   }
-  if (QImage* target = FHost.MainPaintBitmap()) {
-    const bool inset = !EEWMode() && FViewIndex == 4 && FViewRect == TMonitorRenderer::DefaultWindow();
-    TMonitorRenderer::PaintView(*target, FBitmap, FViewRect, inset ? &FFrameBitmap : nullptr,
-                                FHost.KyoshinInfoPanelRect());
-    FHost.RepaintMap();
-  }
+  QImage* target = FHost.MainPaintBitmap();
+  if (!target || target->isNull()) return;
+  const bool inset = !EEWMode() && FViewIndex == 4 && FViewRect == TMonitorRenderer::DefaultWindow();
+  const QRectF infoPanel = FHost.KyoshinInfoPanelRect();
+  const QImage& base = PictureBase();
+  if (FPainted.Valid && FPainted.TargetKey == target->cacheKey() && FPainted.BaseKey == base.cacheKey() &&
+      FPainted.View == FViewRect && FPainted.Inset == inset && FPainted.InfoPanel == infoPanel &&
+      FScene.SameQuietPicture(FPainted.Scene))
+    return;
+  FView.Paint(*target, base, PictureSize(), FViewRect, FScene, FSpotBitmaps, FIcons, inset, infoPanel);
+  FPainted.Valid = true;
+  FPainted.Scene = FScene;
+  FPainted.TargetKey = target->cacheKey();
+  FPainted.BaseKey = base.cacheKey();
+  FPainted.View = FViewRect;
+  FPainted.Inset = inset;
+  FPainted.InfoPanel = infoPanel;
+  FHost.RepaintMap();
 }
 
 void TKyoshinLayer::UpdateMainForm(TResponseRec& response, int i) {
@@ -460,10 +517,8 @@ void TKyoshinLayer::CheckFeed() {
     // than freeze a countdown, and take its circles off the picture.
     Apply(ended);
     FLastDocument.reset();  // its marks and circles are no longer shown
-    TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
-    if (FSettings.Render.DrawOnMap)
-      TMonitorRenderer::DrawUserLocation(FBitmap, FContext.Location.PointXY, FSettings.Render.MarkerType, FIcons);
-    TMonitorRenderer::MakeFrame(FBitmap, FFrameBitmap);
+    NewScene();
+    DrawUserMarker();
     PaintPicture();
     FHost.SetShindoPanelVisible(false);  // its rows are as old as the last document
     FHost.SetJmaListCurrentLocation(nullptr);
@@ -484,17 +539,15 @@ void TKyoshinLayer::CheckFeed() {
 }
 
 void TKyoshinLayer::DrawComputedFronts(TDateTime now) {
-  if (FSiteLayer.isNull() || FShown.empty()) return;
-  std::vector<std::unique_ptr<TEEWRec>> reports;
-  std::set<QString> computed;
-  for (const TEEWRec& shown : FShown) {
-    auto report = std::make_unique<TEEWRec>(shown);
-    FSession.ComputeFronts(*report, now);
-    computed.insert(report->ReportID);
-    reports.push_back(std::move(report));
+  // The marks and the user's marker of the last document stay; only the fronts move.
+  if (FShown.empty()) return;
+  FScene.Reports = FShown;
+  FScene.Computed.clear();
+  for (TEEWRec& report : FScene.Reports) {
+    FSession.ComputeFronts(report, now);
+    FScene.Computed.insert(report.ReportID);
   }
-  FBitmap = FSiteLayer.copy();
-  TMonitorRenderer::DrawREEWInfo(FBitmap, reports, FIcons, FSettings.Render, &computed);
+  FScene.Render = FSettings.Render;
   PaintPicture();
 }
 

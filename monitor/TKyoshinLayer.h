@@ -11,6 +11,8 @@
 #include "TMonitorContext.h"
 #include "TMonitorHost.h"
 #include "TMonitorRenderer.h"
+#include "TMonitorScene.h"
+#include "TMonitorView.h"
 #include "TMonitorSnapshot.h"
 #include "TSiteListRetry.h"
 #include "TSojihyoTable.h"
@@ -83,8 +85,10 @@ class TKyoshinLayer {
   const TMonitorSnapshot& Settings() const { return FSettings; }
   void SetSettings(const TMonitorSnapshot& settings);
 
-  const QImage& Bitmap() const { return FBitmap; }
-  const QImage& FrameBitmap() const { return FFrameBitmap; }
+  // The full-size monitor picture: base map and everything drawn over it. The
+  // window is drawn without it; it is made when asked for.
+  const QImage& Bitmap() const;
+  const QImage& FrameBitmap() const { return FView.Frame(); }
   const QImage& ScaleBitmap() const { return FScaleBitmap; }
   float DistanceBetween() const { return FSession.DistanceBetween(); }
   float EstShindo() const { return FSession.EstShindo(); }
@@ -94,6 +98,12 @@ class TKyoshinLayer {
   TFeedPipeline& Feed() { return *FFeed; }
   const TFeedPipeline& Feed() const { return *FFeed; }
   bool TimerEnabled() const;
+  // How often the main loop ticks: every 100 ms while a warning is in force or a
+  // replay runs, else once a second; a fetch thread that queued a document wakes
+  // it at once either way.
+  static constexpr int BusyTickMs = 100;
+  static constexpr int IdleTickMs = 1000;
+  int TickInterval() const;
 
   // The index label shown above the monitor's time.
   static QString IndexLabel(int category, int item);
@@ -153,6 +163,9 @@ class TKyoshinLayer {
   void RedrawPicture();
   // The site marks, area icons and intensity panel of a document.
   void DrawSites(const TKyoshinRec& doc);
+  // A new picture: nothing over the base map yet.
+  void NewScene();
+  void DrawUserMarker();
   // Carries out what the EEW session asked for: EEW mode's panels, the map
   // window, alarms and push message.
   void Apply(const TEEWEffects& effects);
@@ -171,27 +184,46 @@ class TKyoshinLayer {
   void SaveEEWScreenshot(const TSiteRec* site);
   void PruneReportList();
   void StartFeedThreads();
+  // The main loop has more to do than wait for documents.
+  bool Busy() const;
   // The areas of the document's site list, for summing up its intensities (the
   // catalogue itself is shared and never changes).
   std::vector<std::unique_ptr<TAreaCodeRec>>& AreaWork(const PSiteCatalogue& catalogue);
 
   // The base map in the picture's own pixel format, converted again only when
   // the map layer has rebuilt it (its cache key then changes).
-  const QImage& PictureBase();
+  const QImage& PictureBase() const;
+  QSize PictureSize() const;
 
   TMonitorHost& FHost;
   const TMonitorContext FContext;
   // The EEW push messages in flight; stopped when the layer goes.
   TPushSender FPushSender;
   const QImage& FBaseMap;
-  QImage FBaseCopy;
-  qint64 FBaseCopyKey = 0;
+  mutable QImage FBaseCopy;
+  mutable qint64 FBaseCopyKey = 0;
   std::unique_ptr<QTimer> FTimer;
   bool FStopped = false;
-  QImage FBitmap;
+  // What the picture shows now; the full-size picture is drawn from it only when
+  // asked for (FPictureStale until then).
+  TMonitorScene FScene;
+  mutable QImage FBitmap;
+  mutable bool FPictureStale = false;
+  TMonitorView FView;
+  // What the window's bitmap was last painted with: an unchanged quiet picture
+  // is neither painted nor shown again.
+  struct TPainted {
+    bool Valid = false;
+    TMonitorScene Scene;
+    qint64 TargetKey = 0;
+    qint64 BaseKey = 0;
+    QRect View;
+    bool Inset = false;
+    QRectF InfoPanel;
+  };
+  TPainted FPainted;
   TSpotBitmaps FSpotBitmaps;
   QImage FScaleBitmap;
-  QImage FFrameBitmap;
   TMonitorIcons FIcons;
   TMonitorSnapshot FSettings;
   std::unique_ptr<TFeedPipeline> FFeed;
@@ -207,9 +239,8 @@ class TKyoshinLayer {
   TEEWSession FSession;
   // Whether the event memory in use is a replay's (read by the replay's start and end).
   const bool& FMemoryOfRecording = FSession.MemoryOfRecording();
-  // The reports drawn with the last document, and the picture under their fronts.
+  // The reports drawn with the last document.
   std::vector<TEEWRec> FShown;
-  QImage FSiteLayer;
   // The last processed document: clock time and the feed's second.
   TDateTime FLastDocumentAt = 0;
   TDateTime FLastDocumentTime = 0;

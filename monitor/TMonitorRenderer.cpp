@@ -79,17 +79,21 @@ uint32_t TMonitorRenderer::SpotColor(int index) {
 
 int TMonitorRenderer::SpotColorIndex(int scale) { return std::clamp(RoundEven(1.2 * scale - 4.2), 0, 20); }
 
-void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size) {
+void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size) { InitSpotBitmaps(spots, size, 1.0, 1.0); }
+
+void TMonitorRenderer::InitSpotBitmaps(TSpotBitmaps& spots, int size, double scaleX, double scaleY) {
   try {
+    const QSizeF disc(size * scaleX, size * scaleY);
+    const QSize pixels(std::max(1, int(std::ceil(disc.width() - 1e-9))), std::max(1, int(std::ceil(disc.height() - 1e-9))));
     for (size_t i = 0; i < spots.size(); ++i) {
       QImage& spot = spots[i];
-      if (spot.width() != size || spot.height() != size) spot = QImage(size, size, QImage::Format_ARGB32_Premultiplied);
+      if (spot.size() != pixels) spot = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
       spot.fill(Qt::transparent);
       QPainter p(&spot);
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(Qt::NoPen);
       p.setBrush(QColor::fromRgba(SpotColor(int(i))));
-      p.drawEllipse(QRectF(0, 0, size, size));
+      p.drawEllipse(QRectF(QPointF(0, 0), disc));
     }
   } catch (const std::exception& e) {
     LogException(QStringLiteral("(TKyoshinLayer.)InitColorBitmap"), e);
@@ -155,16 +159,108 @@ void TMonitorRenderer::ClearBitmap(QImage& target, const QImage& baseMap) {
   p.drawImage(0, 0, baseMap);
 }
 
+namespace {
+
+void DrawMarks(QPainter& p, const TPictureMapping& mapping, const std::vector<TMonitorScene::TMark>& marks,
+               const TSpotBitmaps& spots, int spotSize) {
+  if (marks.empty() || spots[0].isNull()) return;
+  const QRect target(QPoint(0, 0), mapping.Target);
+  const QSize size = spots[0].size();
+  for (const TMonitorScene::TMark& mark : marks) {
+    const QImage& spot = spots[size_t(mark.Color)];
+    QPoint at;
+    if (mapping.Unscaled()) {
+      at = QPoint(mark.At.X - spotSize - mapping.Source.x(), mark.At.Y - spotSize - mapping.Source.y());
+    } else {
+      const QPointF corner = mapping.Map(QPointF(mark.At.X - spotSize, mark.At.Y - spotSize));
+      at = QPoint(qRound(corner.x()), qRound(corner.y()));
+    }
+    if (target.intersects(QRect(at, size))) p.drawImage(at, spot);
+  }
+}
+
+void DrawAreaIcons(QPainter& p, const TPictureMapping& mapping, const std::vector<TMonitorScene::TAreaIcon>& areas,
+                   const TMonitorIcons& icons) {
+  if (areas.empty()) return;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  constexpr int size = TMonitorRenderer::AreaIconSize;
+  for (const TMonitorScene::TAreaIcon& area : areas)
+    p.drawImage(mapping.Map(QRectF(area.At.X - size / 2, area.At.Y - size / 2, size, size)),
+                icons.Shindo[size_t(std::clamp(area.Icon, 0, 11))]);
+}
+
+void DrawUserMarker(QPainter& p, const TPictureMapping& mapping, QSize picture, TPoint point, int markerType,
+                    const TMonitorIcons& icons) {
+  if (!QRect(QPoint(0, 0), picture).contains(point.X, point.Y)) return;
+  const bool pin = markerType == 0;
+  const QImage& icon = pin ? icons.Location0 : icons.Location1;
+  if (icon.isNull()) return;
+  constexpr int size = TMonitorRenderer::IconSize;
+  const int dy = pin ? -size : -size / 2;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(mapping.Map(QRectF(point.X - size / 2, point.Y + dy, size, size)), icon);
+}
+
+void DrawFronts(QPainter& p, const TPictureMapping& mapping, const TEEWRec& report, const TRenderSettings& settings,
+                bool computed) {
+  // Beyond 1500 km the fronts no longer mean anything for Japan.
+  if (!(report.PWaveRadius <= 1500.0f)) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const auto circle = [&](const TWaveCircleSettings& wave, float radius) {
+    if (!wave.Visible || !(radius > 0.0f)) return;
+    const double r = radius;
+    const QRectF square(report.EpicenterXY.X - r, report.EpicenterXY.Y - r, 2 * r, 2 * r);
+    if (wave.Fill) {
+      // The ring is made at the size it shows, not scaled from the picture's.
+      const QRectF shown = mapping.Map(square);
+      p.setTransform(QTransform());
+      p.drawImage(shown, TMonitorRenderer::GetGradientBitmap(wave.Color, wave.FillStart, wave.FillEnd, shown.height(),
+                                                             shown.width()));
+      if (!computed) return;
+    }
+    QPen pen(QColor::fromRgba(wave.Color), computed ? 2.0 : 1.0);
+    // A computed front is dashed, so nobody takes it for one the feed sent.
+    if (computed) pen.setDashPattern({4.0, 3.0});
+    p.setTransform(mapping.Transform());
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(square);
+  };
+  circle(settings.PWave, report.PWaveRadiusInMap);
+  circle(settings.SWave, report.SWaveRadiusInMap);
+  p.restore();
+}
+
+void DrawReports(QPainter& p, const TPictureMapping& mapping, QSize picture, const std::vector<const TEEWRec*>& reports,
+                 const TMonitorIcons& icons, const TRenderSettings& settings, const std::set<QString>* computed) {
+  constexpr int size = TMonitorRenderer::IconSize;
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRect whole(QPoint(0, 0), picture);
+  for (const TEEWRec* r : reports) {
+    if (r->IsCancel) continue;  // a cancelled warning has no epicentre to show
+    const TPoint xy = r->EpicenterXY;
+    const bool inside = whole.contains(xy.X, xy.Y);
+    const QRect square =
+        inside ? QRect(xy.X - size / 2, xy.Y - size / 2, size, size) : QRect(xy.X, xy.Y, size, size);
+    if (!icons.Epicenter.isNull()) p.drawImage(mapping.Map(QRectF(square)), icons.Epicenter);
+  }
+  if (!settings.PWave.Visible && !settings.SWave.Visible) return;
+  for (const TEEWRec* r : reports) {
+    // Deep earthquakes get no circles: the fronts of the table do not describe them.
+    if (r->DepthInt < 150 && !r->IsCancel)
+      DrawFronts(p, mapping, *r, settings, computed && computed->count(r->ReportID) > 0);
+  }
+}
+
+}  // namespace
+
 void TMonitorRenderer::DrawUserLocation(QImage& target, TPoint point, int markerType, const TMonitorIcons& icons) {
   try {
     if (!target.rect().contains(point.X, point.Y)) return;
-    const bool pin = markerType == 0;
-    const QImage& icon = pin ? icons.Location0 : icons.Location1;
-    if (icon.isNull()) return;
-    const int dy = pin ? -IconSize : -IconSize / 2;
     QPainter p(&target);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(point.X - IconSize / 2, point.Y + dy, IconSize, IconSize), icon);
+    DrawUserMarker(p, TPictureMapping::Whole(target.size()), target.size(), point, markerType, icons);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.DrawUserLocation"), e);
   }
@@ -175,24 +271,37 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
                                                                   std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
                                                                   const TSpotBitmaps& spots, const TMonitorIcons& icons,
                                                                   const TRenderSettings& settings) {
+  TMonitorScene scene;
+  const std::optional<TShindoPanelState> panel = SummariseRealShindo(document, siteCount, areas, settings, scene);
+  try {
+    QPainter p(&target);
+    const TPictureMapping whole = TPictureMapping::Whole(target.size());
+    DrawMarks(p, whole, scene.Marks, spots, spots[0].width());
+    DrawAreaIcons(p, whole, scene.AreaIcons, icons);
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TKyoshinLayer.DrawRealShindo"), e);
+  }
+  return panel;
+}
+
+std::optional<TShindoPanelState> TMonitorRenderer::SummariseRealShindo(const TKyoshinRec& document, size_t siteCount,
+                                                                       std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
+                                                                       const TRenderSettings& settings,
+                                                                       TMonitorScene& scene) {
   std::optional<TShindoPanelState> panel;
+  scene.Marks.clear();
+  scene.AreaIcons.clear();
   try {
     if (siteCount < document.RealShindo.size()) return panel;
     std::vector<const TSiteRec*> sites;
     sites.reserve(document.RealShindo.size());
-    for (const auto& s : document.RealShindo) sites.push_back(s.get());
+    for (const TSiteRec& s : document.RealShindo) sites.push_back(&s);
     // Stronger sites are painted last, so they stay on top where marks overlap.
     std::stable_sort(sites.begin(), sites.end(), [](const TSiteRec* a, const TSiteRec* b) { return a->Scale < b->Scale; });
 
-    {
-      QPainter p(&target);
-      const int size = spots[0].width();
-      for (const TSiteRec* site : sites) {
-        if (site->Scale < settings.NoBlueSpot) continue;
-        const QImage& spot = spots[size_t(SpotColorIndex(site->Scale))];
-        p.drawImage(site->MapXY.X - size, site->MapXY.Y - size, spot);
-      }
-    }
+    scene.Marks.reserve(sites.size());
+    for (const TSiteRec* site : sites)
+      if (site->Scale >= settings.NoBlueSpot) scene.Marks.push_back({site->MapXY, SpotColorIndex(site->Scale)});
     if (!settings.ShindoIcon && !settings.ShindoPanel) return panel;
 
     for (auto& area : areas) {
@@ -218,15 +327,8 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
         return a->Shindo != b->Shindo ? a->Shindo < b->Shindo : a->AreaCode < b->AreaCode;
       });
       if (!areas.empty() && areas.back()->Shindo >= iconMin) {
-        QPainter p(&target);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        for (const auto& area : areas) {
-          if (area->Shindo < iconMin) continue;
-          const QImage& icon = icons.Shindo[size_t(std::clamp(ShindoToIconIndex(area->Shindo), 0, 11))];
-          p.drawImage(QRect(area->MapXY.X - AreaIconSize / 2, area->MapXY.Y - AreaIconSize / 2, AreaIconSize,
-                            AreaIconSize),
-                      icon);
-        }
+        for (const auto& area : areas)
+          if (area->Shindo >= iconMin) scene.AreaIcons.push_back({area->MapXY, ShindoToIconIndex(area->Shindo)});
       }
     }
 
@@ -255,28 +357,29 @@ std::optional<TShindoPanelState> TMonitorRenderer::DrawRealShindo(QImage& target
   return panel;
 }
 
+void TMonitorRenderer::DrawScene(QPainter& p, const TPictureMapping& mapping, QSize picture, const TMonitorScene& scene,
+                                 const TSpotBitmaps& spots, int spotSize, const TMonitorIcons& icons) {
+  try {
+    DrawMarks(p, mapping, scene.Marks, spots, spotSize);
+    DrawAreaIcons(p, mapping, scene.AreaIcons, icons);
+    if (scene.UserMarker) DrawUserMarker(p, mapping, picture, scene.User, scene.MarkerType, icons);
+    if (scene.Reports.empty()) return;
+    std::vector<const TEEWRec*> reports;
+    for (const TEEWRec& report : scene.Reports) reports.push_back(&report);
+    DrawReports(p, mapping, picture, reports, icons, scene.Render, &scene.Computed);
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TKyoshinLayer.DrawScene"), e);
+  }
+}
+
 void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::unique_ptr<TEEWRec>>& reports,
                                     const TMonitorIcons& icons, const TRenderSettings& settings,
                                     const std::set<QString>* computed) {
   try {
-    {
-      QPainter p(&target);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      for (const auto& r : reports) {
-        if (r->IsCancel) continue;  // a cancelled warning has no epicentre to show
-        const TPoint xy = r->EpicenterXY;
-        const bool inside = target.rect().contains(xy.X, xy.Y);
-        const QRect square = inside ? QRect(xy.X - IconSize / 2, xy.Y - IconSize / 2, IconSize, IconSize)
-                                    : QRect(xy.X, xy.Y, IconSize, IconSize);
-        if (!icons.Epicenter.isNull()) p.drawImage(square, icons.Epicenter);
-      }
-    }
-    if (!settings.PWave.Visible && !settings.SWave.Visible) return;
-    for (const auto& r : reports) {
-      // Deep earthquakes get no circles: the fronts of the table do not describe them.
-      if (r->DepthInt < 150 && !r->IsCancel)
-        DrawPSWave(target, *r, settings, computed && computed->count(r->ReportID) > 0);
-    }
+    std::vector<const TEEWRec*> shown;
+    for (const auto& report : reports) shown.push_back(report.get());
+    QPainter p(&target);
+    DrawReports(p, TPictureMapping::Whole(target.size()), target.size(), shown, icons, settings, computed);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.DrawREEWInfo"), e);
   }
@@ -285,28 +388,8 @@ void TMonitorRenderer::DrawREEWInfo(QImage& target, const std::vector<std::uniqu
 void TMonitorRenderer::DrawPSWave(QImage& target, const TEEWRec& report, const TRenderSettings& settings,
                                   bool computed) {
   try {
-    // Beyond 1500 km the fronts no longer mean anything for Japan.
-    if (!(report.PWaveRadius <= 1500.0f)) return;
     QPainter p(&target);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto circle = [&](const TWaveCircleSettings& wave, float radius) {
-      if (!wave.Visible || !(radius > 0.0f)) return;
-      const double r = radius;
-      const QRectF square(report.EpicenterXY.X - r, report.EpicenterXY.Y - r, 2 * r, 2 * r);
-      if (wave.Fill) {
-        p.drawImage(square, GetGradientBitmap(wave.Color, wave.FillStart, wave.FillEnd, square.height(), square.width()));
-        if (!computed) return;
-      }
-      QPen pen(QColor::fromRgba(wave.Color), computed ? 2.0 : 1.0);
-      // A computed front is dashed, so nobody takes it for one the feed sent.
-      if (computed) pen.setDashPattern({4.0, 3.0});
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      p.drawEllipse(square);
-    };
-    circle(settings.PWave, report.PWaveRadiusInMap);
-    circle(settings.SWave, report.SWaveRadiusInMap);
+    DrawFronts(p, TPictureMapping::Whole(target.size()), report, settings, computed);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.DrawPSWave"), e);
   }
@@ -377,26 +460,30 @@ int TMonitorRenderer::FrameEdgeX(int row) {
   return 300 - RoundEven(137.0 * double(row - 113) / 176.0);
 }
 
-void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame) {
+void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame, QPoint from) {
   try {
     if (frame.width() != FrameWidth || frame.height() != FrameHeight || frame.format() != picture.format())
       frame = QImage(FrameWidth, FrameHeight, picture.format());
     frame.fill(Qt::transparent);
     const QRgb white = 0xFFFFFFFFu;
-    const int left = 40, top = 680;
-    const auto source = [&](int c, int r) -> QRgb {
-      const int x = left + c, y = top + r;
-      return picture.valid(x, y) ? reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] : 0;
-    };
+    const int left = FrameOrigin.x() - from.x(), top = FrameOrigin.y() - from.y();
+    const int width = picture.width(), height = picture.height();
     for (int r = 0; r < FrameHeight; ++r) {
       auto* line = reinterpret_cast<QRgb*>(frame.scanLine(r));
+      // The picture's row, or none beyond its edge (transparent there).
+      const int y = top + r;
+      const QRgb* row = y >= 0 && y < height ? reinterpret_cast<const QRgb*>(picture.constScanLine(y)) : nullptr;
+      const auto source = [&](int c) -> QRgb {
+        const int x = left + c;
+        return row && x >= 0 && x < width ? row[x] : 0;
+      };
       if (r <= 112) {
-        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c, r);
+        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c);
       } else if (r < FrameHeight - 1) {
         const int edge = FrameEdgeX(r);
         for (int c = 0; c < FrameWidth; ++c) {
           if (c < edge)
-            line[c] = source(c, r);
+            line[c] = source(c);
           else if (c <= edge + 1)
             line[c] = white;
         }

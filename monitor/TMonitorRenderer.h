@@ -2,6 +2,7 @@
 
 #include "SharedRecords.h"
 #include "TMonitorHost.h"
+#include "TMonitorScene.h"
 #include "TMonitorSnapshot.h"
 
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <set>
 #include <vector>
+
+class QPainter;
 
 // The built-in images the monitor draws with.
 struct TMonitorIcons {
@@ -57,6 +60,9 @@ class TMonitorRenderer {
   static int SpotColorIndex(int scale);
 
   static void InitSpotBitmaps(TSpotBitmaps& spots, int size);
+  // The marks of `size` picture pixels as they look on a target that scales the
+  // picture by (scaleX, scaleY).
+  static void InitSpotBitmaps(TSpotBitmaps& spots, int size, double scaleX, double scaleY);
   // The 256 x 80 intensity scale panel: title, logo, colour bar, ticks and labels.
   static void DrawScalePanel(QImage& target);
   static void ClearBitmap(QImage& target, const QImage& baseMap);
@@ -68,6 +74,17 @@ class TMonitorRenderer {
                                                          std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
                                                          const TSpotBitmaps& spots, const TMonitorIcons& icons,
                                                          const TRenderSettings& settings);
+  // What DrawRealShindo draws, into `scene` (its marks and area icons), without drawing.
+  static std::optional<TShindoPanelState> SummariseRealShindo(const TKyoshinRec& document, size_t siteCount,
+                                                              std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
+                                                              const TRenderSettings& settings, TMonitorScene& scene);
+  // Everything of `scene` over the base map, through `p` onto the target of
+  // `mapping`, in the order of the layers: site marks, area icons, the user's
+  // marker, epicentres, wave fronts. `spots` are the site marks made for the
+  // mapping's scale, `spotSize` their size in picture pixels; `picture` is the
+  // size of the whole picture.
+  static void DrawScene(QPainter& p, const TPictureMapping& mapping, QSize picture, const TMonitorScene& scene,
+                        const TSpotBitmaps& spots, int spotSize, const TMonitorIcons& icons);
   // The fronts of the reports whose ids are in `computed` (worked out here, not
   // received) are drawn dashed.
   static void DrawREEWInfo(QImage& target, const std::vector<std::unique_ptr<TEEWRec>>& reports,
@@ -87,8 +104,11 @@ class TMonitorRenderer {
   static QRect MapWindow(int viewIndex);
   static QRect DefaultWindow() { return MapWindow(4); }
 
-  // The inset of the south-western islands, cut off along the diagonal.
-  static void MakeFrame(const QImage& picture, QImage& frame);
+  // The inset of the south-western islands, cut off along the diagonal: the
+  // frame-sized part of the picture at FrameOrigin; `from` says where in the
+  // picture `picture` begins (a picture of just that part begins there).
+  static constexpr QPoint FrameOrigin{40, 680};
+  static void MakeFrame(const QImage& picture, QImage& frame, QPoint from = QPoint(0, 0));
   // Where the inset's diagonal edge lies on row r (113..289) of the inset.
   static int FrameEdgeX(int row);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -217,17 +218,19 @@ std::unique_ptr<TKyoshinRec> TRealTimeDecoder::DecodeRealTimeData(const QByteArr
     if (!intensity.isEmpty()) {
       const std::vector<TSiteRec>& sites = list.Sites;
       const int userIndex = list.UserSiteIndex;
+      // One block for all the copies: a second carries some 1,500 sites.
       rec->RealShindo.reserve(std::min(size_t(intensity.size()), sites.size()));
+      size_t user = SIZE_MAX;
       for (qsizetype i = 0; i < intensity.size(); ++i) {
         const int scale = intensity[i].unicode() - u'a';
         if (scale < 0 || scale > 20) continue;
         if (size_t(i) >= sites.size()) throw TBadMember("more sites than the site list holds");
-        auto site = CopySiteRec(sites[size_t(i)]);
-        site->Scale = scale;
-        site->Shindo = ScaleToShindo(scale);
-        if (site->Index == userIndex) rec->UserSiteRec = site.get();
-        rec->RealShindo.push_back(std::move(site));
+        TSiteRec& site = rec->RealShindo.emplace_back(sites[size_t(i)]);
+        site.Scale = scale;
+        site.Shindo = ScaleToShindo(scale);
+        if (site.Index == userIndex) user = rec->RealShindo.size() - 1;
       }
+      if (user != SIZE_MAX) rec->UserSiteRec = &rec->RealShindo[user];
     }
 
     if (doc.DroppedItems() > 0)

@@ -6,12 +6,13 @@
 # Environment: MEASURE_DISPLAY=:N uses that X display number for Xvfb (default: a
 # random one); MEASURE_QUIET=1 serves normal seconds only (no earthquake), for the
 # idle cost; MEASURE_PERF=S records S seconds of perf profile from minute 1 on
-# (perf.data in the work folder, summary printed at the end).
+# (perf.data in the work folder, summary printed at the end); MEASURE_PORT=P serves
+# the feed on that port (default: a random one).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-10}"
 work=$(mktemp -d)
-port=$((20000 + RANDOM % 20000))
+port="${MEASURE_PORT:-$((20000 + RANDOM % 20000))}"
 display="${MEASURE_DISPLAY:-:$((100 + RANDOM % 100))}"
 cp "$root/build/bin/kelvor" "$root/build/bin/kelvor-mapview" "$work/"
 printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n' "$port" > "$work/Kelvor.ini"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -17,13 +18,19 @@ int64_t RoundHalfEven(int64_t n, int64_t d) {
   return q;
 }
 
-// The grey level 0.299 R + 0.587 G + 0.114 B, rounded halves to even, from
-// thousandths so that the decimal weights are exact.
-inline int GreyLevel(QRgb p) {
-  const int n = 299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p);
-  int q = (n + 500) / 1000;
-  if (n % 1000 == 500 && (q & 1)) --q;
-  return q;
+// The grey levels 0.299 R + 0.587 G + 0.114 B of a row, rounded halves to even,
+// from thousandths so that the decimal weights are exact. Every step is 32-bit
+// integer arithmetic the compiler can do eight pixels at a time (with AVX2 where
+// the processor has it): n / 1000 is (n / 8) / 125, and for n / 8 below 2^15 the
+// division by 125 is exactly a multiplication by 33555 and a shift by 22.
+__attribute__((target_clones("avx2", "default"))) void GreyLevels(const QRgb* line, int count, uint8_t* grey) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t p = line[i];
+    const uint32_t n = 299 * ((p >> 16) & 0xFF) + 587 * ((p >> 8) & 0xFF) + 114 * (p & 0xFF) + 500;
+    uint32_t q = ((n >> 3) * 33555u) >> 22;
+    q -= uint32_t(n == q * 1000u) & q & 1u;  // a half, up to an odd level: back to the even one
+    grey[i] = uint8_t(q);
+  }
 }
 
 }  // namespace
@@ -41,16 +48,18 @@ TLevels ComputeLevels(const QImage& source, int minRange) {
     // pixels mostly share a level, so four counters take turns and no count
     // waits for the one before it.
     std::array<std::array<uint32_t, 256>, 4> part{};
+    const int count = w - 2 * Margin + 1;
+    std::vector<uint8_t> grey(size_t(count) + 3);
     for (int y = Margin; y <= h - Margin; ++y) {
-      const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      int x = Margin;
-      for (; x + 3 <= w - Margin; x += 4) {
-        ++part[0][GreyLevel(line[x]) & 0xFF];
-        ++part[1][GreyLevel(line[x + 1]) & 0xFF];
-        ++part[2][GreyLevel(line[x + 2]) & 0xFF];
-        ++part[3][GreyLevel(line[x + 3]) & 0xFF];
+      GreyLevels(reinterpret_cast<const QRgb*>(image.constScanLine(y)) + Margin, count, grey.data());
+      int x = 0;
+      for (; x + 3 < count; x += 4) {
+        ++part[0][grey[size_t(x)]];
+        ++part[1][grey[size_t(x) + 1]];
+        ++part[2][grey[size_t(x) + 2]];
+        ++part[3][grey[size_t(x) + 3]];
       }
-      for (; x <= w - Margin; ++x) ++part[0][GreyLevel(line[x]) & 0xFF];
+      for (; x < count; ++x) ++part[0][grey[size_t(x)]];
     }
     for (int i = 0; i < 256; ++i) histogram[i] = int64_t(part[0][i]) + part[1][i] + part[2][i] + part[3][i];
   }
@@ -94,19 +103,16 @@ QImage DoAutoLevels(const QImage& image, int minRange) {
     const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     const QImage source = image.convertToFormat(format);
     copy = QImage(source.size(), format);
-    // Byte by byte through the table into the copy, alpha carried over: in
-    // memory a 32-bit pixel is blue, green, red, alpha on this (little-endian) machine.
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    // Channel by channel through the table into the copy, alpha carried over.
     const uint8_t* t = levels.Table.data();
+    const int width = copy.width();
     for (int y = 0; y < copy.height(); ++y) {
-      const uint8_t* from = source.constScanLine(y);
-      uint8_t* to = copy.scanLine(y);
-      const qsizetype n = 4 * qsizetype(copy.width());
-      for (qsizetype i = 0; i < n; i += 4) {
-        to[i] = t[from[i]];
-        to[i + 1] = t[from[i + 1]];
-        to[i + 2] = t[from[i + 2]];
-        to[i + 3] = from[i + 3];
+      const QRgb* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+      QRgb* to = reinterpret_cast<QRgb*>(copy.scanLine(y));
+      for (int x = 0; x < width; ++x) {
+        const QRgb p = from[x];
+        to[x] = (p & 0xFF000000u) | uint32_t(t[(p >> 16) & 0xFF]) << 16 | uint32_t(t[(p >> 8) & 0xFF]) << 8 |
+                t[p & 0xFF];
       }
     }
   } catch (const std::exception& e) {

@@ -97,8 +97,8 @@ TEST(SharedRecords, KyoshinAndResponseLifecycle) {
 
   TSiteRec site;
   InitSiteRec(site, 5);
-  kyoshin->RealShindo.push_back(CopySiteRec(site));
-  kyoshin->UserSiteRec = kyoshin->RealShindo.back().get();
+  kyoshin->RealShindo.push_back(site);
+  kyoshin->UserSiteRec = &kyoshin->RealShindo.back();
   kyoshin->EEWList.push_back(std::make_unique<TEEWRec>());
 
   TResponseRec resp;

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!rec) return 0;
   FUZZ_CHECK(rec->Catalogue == Sites);
   FUZZ_CHECK(rec->RealShindo.size() <= Sites->Sites.size());
-  for (const auto& site : rec->RealShindo) FUZZ_CHECK(0 <= site->Scale && site->Scale <= 20);
+  for (const TSiteRec& site : rec->RealShindo) FUZZ_CHECK(0 <= site.Scale && site.Scale <= 20);
   FUZZ_CHECK(rec->EEWList.size() <= TRealTimeDecoder::MaxReports);
   for (const auto& r : rec->EEWList) {
     FUZZ_CHECK(!r->ReportID.isEmpty() && r->ReportID.size() <= TRealTimeDecoder::MaxTextLength);

@@ -93,10 +93,14 @@ TEST(AlertSoundTest, TheGeneratedSoundsAreBuiltInAndDecode) {
       peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(wav.constData() + i))));
     EXPECT_GT(peak, 10000) << name.toStdString();
   }
-  // And Qt Multimedia reads them.
+  // And Qt Multimedia reads them, from the first sound asked for on; nothing of it is made before.
   TSoundEffectPlayer player;
+  for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival})
+    EXPECT_EQ(player.Effect(sound), nullptr);
+  player.Play(TEEWSound::OverIntensity);
   for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
     QSoundEffect* effect = player.Effect(sound);
+    ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(WaitUntil([&] { return effect->status() != QSoundEffect::Loading && effect->status() != QSoundEffect::Null; }));
     EXPECT_EQ(effect->status(), QSoundEffect::Ready) << TAlertPlayer::ResourceName(sound).toStdString();
   }

@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QSoundEffect>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -97,13 +98,12 @@ class MainFormTest : public ::testing::Test {
       if (int(areas.size()) == areaCount) break;
       if (std::find(areas.begin(), areas.end(), site.AreaIndex) != areas.end()) continue;
       areas.push_back(site.AreaIndex);
-      auto copy = CopySiteRec(site);
-      copy->Scale = 12;
-      copy->Shindo = 3.0f;
-      doc->RealShindo.push_back(std::move(copy));
+      TSiteRec& copy = doc->RealShindo.emplace_back(site);
+      copy.Scale = 12;
+      copy.Shindo = 3.0f;
     }
     std::sort(doc->RealShindo.begin(), doc->RealShindo.end(),
-              [](const auto& a, const auto& b) { return a->Index < b->Index; });
+              [](const auto& a, const auto& b) { return a.Index < b.Index; });
     if (report) doc->EEWList.push_back(std::make_unique<TEEWRec>(*report));
     auto response = std::make_unique<TResponseRec>();
     InitResponseRec(*response, std::move(doc), now, 200);
@@ -396,6 +396,44 @@ class TCountingPlayer : public TAlertPlayer {
   std::vector<TEEWSound> Played;
   void Play(TEEWSound sound) override { Played.push_back(sound); }
 };
+
+TEST(ImageBoxTest, ABitmapOfAnotherSizeIsStretchedToTheBoxAndEveryChangeShows) {
+  QImage image(256, 80, QImage::Format_ARGB32);
+  image.fill(Qt::blue);
+  TImageBox box;
+  box.resize(128, 40);
+  box.SetImage(&image);
+  box.SetReady(true);
+  const auto centre = [&] { return box.grab().toImage().pixel(64, 20); };
+  EXPECT_EQ(centre(), QColor(Qt::blue).rgb());
+  // The bitmap changed in place, as the window's bitmaps are.
+  image.fill(Qt::red);
+  EXPECT_EQ(centre(), QColor(Qt::red).rgb());
+  // One of the box's own size is shown pixel for pixel.
+  QImage same(128, 40, QImage::Format_RGB32);
+  same.fill(Qt::green);
+  same.setPixel(64, 20, qRgb(1, 2, 3));
+  box.SetImage(&same);
+  EXPECT_EQ(centre(), qRgb(1, 2, 3));
+}
+
+TEST_F(MainFormTest, TheAlertSoundsAreMadeAtTheirFirstUseNotAtStartUp) {
+  const auto* player = dynamic_cast<const TSoundEffectPlayer*>(&FForm->MonitorHost()->Player());
+  ASSERT_NE(player, nullptr);
+  QueueDocument(1, nullptr);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return FForm->HomePage()->InfoPanel()->TimeText() == QStringLiteral("2024-01-01 16:10:30"); }));
+  const TEEWSound sounds[] = {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival};
+  // Up and monitoring, and no sound made yet.
+  for (const TEEWSound sound : sounds) EXPECT_EQ(player->Effect(sound), nullptr);
+  FForm->MonitorHost()->PlaySound(TEEWSound::NewWarning);
+  for (const TEEWSound sound : sounds) {
+    const QSoundEffect* effect = player->Effect(sound);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return effect->status() == QSoundEffect::Ready; }))
+        << TAlertPlayer::ResourceName(sound).toStdString();
+  }
+}
 
 TEST_F(MainFormTest, ALongRegionNameNeverWidensTheWindow) {
   const QSize before = FForm->size();

@@ -37,11 +37,14 @@ class EEWModeTest : public KyoshinLayerTest {
     TSojihyoTable::LoadSojihyo(table);
     return FOrigin + TSojihyoTable::STravelTime(table.get(), depth, km) * OneSecond;
   }
-  // Runs the documents of seconds [from, to) with the given reports, processed at .5.
+  // Runs the documents of seconds [from, to) with the given reports, processed at .5;
+  // the first at .55: the clock runs on while a document is processed, and a timing
+  // that ends a whole number of seconds after the first would otherwise end on the
+  // very millisecond of a later document, before or after it by chance.
   QList<int> Run(int from, int to, const std::vector<TTestReport>& reports) {
     QList<int> on;
     for (int t = from; t < to; ++t) {
-      Process(t + 0.2, reports);
+      Process(t + (t == from ? 0.25 : 0.2), reports);
       if (FLayer->EEWMode()) on << t;
     }
     return on;

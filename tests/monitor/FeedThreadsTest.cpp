@@ -512,5 +512,5 @@ TEST_F(FeedThreadsTest, ANewSiteListIsTakenUpWhileTheFetchThreadsRun) {
   EXPECT_EQ(FormatDateTime(QStringLiteral("yyyymmddhhnnss"), arrived[0]->ReportTime), inFlight);
   ASSERT_NE(arrived[1]->KyoshinRec, nullptr);
   EXPECT_EQ(arrived[1]->KyoshinRec->Catalogue, FSites.Get());
-  EXPECT_EQ(arrived[1]->KyoshinRec->RealShindo.front()->CityName, QStringLiteral("new0"));
+  EXPECT_EQ(arrived[1]->KyoshinRec->RealShindo.front().CityName, QStringLiteral("new0"));
 }

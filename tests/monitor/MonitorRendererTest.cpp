@@ -26,14 +26,14 @@ bool UntouchedOutside(const QImage& image, const QRect& keep) {
   return true;
 }
 
-std::unique_ptr<TSiteRec> Site(int index, TPoint xy, int scale, int areaIndex = 0, const QString& name = {}) {
-  auto s = std::make_unique<TSiteRec>();
-  InitSiteRec(*s, index);
-  s->MapXY = xy;
-  s->Scale = scale;
-  s->Shindo = std::clamp(float(scale) / 2.0f - 5.0f, -3.0f, 7.0f);
-  s->AreaIndex = areaIndex;
-  s->CityName = name.isEmpty() ? QStringLiteral("site%1").arg(index) : name;
+TSiteRec Site(int index, TPoint xy, int scale, int areaIndex = 0, const QString& name = {}) {
+  TSiteRec s;
+  InitSiteRec(s, index);
+  s.MapXY = xy;
+  s.Scale = scale;
+  s.Shindo = std::clamp(float(scale) / 2.0f - 5.0f, -3.0f, 7.0f);
+  s.AreaIndex = areaIndex;
+  s.CityName = name.isEmpty() ? QStringLiteral("site%1").arg(index) : name;
   return s;
 }
 
@@ -131,7 +131,7 @@ TEST_F(MonitorRendererTest, AnAreaIconSitsOnTheAreasPointWhenItReachesTheMinimum
   FAreas.push_back(Area(1, 200, {120, 130}));
   TKyoshinRec doc;
   auto site = Site(0, {10, 10}, 0, 1);
-  site->Shindo = 4.4f;  // intensity 4
+  site.Shindo = 4.4f;  // intensity 4
   doc.RealShindo.push_back(std::move(site));
 
   QImage expected = Canvas();
@@ -165,11 +165,11 @@ TEST_F(MonitorRendererTest, ThePanelListsTheFourStrongestAreasWithTheirSites) {
   TKyoshinRec doc;
   for (int i = 0; i < 6; ++i) {
     auto s = Site(i, {0, 0}, 0, i, QStringLiteral("市%1").arg(i));
-    s->Shindo = shindo[i];
+    s.Shindo = shindo[i];
     doc.RealShindo.push_back(std::move(s));
   }
   auto extra = Site(6, {0, 0}, 0, 4, QStringLiteral("町6"));
-  extra->Shindo = 1.4f;  // counts for nothing: below the panel minimum
+  extra.Shindo = 1.4f;  // counts for nothing: below the panel minimum
   doc.RealShindo.push_back(std::move(extra));
   QImage image = Canvas();
   const auto panel = TMonitorRenderer::DrawRealShindo(image, doc, 7, FAreas, FSpots, FIcons, FSettings);
@@ -183,7 +183,7 @@ TEST_F(MonitorRendererTest, ThePanelListsTheFourStrongestAreasWithTheirSites) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(panel->Rows[size_t(i)], rows[i]) << i;
 
   // A quiet second hides the panel.
-  for (auto& s : doc.RealShindo) s->Shindo = -1.0f;
+  for (TSiteRec& s : doc.RealShindo) s.Shindo = -1.0f;
   const auto quiet = TMonitorRenderer::DrawRealShindo(image, doc, 7, FAreas, FSpots, FIcons, FSettings);
   ASSERT_TRUE(quiet.has_value());
   EXPECT_FALSE(quiet->Visible);

@@ -45,14 +45,14 @@ TEST_F(DecoderTest, IntensityCharactersBecomeSiteCopies) {
     float shindo;
   } expected[] = {{0, -3.0f}, {4, -3.0f}, {20, 5.0f}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(rec->RealShindo[size_t(i)]->Index, i);
-    EXPECT_EQ(rec->RealShindo[size_t(i)]->Scale, expected[i].scale);
-    EXPECT_FLOAT_EQ(rec->RealShindo[size_t(i)]->Shindo, expected[i].shindo);
-    EXPECT_EQ(rec->RealShindo[size_t(i)]->CityName, QStringLiteral("site%1").arg(i));
+    EXPECT_EQ(rec->RealShindo[size_t(i)].Index, i);
+    EXPECT_EQ(rec->RealShindo[size_t(i)].Scale, expected[i].scale);
+    EXPECT_FLOAT_EQ(rec->RealShindo[size_t(i)].Shindo, expected[i].shindo);
+    EXPECT_EQ(rec->RealShindo[size_t(i)].CityName, QStringLiteral("site%1").arg(i));
   }
   // Site 2 is the user's.
   ASSERT_NE(rec->UserSiteRec, nullptr);
-  EXPECT_EQ(rec->UserSiteRec, rec->RealShindo[2].get());
+  EXPECT_EQ(rec->UserSiteRec, &rec->RealShindo[2]);
   EXPECT_TRUE(rec->EEWList.empty());
 }
 
@@ -68,12 +68,12 @@ TEST_F(DecoderTest, CharactersWithoutAValueKeepTheOthersInPlace) {
   auto rec = Decode(QString::fromUtf8(FeedDocument(QStringLiteral("2021-02-13T23:08:33"), QString::fromUtf8("kvfAあ`m"))));
   ASSERT_NE(rec, nullptr);
   ASSERT_EQ(rec->RealShindo.size(), 3u);
-  EXPECT_EQ(rec->RealShindo[0]->Index, 0);
-  EXPECT_EQ(rec->RealShindo[1]->Index, 2);
-  EXPECT_EQ(rec->RealShindo[1]->Scale, 5);
-  EXPECT_EQ(rec->RealShindo[2]->Index, 6);
-  EXPECT_EQ(rec->RealShindo[2]->Scale, 12);
-  EXPECT_EQ(rec->UserSiteRec, rec->RealShindo[1].get());
+  EXPECT_EQ(rec->RealShindo[0].Index, 0);
+  EXPECT_EQ(rec->RealShindo[1].Index, 2);
+  EXPECT_EQ(rec->RealShindo[1].Scale, 5);
+  EXPECT_EQ(rec->RealShindo[2].Index, 6);
+  EXPECT_EQ(rec->RealShindo[2].Scale, 12);
+  EXPECT_EQ(rec->UserSiteRec, &rec->RealShindo[1]);
 }
 
 TEST_F(DecoderTest, UserSiteWithoutValueGivesNoUserRecord) {

@@ -35,8 +35,8 @@ class FeedScenarioTest : public ::testing::Test {
     return best;
   }
   static float ShindoOf(const TKyoshinRec& rec, size_t site) {
-    for (const auto& s : rec.RealShindo)
-      if (size_t(s->Index) == site) return s->Shindo;
+    for (const TSiteRec& s : rec.RealShindo)
+      if (size_t(s.Index) == site) return s.Shindo;
     return -99;
   }
 

@@ -99,6 +99,29 @@ TEST(AutoLevels, ColourUsesTheWeightedGreyAndKeepsAlpha) {
   EXPECT_EQ(corrected.pixel(39, 0), qRgba(255, 0, 0, 200));
 }
 
+TEST(AutoLevels, AGreyHalfwayBetweenTwoLevelsGoesToTheEvenOne) {
+  struct TCase {
+    QRgb Colour;
+    int Grey;
+  };
+  const TCase cases[] = {
+      {qRgb(0, 12, 4), 8},    // 7.5
+      {qRgb(1, 13, 5), 8},    // 8.5
+      {qRgb(0, 0, 250), 28},  // 28.5
+      {qRgb(255, 0, 0), 76},  // 76.245
+      {qRgb(0, 255, 0), 150}, // 149.685
+  };
+  for (const TCase& c : cases) {
+    // Half the picture in the colour, half white: the range runs from its grey to 255.
+    QImage image(64, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(0, 0, 32, 40, QColor::fromRgb(c.Colour));
+    const TLevels levels = ComputeLevels(image, 32);
+    EXPECT_EQ(levels.Low, c.Grey) << std::hex << c.Colour;
+    EXPECT_EQ(levels.High, 255) << std::hex << c.Colour;
+  }
+}
+
 TEST(AutoLevels, APictureTooSmallForTheMarginAndANullPicture) {
   EXPECT_EQ(ComputeLevels(Grey(15, 100, 50), 32).Low, 0);
   EXPECT_EQ(ComputeLevels(Grey(15, 100, 50), 32).High, 255);

@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
   out["DateTime"] = Time(rec->DateTime);
   out["UserSiteRec"] = rec->UserSiteRec ? nlohmann::ordered_json(rec->UserSiteRec->Index) : nlohmann::ordered_json();
   auto& sites = out["RealShindo"] = nlohmann::ordered_json::array();
-  for (const auto& s : rec->RealShindo) sites.push_back({{"Index", s->Index}, {"Scale", s->Scale}, {"Shindo", F(s->Shindo)}});
+  for (const TSiteRec& s : rec->RealShindo) sites.push_back({{"Index", s.Index}, {"Scale", s.Scale}, {"Shindo", F(s.Shindo)}});
   auto& reports = out["EEWList"] = nlohmann::ordered_json::array();
   for (const auto& r : rec->EEWList) reports.push_back(ReportJson(*r));
   std::cout << out.dump(2) << std::endl;
