@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -103,11 +104,8 @@ TJmaListRows::TInserted TJmaListRows::Insert(std::unique_ptr<TJmaRec> rec) {
   TInserted inserted;
   if (!rec) return inserted;
   // Newer than every report (or the first): the top, as Add puts it.
-  size_t pos = 0;
-  while (pos < FRows.size() && (FRows[pos].IsHeader || FRows[pos].Rec->ReportTime >= rec->ReportTime)) ++pos;
-  bool newest = true;
-  for (size_t i = 0; i < pos && newest; ++i) newest = FRows[i].IsHeader;
-  if (newest) {
+  const auto first = std::find_if(FRows.begin(), FRows.end(), [](const TJmaListRow& r) { return !r.IsHeader; });
+  if (first == FRows.end() || first->Rec->ReportTime < rec->ReportTime) {
     const TAdded added = Add(std::move(rec));
     inserted.Ok = added.Ok;
     inserted.HeaderAdded = added.HeaderAdded;
@@ -115,6 +113,8 @@ TJmaListRows::TInserted TJmaListRows::Insert(std::unique_ptr<TJmaRec> rec) {
     return inserted;
   }
   // Older: after the last row that is newer, in its day's section.
+  size_t pos = 0;
+  while (pos < FRows.size() && (FRows[pos].IsHeader || FRows[pos].Rec->ReportTime >= rec->ReportTime)) ++pos;
   const TDateTime day = std::floor(rec->OriginTime);
   auto dayOf = [&](size_t i) { return FRows[i].IsHeader ? FRows[i].Day : std::floor(FRows[i].Rec->OriginTime); };
   // A header at `pos` already stands for the next older section.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,14 +20,18 @@
 namespace {
 
 QByteArray Message(const char* id, int code, const char* time = "2023/10/09 06:40:18.100") {
-  if (code == 551)
-    return QStringLiteral(R"({"id":"%1","code":551,"time":"%2","issue":{"time":"2021/02/17 23:09:00","type":"DetailScale"},"earthquake":{"maxScale":30}})")
-        .arg(QLatin1String(id), QLatin1String(time)).toUtf8();
-  if (code == 556)
-    return QStringLiteral(R"({"id":"%1","code":556,"time":"%2","issue":{"eventId":"20240116184216","serial":"1"},"areas":[]})")
-        .arg(QLatin1String(id), QLatin1String(time)).toUtf8();
-  return QStringLiteral(R"({"id":"%1","code":%3,"time":"%2","issue":{"time":"2023/10/09 06:40:17"},"areas":[{"name":"伊豆諸島","grade":"Watch"}]})")
-      .arg(QLatin1String(id), QLatin1String(time)).arg(code).toUtf8();
+  nlohmann::json m = {{"id", id}, {"code", code}, {"time", time}};
+  if (code == 551) {
+    m["issue"] = {{"time", "2021/02/17 23:09:00"}, {"type", "DetailScale"}};
+    m["earthquake"] = {{"maxScale", 30}};
+  } else if (code == 556) {
+    m["issue"] = {{"eventId", "20240116184216"}, {"serial", "1"}};
+    m["areas"] = nlohmann::json::array();
+  } else {
+    m["issue"] = {{"time", "2023/10/09 06:40:17"}};
+    m["areas"] = {{{"name", "伊豆諸島"}, {"grade", "Watch"}}};
+  }
+  return QByteArray::fromStdString(m.dump());
 }
 
 // A WebSocket server that sends each new connection what `greeting` holds.
