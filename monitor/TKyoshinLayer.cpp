@@ -216,6 +216,19 @@ std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
   return std::nullopt;
 }
 
+void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory) {
+  (void)arrived;
+  (void)fromHistory;
+  switch (message.Code) {
+    case 556:  // JMA's EEW warning
+      break;
+    case 552:  // tsunami warnings
+      break;
+    default:
+      break;
+  }
+}
+
 void TKyoshinLayer::PauseReplay(bool paused) {
   if (!FReplay) return;
   if (paused)

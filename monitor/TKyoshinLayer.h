@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FcmSender.h"
+#include "P2PMessage.h"
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
 #include "TEEWSession.h"
@@ -129,6 +130,13 @@ class TKyoshinLayer {
   bool LeaderIsTraining() const { return FSession.LeaderIsTraining(); }
   static constexpr double FeedStoppedAfterSeconds = 5.0;
   const TEEWEventTracker& Events() const { return FSession.Events(); }
+  // A message of JMA's telegrams relayed by P2P地震情報 (the window's client hands
+  // over each one once, with the time it arrived on the program's clock):
+  // JMA's EEW warning (556) joins the warning in force or starts one, tsunami
+  // warnings (552) replace those in force. Quake reports (551) are the JMA list's.
+  // `fromHistory`: read from the relay's history (at start or after a reconnect),
+  // not pushed as it was issued.
+  void TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory);
   // Keeps real episodes in the Records folder of the application folder (none without one).
   const TEpisodeRecorder& Recorder() const { return FRecorder; }
   // Plays recorded episodes one after another in place of the live feed, as a
