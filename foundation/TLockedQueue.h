@@ -46,6 +46,15 @@ class TLockedQueue {
     FItems.pop_front();
     return item;
   }
+  // Waits for an item with no time limit; null once `stop` is requested. A
+  // consumer that has nothing else to do sleeps here without waking.
+  std::unique_ptr<T> PopWait(std::stop_token stop) {
+    std::unique_lock lock(FLock);
+    if (!FArrived.wait(lock, stop, [this] { return !FItems.empty(); })) return nullptr;
+    std::unique_ptr<T> item = std::move(FItems.front());
+    FItems.pop_front();
+    return item;
+  }
   int Count() const {
     std::lock_guard lock(FLock);
     return static_cast<int>(FItems.size());

@@ -2,6 +2,7 @@
 
 #include "DateTimeUtils.h"
 #include "TClock.h"
+#include "TClosing.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,12 +175,14 @@ void TLog::Start() {
 void TLog::Execute(std::stop_token stop) {
   TLogCore* core = FCore.get();
   try {
-    while (!stop.stop_requested() && !core->Closing.stop_requested()) {
+    const TStopEither ending(stop, core->Closing);
+    while (!ending.Requested()) {
       const PLockedQueue<TLogRec> queue = core->Queue.Get();
       if (!queue) break;
-      // Wait for a line rather than poll; every line waiting then is written, in order.
-      // The stop (at destruction) ends the wait at once, so it may be long.
-      if (auto rec = queue->PopWait(std::chrono::milliseconds(1000), stop)) {
+      // Sleeps until a line comes, however long that is; every line waiting then
+      // is written, in order. The stop (at destruction) and the closing request
+      // end the wait at once.
+      if (auto rec = queue->PopWait(ending.Token())) {
         WriteRec(core, *rec);
         Drain(core, queue);
       }

@@ -48,6 +48,7 @@ void TFeedPipeline::Reconfigure(const TFeedSettings& settings, int threadCount) 
   FConfig.Set(settings);
   for (auto& thread : FHTTPThreads) thread->Reconfigure = true;
   if (!Running()) return;
+  FRequestThread->Wake();  // the access delay may be new
   const size_t count = ThreadCount(threadCount);
   while (FHTTPThreads.size() > count) FHTTPThreads.pop_back();
   while (FHTTPThreads.size() < count) AddHTTPThread();

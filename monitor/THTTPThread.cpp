@@ -1,6 +1,7 @@
 #include "THTTPThread.h"
 
 #include "DateTimeUtils.h"
+#include "TClosing.h"
 #include "THttpClient.h"
 #include "TRealTimeDecoder.h"
 #include "TRequestThread.h"
@@ -36,15 +37,17 @@ void THTTPThread::Execute(std::stop_token stop) {
   // A transfer in progress is given up as soon as the thread is asked to stop.
   const std::stop_token closing = FLinks.Closing;
   FNetHTTPClient->SetAbortCheck([stop, closing] { return stop.stop_requested() || closing.stop_requested(); });
-  while (!stop.stop_requested() && !closing.stop_requested()) {
+  const TStopEither ending(stop, closing);
+  while (!ending.Requested()) {
     try {
       if (Reconfigure.exchange(false)) ApplySettings();
-      // Waits for the next request instead of polling the queue: a stop ends the
-      // wait at once, and a reconfiguration is taken before the next fetch.
+      // Sleeps until the next request comes, however long that is: the thread's
+      // stop and the closing request end the wait at once, and a reconfiguration
+      // is taken before the next fetch.
       const PLockedQueue<TRequestRec> queue = FLinks.Requests.Get();
       std::unique_ptr<TRequestRec> request;
       if (queue) {
-        request = queue->PopWait(std::chrono::milliseconds(1000), stop);
+        request = queue->PopWait(ending.Token());
         // Requests wait only while every thread hangs; the newest is fetched
         // first and the older ones are not worth it any more.
         while (request)

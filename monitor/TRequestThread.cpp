@@ -1,11 +1,13 @@
 #include "TRequestThread.h"
 
 #include "DateTimeUtils.h"
+#include "TClosing.h"
 #include "TFeedConfig.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -41,9 +43,21 @@ TDateTime TRequestThread::RequestTimeStamp(TDateTime accessTime, int accessDelay
   return WholeSecond(accessTime) - double(lagSeconds) / SecsPerDay;
 }
 
+void TRequestThread::Wake() {
+  {
+    std::lock_guard lock(FWaitLock);
+    FWoken = true;
+  }
+  FWait.notify_all();
+}
+
 void TRequestThread::Execute(std::stop_token stop) {
+  // The sleep ends for the thread's own stop, the closing request and a clock
+  // correction alike; nothing else wakes it before the next access.
+  const TStopEither ending(stop, FClosing);
+  const TClockWatch corrected(FClock, [this] { Wake(); });
   FNextAccessTime = NextAccessTime(FClock.Now(), FConfig.AccessDelayMs());
-  while (!stop.stop_requested() && !FClosing.stop_requested()) {
+  while (!ending.Requested()) {
     const int delay = FConfig.AccessDelayMs();
     TDateTime now = FClock.Now();
     // The next access never lies further ahead than a fresh schedule would put it.
@@ -67,12 +81,15 @@ void TRequestThread::Execute(std::stop_token stop) {
       now = FClock.Now();
       FNextAccessTime = NextAccessTime(now, delay);
     }
-    // Wakes for the next access itself, at least every 200 ms to notice a clock
-    // correction, and at once for a stop.
+    // Sleeps until the next access (measured on the steady clock, so a machine
+    // clock set back meanwhile is noticed when it is over, one access late at
+    // most); a correction of the program's clock, a new access delay and a stop
+    // end the sleep at once.
     const auto untilNext = std::chrono::milliseconds(std::llround((FNextAccessTime - now) * MSecsPerDay) + 1);
     std::unique_lock lock(FWaitLock);
-    FWait.wait_for(lock, stop, std::clamp(untilNext, std::chrono::milliseconds(1), std::chrono::milliseconds(200)),
-                   [] { return false; });
+    FWait.wait_for(lock, ending.Token(),
+                   std::clamp(untilNext, std::chrono::milliseconds(1), std::chrono::milliseconds(2000)),
+                   [this] { return std::exchange(FWoken, false); });
   }
 }
 

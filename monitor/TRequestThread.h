@@ -25,6 +25,9 @@ class TRequestThread {
   TRequestThread& operator=(const TRequestThread&) = delete;
 
   void Start();
+  // Plans again at once, without waiting for the next access: the access delay
+  // has changed. (A clock correction wakes the thread by itself.)
+  void Wake();
 
   // The clock time of the next request: the next whole second plus (delay mod 1000) ms.
   static TDateTime NextAccessTime(TDateTime now, int accessDelayMs);
@@ -44,6 +47,7 @@ class TRequestThread {
   TDateTime FImageTimeStamp = 0;
   int FSerialNo = 0;
   std::mutex FWaitLock;
-  std::condition_variable_any FWait;  // never signalled: a sleep that a stop ends
+  std::condition_variable_any FWait;  // the sleep until the next access
+  bool FWoken = false;                // under FWaitLock: plan again now
   std::jthread FThread;
 };

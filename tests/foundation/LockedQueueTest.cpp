@@ -157,3 +157,22 @@ TEST(LockedQueue, AWaitEndsWhenItsConsumerIsStopped) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(got->Value, 3);
 }
+
+TEST(LockedQueue, AWaitWithoutTimeLimitEndsForAnItemOrTheStop) {
+  TLockedQueue<TCounted> queue;
+  std::stop_source source;
+  std::atomic<int> got{0};
+  std::jthread consumer([&] {
+    while (std::unique_ptr<TCounted> item = queue.PopWait(source.get_token())) got += item->Value;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(got, 0);
+  queue.Push(std::make_unique<TCounted>(5));
+  queue.Push(std::make_unique<TCounted>(6));
+  while (got != 11) std::this_thread::yield();
+  source.request_stop();
+  consumer.join();
+  EXPECT_EQ(queue.Count(), 0);
+  // Once stopped, an empty queue does not hold its consumer at all.
+  EXPECT_EQ(queue.PopWait(source.get_token()), nullptr);
+}

@@ -131,6 +131,30 @@ TEST_F(LogTest, AfterClosingLinesAreWrittenAtOnce) {
   EXPECT_NEAR(StampOf(lines[0]), FFolder.Clock().Now(), 5.0 / SecsPerDay);
 }
 
+// The writer sleeps on its queue without waking, and still ends at the closing
+// request itself, not a second later nor only when the log is freed.
+TEST_F(LogTest, TheWriterEndsAtTheClosingRequestAndItsLastLineIsNotLost) {
+  auto log = QueuedLog();
+  log->Start();
+  AddLogText(ltInfo, QStringLiteral("before"));
+  ASSERT_TRUE(WaitUntil([&] { return Lines(ltInfo).size() == 1; }));
+  FFolder.Closing().Request();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Put on the queue behind the closing request's back: a writer still running
+  // would write it now.
+  auto rec = std::make_unique<TLogRec>();
+  rec->LogType = ltInfo;
+  rec->Text = QStringLiteral("left in the queue");
+  log->Queue()->Push(std::move(rec));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Lines(ltInfo).size(), 1);
+  EXPECT_EQ(QueueCount(log->Queue()), 1);
+  log.reset();  // what was left is written, not dropped
+  const QStringList lines = Lines(ltInfo);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(TextOf(lines[1]), QStringLiteral("left in the queue"));
+}
+
 TEST_F(LogTest, LinesQueuedBeforeClosingComeBeforeTheFirstDirectLine) {
   const auto log = QueuedLog();  // not started: the two lines stay queued
   AddLogText(ltInfo, QStringLiteral("SiteList loaded (1550)"));

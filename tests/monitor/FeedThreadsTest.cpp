@@ -402,6 +402,55 @@ TEST_F(FeedThreadsTest, AClockCorrectionMovesTheScheduleAtOnce) {
   }
 }
 
+// The scheduler sleeps until its next access; a correction of the clock wakes
+// it, so it re-plans there and then rather than at the next access (or, as it
+// once did, at its next look at the clock up to 200 ms later). Set forward, the
+// access that has just passed is made at once; set back, the feed's timeline
+// starts a new epoch at once. Each case is tried a few times, so that a sleep
+// that only happens to end soon cannot pass for a wake-up.
+TEST_F(FeedThreadsTest, TheSchedulerReplansTheMomentTheClockIsCorrected) {
+  const struct {
+    double seconds;  // added to the clock just after an access
+    bool back;
+  } cases[] = {{2.5, false}, {-60.0, true}, {-0.3, true}};
+  TFeedSettings settings;
+  settings.AccessDelayMs = 1000;
+  const PLockedQueue<TRequestRec> requests = FRequests.Get();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "clock moved by " << c.seconds << " s");
+    FClock.SetOffset(0);
+    while (requests->Pop()) {
+    }
+    TFeedConfig config(settings);
+    TRequestThread scheduler(config, FClock, FClosing.Token(), FRequests, FMonitoring);
+    scheduler.Start();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      const std::unique_ptr<TRequestRec> last = requests->PopWait(std::chrono::seconds(3));
+      ASSERT_NE(last, nullptr);
+      const int64_t epoch = config.Timeline.Epoch();
+      const auto movedAt = std::chrono::steady_clock::now();
+      FClock.SetOffset(FClock.Offset() + c.seconds / SecsPerDay);
+      if (c.back) {
+        ASSERT_TRUE(WaitUntil([&] { return config.Timeline.Epoch() != epoch; }, std::chrono::seconds(3)));
+      } else {
+        const std::unique_ptr<TRequestRec> next = requests->PopWait(std::chrono::seconds(3));
+        ASSERT_NE(next, nullptr);
+        // The access that fell due two seconds on: the second two on from the last.
+        EXPECT_NEAR(Seconds(next->ImageTimeStamp - last->ImageTimeStamp), 2.0, 0.001);
+      }
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - movedAt);
+      EXPECT_LT(took.count(), 80) << "attempt " << attempt;
+      // What the set-back clock asks for next belongs to the new epoch.
+      if (c.back) {
+        std::unique_ptr<TRequestRec> next = requests->PopWait(std::chrono::seconds(3));
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->Epoch, config.Timeline.Epoch());
+        requests->Push(std::move(next));  // the next attempt starts from it
+      }
+    }
+  }
+}
+
 TEST_F(FeedThreadsTest, AfterAStallEveryRequestIsForTheCurrentSecond) {
   // One fetch thread with a 4 s time-out, and a server that hangs for 12 s.
   TRecordingFeed feed(FClock);
