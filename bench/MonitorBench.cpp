@@ -68,6 +68,19 @@ void BM_MonitorCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_MonitorCycle)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The inset's frame cut out of its part of the picture, as every quiet second
+// whose marks near the islands changed does.
+void BM_InsetFrame(benchmark::State& state) {
+  QImage part(TMonitorRenderer::FrameWidth, TMonitorRenderer::FrameHeight, QImage::Format_ARGB32_Premultiplied);
+  part.fill(QColor(20, 60, 120));
+  QImage frame;
+  for (auto _ : state) {
+    TMonitorRenderer::MakeFrame(part, frame, TMonitorRenderer::FrameOrigin);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+BENCHMARK(BM_InsetFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The bare floor of one monitor cycle, done directly with Qt and none of the
 // monitor's code: the base map copied into the picture, one pre-rendered 16-px
 // mark drawn for each of the 1,550 sites, and the default 570 x 690 view scaled

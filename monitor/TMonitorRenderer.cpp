@@ -470,27 +470,23 @@ void TMonitorRenderer::MakeFrame(const QImage& picture, QImage& frame, QPoint fr
     const int width = picture.width(), height = picture.height();
     for (int r = 0; r < FrameHeight; ++r) {
       auto* line = reinterpret_cast<QRgb*>(frame.scanLine(r));
-      // The picture's row, or none beyond its edge (transparent there).
+      // Above the diagonal the row is the picture's but for a white right edge;
+      // along it, the picture's up to the edge, then two white pixels; the bottom
+      // row is white up to the edge. Beyond the picture's edge it stays clear.
+      const int edge = r <= 112 ? FrameWidth - 1 : FrameEdgeX(r);
+      const int copied = r < FrameHeight - 1 ? std::clamp(edge, 0, FrameWidth) : 0;
       const int y = top + r;
-      const QRgb* row = y >= 0 && y < height ? reinterpret_cast<const QRgb*>(picture.constScanLine(y)) : nullptr;
-      const auto source = [&](int c) -> QRgb {
-        const int x = left + c;
-        return row && x >= 0 && x < width ? row[x] : 0;
-      };
-      if (r <= 112) {
-        for (int c = 0; c < FrameWidth; ++c) line[c] = c == FrameWidth - 1 ? white : source(c);
-      } else if (r < FrameHeight - 1) {
-        const int edge = FrameEdgeX(r);
-        for (int c = 0; c < FrameWidth; ++c) {
-          if (c < edge)
-            line[c] = source(c);
-          else if (c <= edge + 1)
-            line[c] = white;
-        }
-      } else {
-        const int edge = FrameEdgeX(r);
-        for (int c = 0; c <= edge && c < FrameWidth; ++c) line[c] = white;
+      if (y >= 0 && y < height) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const int first = std::max(0, -left), end = std::min(copied, width - left);
+        if (end > first) std::memcpy(line + first, row + left + first, size_t(end - first) * sizeof(QRgb));
       }
+      if (r <= 112)
+        line[FrameWidth - 1] = white;
+      else if (r < FrameHeight - 1)
+        for (int c = std::max(edge, 0); c <= edge + 1 && c < FrameWidth; ++c) line[c] = white;
+      else
+        for (int c = 0; c <= edge && c < FrameWidth; ++c) line[c] = white;
     }
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TMapLayer.MakeFrame"), e);

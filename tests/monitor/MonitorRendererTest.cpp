@@ -371,6 +371,46 @@ TEST_F(MonitorRendererTest, TheInsetIsCutAlongItsDiagonalWithAWhiteEdge) {
   EXPECT_EQ(qAlpha(frame.pixel(299, 289)), 0);
 }
 
+// A part smaller than the frame, or one lying partly off the picture: what lies
+// beyond the picture is clear, and the white edge is drawn all the same.
+TEST_F(MonitorRendererTest, TheInsetIsClearBeyondThePictureAndKeepsItsEdge) {
+  const QRgb white = 0xFFFFFFFFu;
+  const struct {
+    QSize picture;
+    QPoint from;  // where the picture lies in the full picture
+  } cases[] = {
+      {{250, 200}, TMonitorRenderer::FrameOrigin},                         // ends inside the frame
+      {{400, 400}, TMonitorRenderer::FrameOrigin + QPoint(30, 20)},        // begins inside the frame
+      {{960, 970}, QPoint(0, 0)},                                          // the whole picture
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.picture.width() << "x" << c.picture.height() << " at " << c.from.x() << ","
+                                    << c.from.y());
+    QImage picture(c.picture, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, 100));
+    QImage frame;
+    TMonitorRenderer::MakeFrame(picture, frame, c.from);
+    ASSERT_EQ(frame.size(), QSize(300, 290));
+    const QPoint shift = TMonitorRenderer::FrameOrigin - c.from;  // frame (0, 0) in the picture
+    const QRect inPicture = QRect(QPoint(0, 0), c.picture).translated(-shift);  // in frame pixels
+    for (int r = 0; r < 289; r += 3)
+      for (int col = 0; col < 300; ++col) {
+        const int edge = r <= 112 ? 299 : TMonitorRenderer::FrameEdgeX(r);
+        const QRgb got = frame.pixel(col, r);
+        if (col == edge || (r > 112 && col == edge + 1)) {
+          ASSERT_EQ(got, white) << col << "," << r;
+        } else if (col < edge && inPicture.contains(col, r)) {
+          ASSERT_EQ(got, picture.pixel(col + shift.x(), r + shift.y())) << col << "," << r;
+        } else {
+          ASSERT_EQ(qAlpha(got), 0) << col << "," << r;
+        }
+      }
+    EXPECT_EQ(frame.pixel(0, 289), white);
+    EXPECT_EQ(qAlpha(frame.pixel(200, 289)), 0);
+  }
+}
+
 TEST_F(MonitorRendererTest, TheViewFillsTheTargetAndTheInsetSitsBelowTheInformationPanel) {
   QImage picture(960, 970, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::black);
