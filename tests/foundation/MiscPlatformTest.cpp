@@ -99,6 +99,30 @@ TEST(MiscPlatform, FitFontSizeIsTheLargestFittingHalfStep) {
   EXPECT_EQ(FitFontSize(QStringLiteral("a"), font, 10000.0), 32.0);
 }
 
+// The size found is the one a scan of every half point from 32 down finds, for
+// texts and widths the panels use, in the fonts they draw them in, and at the
+// ends: wider than 32 pt, narrower than 1 pt, nothing, no text.
+TEST(MiscPlatform, FitFontSizeFindsWhatAScanFromTheTopFinds) {
+  const auto scan = [](const QString& text, const QFont& font, double width) {
+    QFont f(font);
+    for (double size = 32.0; size > 0.5; size -= 0.5) {
+      f.setPointSizeF(size);
+      if (TextWidth(text, f) <= width) return size;
+    }
+    return 0.5;
+  };
+  QFont bold(QStringLiteral("Noto Sans CJK JP"));
+  bold.setBold(true);
+  const QFont fonts[] = {QFont(), QFont(QStringLiteral("Arial")), bold};
+  const QString texts[] = {QStringLiteral("2023-12-26 23:12:34"), QStringLiteral("記録 2023-12-26 23:12:34"),
+                           QStringLiteral("マグニチュード"), QStringLiteral("5+"), QString()};
+  for (const QFont& font : fonts)
+    for (const QString& text : texts)
+      for (const double width : {-1.0, 0.0, 1.0, 3.0, 9.5, 20.0, 47.0, 70.25, 116.0, 150.0, 233.0, 400.0, 10000.0})
+        EXPECT_EQ(FitFontSize(text, font, width), scan(text, font, width))
+            << font.family().toStdString() << " '" << text.toStdString() << "' in " << width;
+}
+
 TEST(MiscPlatform, CopyBitmapToClipboard) {
   auto img = std::make_unique<QImage>(5, 5, QImage::Format_ARGB32);
   img->fill(0xFF00FF00u);
