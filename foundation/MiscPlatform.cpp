@@ -3,6 +3,7 @@
 #include "TLog.h"
 #include "UserFolders.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,7 +12,10 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSysInfo>
@@ -150,14 +154,33 @@ QStringList LoadLinesFromResource(const QString& name) {
   return lines;
 }
 
+QImage ResourceImage(const QString& name) {
+  QFile file(ResourcePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return {};
+  // Anything else is left to Qt to recognise.
+  if (!bytes.startsWith("\x89PNG\r\n\x1a\n")) return QImage::fromData(bytes);
+  // Told the format, the reader still asks every plug-in whether it reads it
+  // better, unless it is told not to look further.
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  QImage decoded;
+  if (!reader.read(&decoded)) return {};
+  return decoded;
+}
+
+QIcon ResourceIcon(const QString& name) {
+  const QImage image = ResourceImage(name);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 void LoadBitmapFromResource(const QString& name, QImage* bitmap) {
   if (!bitmap) return;
-  QFile file(ResourcePath(name));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
-  if (bytes.isEmpty()) return;
-  QImage decoded;
-  if (decoded.loadFromData(bytes)) *bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
+  const QImage decoded = ResourceImage(name);
+  if (!decoded.isNull()) *bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
 }
 
 double TextWidth(const QString& text, const QFont& font) {

@@ -258,7 +258,7 @@ void TMainForm::FormCreate() {
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
                               [link] {
-                                link->setIcon(QIcon(ResourcePath(QStringLiteral("LinkNew_16"))));
+                                link->setIcon(ResourceIcon(QStringLiteral("LinkNew_16")));
                                 link->setProperty("newVersion", true);
                               });
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -83,6 +84,25 @@ TEST(MiscPlatform, BitmapFromResource) {
   LoadBitmapFromResource(QStringLiteral("NoSuchData"), &img);
   EXPECT_EQ(img.size(), QSize(4, 3));
   LoadBitmapFromResource(QStringLiteral("TestImage"), nullptr);
+}
+
+// A PNG is read as PNG; anything else as Qt recognises it; broken, missing or
+// empty data gives nothing, as an image and as an icon.
+TEST(MiscPlatform, ResourceImagesAndIcons) {
+  for (const char* name : {"TestImage", "TestImageBmp"}) {
+    const QImage image = ResourceImage(QString::fromLatin1(name));
+    ASSERT_EQ(image.size(), QSize(4, 3)) << name;
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u) << name;
+    const QIcon icon = ResourceIcon(QString::fromLatin1(name));
+    ASSERT_FALSE(icon.isNull()) << name;
+    EXPECT_EQ(icon.pixmap(QSize(4, 3)).toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), 0xFFFF0000u) << name;
+  }
+  // The BMP is blue but for its top left pixel.
+  EXPECT_EQ(ResourceImage(QStringLiteral("TestImageBmp")).pixel(3, 2), 0xFF0000FFu);
+  for (const char* name : {"TestBrokenPng", "TestLines", "TestEmpty", "NoSuchData"}) {
+    EXPECT_TRUE(ResourceImage(QString::fromLatin1(name)).isNull()) << name;
+    EXPECT_TRUE(ResourceIcon(QString::fromLatin1(name)).isNull()) << name;
+  }
 }
 
 TEST(MiscPlatform, FitFontSizeIsTheLargestFittingHalfStep) {
