@@ -95,6 +95,17 @@ QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 TMainForm::TMainForm(TKelvorCore& core, QWidget* parent) : QWidget(parent), FCore(core) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("強震モニタ by Yahoo"));
+  // Decoding the Japan map's shade image takes about as long as building the
+  // window's widgets and pages: it is done meanwhile, and waited for where the
+  // map layer is made.
+  FJapanShade = std::async(std::launch::async, [] {
+    try {
+      return TMapLayer::DecodeJapanShade();
+    } catch (const std::exception& e) {
+      LogException(QStringLiteral("TMainForm.DecodeJapanShade"), e);
+    }
+    return QImage();
+  });
   BuildWindow();
   FormCreate();
 }
@@ -296,7 +307,7 @@ void TMainForm::FormCreate() {
   if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance()))
     app->SetErrorHook(&TMainForm::ApplicationOnError);
 
-  FMapLayer = std::make_unique<TMapLayer>(*FOptions);
+  FMapLayer = std::make_unique<TMapLayer>(*FOptions, FJapanShade.valid() ? FJapanShade.get() : QImage());
   FJmaDetails->SetMapLayer(FMapLayer.get());
 
   FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions), FCore.Clock(), FCore.Closing());

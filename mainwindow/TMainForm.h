@@ -12,6 +12,7 @@
 
 #include <map>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -209,6 +210,8 @@ class TMainForm : public QWidget, public TPageHost {
   void FillIndexBox(int category, int item);
   void ScreenshotEntryChosen(int tag);
 
+  // The Japan map's shade image, decoded on a thread of its own while the window is built.
+  std::future<QImage> FJapanShade;
   std::unique_ptr<TMapLayer> FMapLayer;
   std::unique_ptr<TMainMonitorHost> FMonitorHost;
   std::unique_ptr<TKyoshinLayer> FKyoshinLayer;
