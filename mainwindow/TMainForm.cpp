@@ -215,14 +215,6 @@ void TMainForm::FormCreate() {
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
   if (!FCore.Folders().FolderNote.isEmpty()) AddLogText(ltInfo, FCore.Folders().FolderNote);
 
-  // The basic settings page: its pending changes lock navigation; its map closes with the page.
-  TBasicOptionsHost basicHost;
-  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
-  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
-  basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
-  FBasicOptions = new TBasicOptionsForm(*FOptions, FCore.Clock(), FCore.Closing(), std::move(basicHost), HostPage(piBasicOptions));
-  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
-
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
   FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, FCore.Closing().Token(),
@@ -247,14 +239,6 @@ void TMainForm::FormCreate() {
                             : QStringLiteral("「SiteList作成」でもう一度作成してください。"));
     FNoticeBar->AddMessage(FSiteListProblem);
   });
-
-  // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, FCore.Folders(), FCore.Closing().Token(), HostPage(piVolCam));
-  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
-  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
-  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
-  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
-  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
 
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
@@ -348,6 +332,49 @@ void TMainForm::FormCreate() {
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { AppEvent(aeWillTerminate); });
   }
   qApp->installEventFilter(this);
+}
+
+// The basic settings and volcano-camera pages are not in the first picture: they
+// are made just after the first paint, or at their first use if that comes first.
+void TMainForm::MakeDeferredPages() {
+  try {
+    MakeBasicOptions();
+    MakeVolCam();
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TMainForm.MakeDeferredPages"), e);
+  }
+}
+
+void TMainForm::MakeBasicOptions() {
+  if (FBasicOptions || !FOptions) return;
+  // Its pending changes lock navigation; its map closes with the page.
+  TBasicOptionsHost basicHost;
+  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
+  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
+  basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
+  FBasicOptions = new TBasicOptionsForm(*FOptions, FCore.Clock(), FCore.Closing(), std::move(basicHost), HostPage(piBasicOptions));
+  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
+}
+
+void TMainForm::MakeVolCam() {
+  if (FVolCam || !FOptions) return;
+  // The volcano cameras lend their page to its host; messages go to the notice band.
+  FVolCam = new TVolCamForm(*FOptions, FCore.Folders(), FCore.Closing().Token(), HostPage(piVolCam));
+  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
+  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
+  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
+  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
+  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
+}
+
+TVolCamForm* TMainForm::VolCamForm() {
+  MakeVolCam();
+  return FVolCam;
+}
+
+TBasicOptionsForm* TMainForm::BasicOptions() {
+  MakeBasicOptions();
+  return FBasicOptions;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -498,6 +525,7 @@ void TMainForm::FormShown() {
   QStringList types;
   for (const QByteArray& t : QImageReader::supportedImageFormats()) types << QString::fromLatin1(t);
   AddDebugLog(QStringLiteral("Supported image types=") + types.join(u','));
+  MakeDeferredPages();
 }
 
 void TMainForm::SetAppInfo() {
@@ -629,6 +657,8 @@ void TMainForm::SiteListRetry() {
 void TMainForm::BackToHomePage(int tag) { FNavigator.BackToHomePage(tag); }
 
 void TMainForm::ShowPage(TPageItems page) {
+  if (page == piBasicOptions) MakeBasicOptions();
+  if (page == piVolCam) MakeVolCam();
   const auto it = FPageWidgets.find(page);
   if (it != FPageWidgets.end()) FPages->setCurrentWidget(it->second);
 }

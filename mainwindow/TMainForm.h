@@ -173,14 +173,16 @@ class TMainForm : public QWidget, public TPageHost {
   bool VolCamOnListPage() const override;
   void VolCamToListPage() override;
   void VolCamClearAll() override;
-  TVolCamForm* VolCamForm() const { return FVolCam; }
+  // Made here if it was not yet (it is made just after the first paint).
+  TVolCamForm* VolCamForm();
   bool TrainingOnFirstPage() const override;
   void TrainingToFirstPage() override;
   void TrainingResetFreeTimer() override;
   void TrainingSetFreeTimer() override;
   TTrainingForm* TrainingForm() const { return FTrainingForm; }
   void FreeBasicBrowser() override;
-  TBasicOptionsForm* BasicOptions() const { return FBasicOptions; }
+  // Made here if it was not yet (it is made just after the first paint).
+  TBasicOptionsForm* BasicOptions();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -198,6 +200,9 @@ class TMainForm : public QWidget, public TPageHost {
   void InitForm();
   void FormActivate();
   void FormShown();
+  void MakeDeferredPages();
+  void MakeBasicOptions();
+  void MakeVolCam();
   void SetAppInfo();
   void LoadCurrentLocation();
   void PaintDefaultMap();

@@ -96,7 +96,7 @@ if [ "${MEASURE_PERF:-0}" = 1 ]; then
   span=$(awk -v t0="$(cat exec.txt)" '{ for (i = 2; i <= NF; ++i) { split($i, kv, "=")
       if (kv[1] == "map_mono_ns") printf "%.6f,%.6f", t0 / 1e9, kv[2] / 1e9 } }' probe.txt)
   echo "by library:"
-  perf report -i perf.data --stdio --no-children --time "$span" --sort dso 2>/dev/null |
+  perf report -i perf.data --stdio --no-children --time "$span" --sort dso -g none 2>/dev/null |
     grep -v '^#' | grep '%' | head -20
   echo "by symbol:"
   perf report -i perf.data --stdio --no-children --time "$span" --sort dso,symbol -g none 2>/dev/null |
