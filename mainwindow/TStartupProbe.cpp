@@ -52,9 +52,10 @@ std::unique_ptr<TStartupProbe> TStartupProbe::FromEnvironment() {
   return std::make_unique<TStartupProbe>(QString::fromLocal8Bit(file));
 }
 
-TStartupProbe::TStartupProbe(QString file) : FFile(std::move(file)), FMainNs(MonotonicNs()) {}
+TStartupProbe::TStartupProbe(QString file) : FFile(std::move(file)), FMainNs(MonotonicNs()), FMainUs(RealTimeUs()) {}
 
 int64_t TStartupProbe::MonotonicNs() { return ClockNs(CLOCK_MONOTONIC); }
+int64_t TStartupProbe::RealTimeUs() { return ClockNs(CLOCK_REALTIME) / 1000; }
 
 double TStartupProbe::SinceProcessStartMs(int64_t monotonicNs) {
   const int64_t start = ProcessStartBootNs();
@@ -64,12 +65,14 @@ double TStartupProbe::SinceProcessStartMs(int64_t monotonicNs) {
   return double(monotonicNs + gap - start) / 1e6;
 }
 
-QString TStartupProbe::Line(int64_t paintNs) const {
-  return QStringLiteral("kelvor-startup main_ms=%1 map_ms=%2 main_mono_ns=%3 map_mono_ns=%4")
+QString TStartupProbe::Line(int64_t paintNs, int64_t paintUs) const {
+  return QStringLiteral("kelvor-startup main_ms=%1 map_ms=%2 main_mono_ns=%3 map_mono_ns=%4 main_real_us=%5 map_real_us=%6")
       .arg(SinceProcessStartMs(FMainNs), 0, 'f', 1)
       .arg(SinceProcessStartMs(paintNs), 0, 'f', 1)
       .arg(FMainNs)
-      .arg(paintNs);
+      .arg(paintNs)
+      .arg(FMainUs)
+      .arg(paintUs);
 }
 
 void TStartupProbe::Watch(QWidget* widget) {
@@ -80,12 +83,13 @@ void TStartupProbe::Watch(QWidget* widget) {
 bool TStartupProbe::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FWatched && event->type() == QEvent::Paint) {
     const int64_t now = MonotonicNs();
+    const int64_t nowUs = RealTimeUs();
     FWatched->removeEventFilter(this);
     FWatched = nullptr;
     try {
       QFile out(FFile);
       if (out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        out.write((Line(now) + u'\n').toUtf8());
+        out.write((Line(now, nowUs) + u'\n').toUtf8());
       else
         AddErrorLog(QStringLiteral("TStartupProbe.Write"), FFile + u':' + out.errorString());
     } catch (const std::exception& e) {

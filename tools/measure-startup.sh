@@ -3,9 +3,9 @@
 # real window under Xvfb, with a settings file pointing its feed at a local
 # kelvor-scenario, from a folder it has run in before (one start first, not
 # counted, writes its settings, logs and the font cache). Each start is timed
-# from exec: a launcher notes CLOCK_MONOTONIC and execs kelvor, which, asked by
-# KELVOR_STARTUP_PROBE, notes the same clock at main and at the map box's first
-# paint. After that paint the program is asked to end (SIGTERM) and its end is
+# from exec: a launcher (bash, $EPOCHREALTIME) notes the time and execs kelvor,
+# which, asked by KELVOR_STARTUP_PROBE, notes the same clock at main and at the
+# map box's first paint. After that paint the program is asked to end (SIGTERM) and its end is
 # awaited before the next start.
 #   tools/measure-startup.sh [runs]      (default 7; build first with tools/build.sh)
 # Prints one line per run (exec to main, exec to the first map paint, in ms), then
@@ -42,11 +42,9 @@ trap cleanup EXIT
 for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 sleep 1
 
-# Notes the monotonic clock in $KELVOR_EXEC_NS_FILE, then becomes the program.
-launcher='import os, sys, time
-t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
-with open(os.environ["KELVOR_EXEC_NS_FILE"], "w") as f: f.write(str(t0))
-os.execv(sys.argv[1], sys.argv[1:])'
+# Notes the time in microseconds (a builtin: nothing runs between it and exec) in
+# $KELVOR_EXEC_US_FILE, then becomes the program.
+launcher='t=$EPOCHREALTIME; printf %s "${t//[.,]/}" > "$KELVOR_EXEC_US_FILE"; exec "$@"'
 
 # One start: waits for the probe's line, ends the program, prints "exec_to_main exec_to_map".
 start_once() {
@@ -54,8 +52,8 @@ start_once() {
   [ -n "${MEASURE_CPUS:-}" ] && prefix=(taskset -c "$MEASURE_CPUS")
   prefix+=("$@")
   rm -f probe.txt exec.txt
-  DISPLAY="$display" KELVOR_STARTUP_PROBE="$work/probe.txt" KELVOR_EXEC_NS_FILE="$work/exec.txt" \
-    "${prefix[@]}" python3 -c "$launcher" ./kelvor > kelvor.out 2>&1 &
+  DISPLAY="$display" KELVOR_STARTUP_PROBE="$work/probe.txt" KELVOR_EXEC_US_FILE="$work/exec.txt" \
+    "${prefix[@]}" bash -c "$launcher" launcher ./kelvor > kelvor.out 2>&1 &
   kelvor=$!
   for _ in $(seq 1 4000); do
     [ -s probe.txt ] && break
@@ -68,7 +66,7 @@ start_once() {
   kelvor=
   awk -v t0="$(cat exec.txt)" '{
       for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      printf "%.1f %.1f\n", (v["main_mono_ns"] - t0) / 1e6, (v["map_mono_ns"] - t0) / 1e6
+      printf "%.1f %.1f\n", (v["main_real_us"] - t0) / 1e3, (v["map_real_us"] - t0) / 1e3
     }' probe.txt
 }
 
@@ -92,9 +90,10 @@ if [ "${MEASURE_PERF:-0}" = 1 ]; then
   # perf follows the launcher into kelvor; the record stops with the program, right after the paint.
   start_once perf record -F 4000 -g -k CLOCK_MONOTONIC -o "$work/perf.data" -- > perf-run.txt 2> perf.log
   echo "profiled start: $(cat perf-run.txt) ms (perf's own cost included)"
-  # Samples from exec to the paint only (not the launcher before, nor the end after SIGTERM).
-  span=$(awk -v t0="$(cat exec.txt)" '{ for (i = 2; i <= NF; ++i) { split($i, kv, "=")
-      if (kv[1] == "map_mono_ns") printf "%.6f,%.6f", t0 / 1e9, kv[2] / 1e9 } }' probe.txt)
+  # Samples from exec to the paint only (not the launcher before, nor the end after
+  # SIGTERM), on perf's monotonic clock: exec lies as far before the paint as in real time.
+  span=$(awk -v t0="$(cat exec.txt)" '{ for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      printf "%.6f,%.6f", v["map_mono_ns"] / 1e9 - (v["map_real_us"] - t0) / 1e6, v["map_mono_ns"] / 1e9 }' probe.txt)
   echo "by library:"
   perf report -i perf.data --stdio --no-children --time "$span" --sort dso -g none 2>/dev/null |
     grep -v '^#' | grep '%' | head -20

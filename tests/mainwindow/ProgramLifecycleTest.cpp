@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -68,7 +69,7 @@ TEST_F(ProgramLifecycleTest, WritesStartUpTimesWhenAskedAtTheMapsFirstPaint) {
   const QStringList lines = ReadLines(probe);
   ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
   const QStringList fields = lines[0].split(u' ');
-  ASSERT_EQ(fields.size(), 5);
+  ASSERT_EQ(fields.size(), 7);
   EXPECT_EQ(fields[0], QStringLiteral("kelvor-startup"));
   std::map<QString, double> value;
   for (const QString& field : fields.mid(1)) {
@@ -86,6 +87,9 @@ TEST_F(ProgramLifecycleTest, WritesStartUpTimesWhenAskedAtTheMapsFirstPaint) {
   // Both clocks agree on the time from main to the paint, within the kernel's step.
   const double monoMs = (value[QStringLiteral("map_mono_ns")] - value[QStringLiteral("main_mono_ns")]) / 1e6;
   EXPECT_NEAR(value[QStringLiteral("map_ms")] - value[QStringLiteral("main_ms")], monoMs, 0.2);
+  EXPECT_NEAR((value[QStringLiteral("map_real_us")] - value[QStringLiteral("main_real_us")]) / 1e3, monoMs, 1.0);
+  // The real time is today's, in microseconds.
+  EXPECT_NEAR(value[QStringLiteral("map_real_us")] / 1e6, double(QDateTime::currentSecsSinceEpoch()), 60.0);
 
   ::kill(pid_t(FProcess.processId()), SIGTERM);
   ASSERT_TRUE(FProcess.waitForFinished(20000));
