@@ -3,6 +3,7 @@
 #include "TLog.h"
 #include "UserFolders.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,13 +12,18 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #ifndef KELVOR_VERSION
@@ -148,14 +154,33 @@ QStringList LoadLinesFromResource(const QString& name) {
   return lines;
 }
 
+QImage ResourceImage(const QString& name) {
+  QFile file(ResourcePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  if (bytes.isEmpty()) return {};
+  // Anything else is left to Qt to recognise.
+  if (!bytes.startsWith("\x89PNG\r\n\x1a\n")) return QImage::fromData(bytes);
+  // Told the format, the reader still asks every plug-in whether it reads it
+  // better, unless it is told not to look further.
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  QImage decoded;
+  if (!reader.read(&decoded)) return {};
+  return decoded;
+}
+
+QIcon ResourceIcon(const QString& name) {
+  const QImage image = ResourceImage(name);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
 void LoadBitmapFromResource(const QString& name, QImage* bitmap) {
   if (!bitmap) return;
-  QFile file(ResourcePath(name));
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
-  if (bytes.isEmpty()) return;
-  QImage decoded;
-  if (decoded.loadFromData(bytes)) *bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
+  const QImage decoded = ResourceImage(name);
+  if (!decoded.isNull()) *bitmap = decoded.convertToFormat(QImage::Format_ARGB32);
 }
 
 double TextWidth(const QString& text, const QFont& font) {
@@ -163,13 +188,34 @@ double TextWidth(const QString& text, const QFont& font) {
 }
 
 double FitFontSize(const QString& text, const QFont& font, double width) {
+  // Sizes are half points, step k being k / 2 pt (1 to 64). Every size measured
+  // makes a font engine of its own, so rather than trying each size from the top
+  // the search guesses from the width at 32 pt (text widths grow with the size,
+  // nearly in proportion) and narrows down from there; 0.5 pt is what is left
+  // when nothing from 1 pt up fits.
   QFont f(font);
-  double size = 32.0;
-  for (; size > 0.5; size -= 0.5) {
-    f.setPointSizeF(size);
-    if (TextWidth(text, f) <= width) return size;
+  const auto widthAt = [&](int step) {
+    f.setPointSizeF(step * 0.5);
+    return TextWidth(text, f);
+  };
+  const double widest = widthAt(64);
+  if (widest <= width) return 32.0;
+  int fits = 1, tooWide = 64;  // 0.5 pt counts as fitting: it is the answer when nothing else fits
+  if (widest > 0 && width > 0) {
+    const int guess = std::clamp(int(std::floor(64 * width / widest)), 2, 63);
+    if (widthAt(guess) <= width) {
+      fits = guess;
+      if (widthAt(guess + 1) > width) return guess * 0.5;
+      fits = guess + 1;
+    } else {
+      tooWide = guess;
+    }
   }
-  return 0.5;
+  while (tooWide - fits > 1) {
+    const int mid = (fits + tooWide) / 2;
+    (widthAt(mid) <= width ? fits : tooWide) = mid;
+  }
+  return fits * 0.5;
 }
 
 bool SaveImageFile(const QImage& image, const QString& path, const char* format, QString* error) {

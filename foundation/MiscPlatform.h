@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QIcon;
 class QImage;
 class QWidget;
 
@@ -47,6 +48,13 @@ QString ResourcePath(const QString& name);
 QStringList LoadLinesFromResource(const QString& name);
 // Decodes the named image into `bitmap`; nothing when absent, empty or undecodable.
 void LoadBitmapFromResource(const QString& name, QImage* bitmap);
+// The named built-in image as decoded (null when absent, empty or undecodable),
+// and as an icon (empty then). Built-in images are PNG files named without a
+// suffix: Qt, told nothing, would ask every image plug-in whether it knows the
+// data, and so load them all and their libraries, at the first image of the
+// program. These read a PNG as PNG, with no plug-in asked.
+QImage ResourceImage(const QString& name);
+QIcon ResourceIcon(const QString& name);
 
 // Width of a single-line text in a font.
 double TextWidth(const QString& text, const QFont& font);

@@ -123,7 +123,7 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, const TClock& clock, const 
   FLocation->setObjectName(QStringLiteral("JmaListLocation"));
   row->addWidget(FLocation, 1);
   FLocationButton = new QToolButton(header);
-  FLocationButton->setIcon(QIcon(ResourcePath(QStringLiteral("Location_16"))));
+  FLocationButton->setIcon(ResourceIcon(QStringLiteral("Location_16")));
   FLocationButton->setAutoRaise(true);
   FLocationButton->hide();
   row->addWidget(FLocationButton);
@@ -137,7 +137,7 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, const TClock& clock, const 
   FBusy->hide();
   row->addWidget(FBusy);
   FRefresh = new QToolButton(header);
-  FRefresh->setIcon(QIcon(ResourcePath(QStringLiteral("Refresh_16"))));
+  FRefresh->setIcon(ResourceIcon(QStringLiteral("Refresh_16")));
   FRefresh->setAutoRaise(true);
   FRefresh->setToolTip(QStringLiteral("今すぐ更新"));
   FRefresh->setAccessibleName(QStringLiteral("今すぐ更新"));

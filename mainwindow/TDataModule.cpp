@@ -29,7 +29,7 @@ QPixmap TDataModule::Glyph(int index) const {
   return index >= 0 && index < GlyphCount ? FGlyphs[size_t(index)] : FGlyphs[0];
 }
 
-QIcon TDataModule::Icon(const QString& name) { return QIcon(ResourcePath(name)); }
+QIcon TDataModule::Icon(const QString& name) { return ResourceIcon(name); }
 
 QToolButton* TDataModule::IconButton(QWidget* parent, const QString& icon, const QString& hint) {
   auto* b = new QToolButton(parent);

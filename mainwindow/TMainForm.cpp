@@ -95,6 +95,17 @@ QString OneDecimal(double v) { return QString::number(v, 'f', 1); }
 TMainForm::TMainForm(TKelvorCore& core, QWidget* parent) : QWidget(parent), FCore(core) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowTitle(QStringLiteral("強震モニタ by Yahoo"));
+  // Decoding the Japan map's shade image takes about as long as building the
+  // window's widgets and pages: it is done meanwhile, and waited for where the
+  // map layer is made.
+  FJapanShade = std::async(std::launch::async, [] {
+    try {
+      return TMapLayer::DecodeJapanShade();
+    } catch (const std::exception& e) {
+      LogException(QStringLiteral("TMainForm.DecodeJapanShade"), e);
+    }
+    return QImage();
+  });
   BuildWindow();
   FormCreate();
 }
@@ -204,14 +215,6 @@ void TMainForm::FormCreate() {
   AddLogText(ltInfo, QStringLiteral("Kelvor start"));
   if (!FCore.Folders().FolderNote.isEmpty()) AddLogText(ltInfo, FCore.Folders().FolderNote);
 
-  // The basic settings page: its pending changes lock navigation; its map closes with the page.
-  TBasicOptionsHost basicHost;
-  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
-  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
-  basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
-  FBasicOptions = new TBasicOptionsForm(*FOptions, FCore.Clock(), FCore.Closing(), std::move(basicHost), HostPage(piBasicOptions));
-  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
-
   // The site-list maker lends its content to its host page; a list it saves is
   // taken up by the running monitor at once.
   FMakeSpotList = new TMakeSpotListForm(*FOptions, FCore.Folders().AppFolder, FCore.Closing().Token(),
@@ -237,14 +240,6 @@ void TMainForm::FormCreate() {
     FNoticeBar->AddMessage(FSiteListProblem);
   });
 
-  // The volcano cameras lend their page to its host; messages go to the notice band.
-  FVolCam = new TVolCamForm(*FOptions, FCore.Folders(), FCore.Closing().Token(), HostPage(piVolCam));
-  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
-  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
-  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
-  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
-  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
-
   // The JMA report list fills the home page's sub-panel; the drawer's site link
   // turns to the new-version icon when our information page announces a newer build.
   FJmaList = new TJmaListForm(
@@ -258,7 +253,7 @@ void TMainForm::FormCreate() {
   if (QPushButton* link = FDrawer->Entry(QStringLiteral("Kelvor サイトへ")))
     FJmaList->SetVersionHooks([link] { return link->property("newVersion").toBool(); },
                               [link] {
-                                link->setIcon(QIcon(ResourcePath(QStringLiteral("LinkNew_16"))));
+                                link->setIcon(ResourceIcon(QStringLiteral("LinkNew_16")));
                                 link->setProperty("newVersion", true);
                               });
 
@@ -296,7 +291,7 @@ void TMainForm::FormCreate() {
   if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance()))
     app->SetErrorHook(&TMainForm::ApplicationOnError);
 
-  FMapLayer = std::make_unique<TMapLayer>(*FOptions);
+  FMapLayer = std::make_unique<TMapLayer>(*FOptions, FJapanShade.valid() ? FJapanShade.get() : QImage());
   FJmaDetails->SetMapLayer(FMapLayer.get());
 
   FNTPClient = std::make_unique<TNTPClient>(NtpSettingsOf(*FOptions), FCore.Clock(), FCore.Closing());
@@ -337,6 +332,49 @@ void TMainForm::FormCreate() {
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { AppEvent(aeWillTerminate); });
   }
   qApp->installEventFilter(this);
+}
+
+// The basic settings and volcano-camera pages are not in the first picture: they
+// are made just after the first paint, or at their first use if that comes first.
+void TMainForm::MakeDeferredPages() {
+  try {
+    MakeBasicOptions();
+    MakeVolCam();
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TMainForm.MakeDeferredPages"), e);
+  }
+}
+
+void TMainForm::MakeBasicOptions() {
+  if (FBasicOptions || !FOptions) return;
+  // Its pending changes lock navigation; its map closes with the page.
+  TBasicOptionsHost basicHost;
+  basicHost.SetOptionsEditing = [this](bool editing) { SetOptionsEditing(editing); };
+  basicHost.AreaCodeLocation = [this] { return FAreaCodeLocation.get(); };
+  basicHost.CurrentLocation = [this] { return FCore.Location().PointF; };
+  FBasicOptions = new TBasicOptionsForm(*FOptions, FCore.Clock(), FCore.Closing(), std::move(basicHost), HostPage(piBasicOptions));
+  HostPage(piBasicOptions)->ContentHost()->addWidget(FBasicOptions);
+}
+
+void TMainForm::MakeVolCam() {
+  if (FVolCam || !FOptions) return;
+  // The volcano cameras lend their page to its host; messages go to the notice band.
+  FVolCam = new TVolCamForm(*FOptions, FCore.Folders(), FCore.Closing().Token(), HostPage(piVolCam));
+  HostPage(piVolCam)->ContentHost()->addWidget(FVolCam);
+  FVolCam->SetMessageHandler([this](const QString& message) { FNoticeBar->AddMessage(message); });
+  FVolCam->SetVisibleCheck([this] { return CurrentPage() == piVolCam && isVisible(); });
+  connect(FVolCamUpdate, &QToolButton::clicked, FVolCam, &TVolCamForm::UpdateData);
+  connect(FVolCamToList, &QToolButton::clicked, FVolCam, &TVolCamForm::BackToList);
+}
+
+TVolCamForm* TMainForm::VolCamForm() {
+  MakeVolCam();
+  return FVolCam;
+}
+
+TBasicOptionsForm* TMainForm::BasicOptions() {
+  MakeBasicOptions();
+  return FBasicOptions;
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -487,6 +525,7 @@ void TMainForm::FormShown() {
   QStringList types;
   for (const QByteArray& t : QImageReader::supportedImageFormats()) types << QString::fromLatin1(t);
   AddDebugLog(QStringLiteral("Supported image types=") + types.join(u','));
+  MakeDeferredPages();
 }
 
 void TMainForm::SetAppInfo() {
@@ -618,6 +657,8 @@ void TMainForm::SiteListRetry() {
 void TMainForm::BackToHomePage(int tag) { FNavigator.BackToHomePage(tag); }
 
 void TMainForm::ShowPage(TPageItems page) {
+  if (page == piBasicOptions) MakeBasicOptions();
+  if (page == piVolCam) MakeVolCam();
   const auto it = FPageWidgets.find(page);
   if (it != FPageWidgets.end()) FPages->setCurrentWidget(it->second);
 }

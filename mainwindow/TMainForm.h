@@ -12,6 +12,7 @@
 
 #include <map>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -172,14 +173,16 @@ class TMainForm : public QWidget, public TPageHost {
   bool VolCamOnListPage() const override;
   void VolCamToListPage() override;
   void VolCamClearAll() override;
-  TVolCamForm* VolCamForm() const { return FVolCam; }
+  // Made here if it was not yet (it is made just after the first paint).
+  TVolCamForm* VolCamForm();
   bool TrainingOnFirstPage() const override;
   void TrainingToFirstPage() override;
   void TrainingResetFreeTimer() override;
   void TrainingSetFreeTimer() override;
   TTrainingForm* TrainingForm() const { return FTrainingForm; }
   void FreeBasicBrowser() override;
-  TBasicOptionsForm* BasicOptions() const { return FBasicOptions; }
+  // Made here if it was not yet (it is made just after the first paint).
+  TBasicOptionsForm* BasicOptions();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -197,6 +200,9 @@ class TMainForm : public QWidget, public TPageHost {
   void InitForm();
   void FormActivate();
   void FormShown();
+  void MakeDeferredPages();
+  void MakeBasicOptions();
+  void MakeVolCam();
   void SetAppInfo();
   void LoadCurrentLocation();
   void PaintDefaultMap();
@@ -209,6 +215,8 @@ class TMainForm : public QWidget, public TPageHost {
   void FillIndexBox(int category, int item);
   void ScreenshotEntryChosen(int tag);
 
+  // The Japan map's shade image, decoded on a thread of its own while the window is built.
+  std::future<QImage> FJapanShade;
   std::unique_ptr<TMapLayer> FMapLayer;
   std::unique_ptr<TMainMonitorHost> FMonitorHost;
   std::unique_ptr<TKyoshinLayer> FKyoshinLayer;

@@ -2,10 +2,12 @@
 
 #include "TKelvorCore.h"
 #include "TKyoshinLayer.h"
+#include "MiscPlatform.h"
 #include "TMainForm.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -16,7 +18,7 @@ QIcon AppIcon() {
   QIcon icon;
   for (const QString& name : {QStringLiteral("AppIcon_16"), QStringLiteral("AppIcon_32"), QStringLiteral("AppIcon_64"),
                               QStringLiteral("AppIcon")})
-    icon.addFile(QStringLiteral(":/kelvor/") + name);
+    icon.addPixmap(QPixmap::fromImage(ResourceImage(name)));
   return icon;
 }
 

@@ -3,10 +3,13 @@
 #include "TEpisodeRecording.h"
 #include "TKelvorCore.h"
 #include "TKyoshinLayer.h"
+#include "THomePage.h"
+#include "TImageBox.h"
 #include "TKelvorApplication.h"
 #include "TLog.h"
 #include "TMainForm.h"
 #include "TSingleInstance.h"
+#include "TStartupProbe.h"
 #include "TTerminateWatcher.h"
 #include "TTrayIcon.h"
 
@@ -38,6 +41,8 @@ int Finish(const TCommandLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Only tools/measure-startup.sh asks for this: when main began and when the map first painted.
+  const std::unique_ptr<TStartupProbe> probe = TStartupProbe::FromEnvironment();
   // Help, version and mistakes are answered before anything needs a display.
   const TCommandLine early = TCommandLine::Parse(RawArguments(argc, argv), true);
   if (early.Action != TCommandLine::caRun) return Finish(early);
@@ -87,6 +92,7 @@ int main(int argc, char* argv[]) {
       tray = std::make_unique<TTrayIcon>(form);
       form.SetCanHideToTray([] { return true; });
     }
+    if (probe) probe->Watch(form.HomePage()->MapBox());
     form.show();
     // --replay: the recordings play as soon as the monitor runs.
     QTimer replayStart;

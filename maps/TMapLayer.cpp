@@ -71,9 +71,18 @@ void BorderPass(const QImage& shade, QImage& target, float blend) {
 
 }  // namespace
 
-TMapLayer::TMapLayer(const TOptions& options) : FOptions(&options) {
+TMapLayer::TMapLayer(const TOptions& options) : TMapLayer(options, QImage()) {}
+
+TMapLayer::TMapLayer(const TOptions& options, QImage japanShade) : FOptions(&options) {
+  if (!japanShade.isNull()) FShadeImages[QStringLiteral("MapData")] = std::move(japanShade);
   FMapBitmap = std::make_unique<QImage>(NewBaseBitmap(JapanMapWidth, JapanMapHeight));
   DrawMap(TakeSnapshot());
+}
+
+QImage TMapLayer::DecodeJapanShade() {
+  QImage shade;
+  LoadBitmapFromResource(QStringLiteral("MapData"), &shade);
+  return shade;
 }
 
 TMapLayer::TMapLayer(const TMapSnapshot& snapshot) {

@@ -30,6 +30,10 @@ class TMapLayer {
   // MapBitmap at 960 x 970, then DrawMap(); every build reads `options` anew, so
   // it must outlive the layer.
   explicit TMapLayer(const TOptions& options);
+  // The same on the Japan map's shade image decoded beforehand (DecodeJapanShade),
+  // for an owner that has it decoded on another thread while it builds the rest
+  // of the window; a null image is decoded here.
+  TMapLayer(const TOptions& options, QImage japanShade);
   explicit TMapLayer(const TMapSnapshot& snapshot);
   ~TMapLayer();
   TMapLayer(const TMapLayer&) = delete;
@@ -62,6 +66,9 @@ class TMapLayer {
   // image it keeps its size and is only cleared to the sea colour.
   static void MakeMap(const TMapColorSnapshot& colors, QImage& target, bool isJapanMap, const QImage& shade);
   static TGradientTable GradientTable(TAlphaColor start, TAlphaColor end);
+  // The Japan map's shade image ("MapData") decoded, as the layer keeps it; null
+  // when the data is missing. Touches nothing else, so any thread may call it.
+  static QImage DecodeJapanShade();
   // Writes the enabled places of `labels` onto `target`: centred on their point on
   // the Japan map (except 那覇), to the lower right of it on the world map.
   // `place` names the operation in the error log.

@@ -39,7 +39,7 @@
 
 namespace {
 
-QIcon Icon(const char* name) { return QIcon(QStringLiteral(":/kelvor/") + QString::fromLatin1(name)); }
+QIcon Icon(const char* name) { return ResourceIcon(QString::fromLatin1(name)); }
 
 QToolButton* IconButton(QWidget* parent, const char* icon, const QString& hint) {
   auto* b = new QToolButton(parent);
@@ -92,7 +92,7 @@ void TVolImageBox::mousePressEvent(QMouseEvent* event) {
 
 TVolCamForm::TVolCamForm(TOptions& options, const TAppFolders& folders, std::stop_token closing, QWidget* parent)
     : QWidget(parent), FOptions(options), FFolders(folders), FClosing(closing), FFetcher(closing) {
-  FNoImage = QImage(QStringLiteral(":/kelvor/NoImage2"));
+  FNoImage = ResourceImage(QStringLiteral("NoImage2"));
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
   // A read-only line: a long address shows its beginning and scrolls, never

@@ -45,7 +45,7 @@ namespace {
 const QString kScheme = QStringLiteral("vantor");
 constexpr int kGateTag = 0;
 
-QIcon Icon(const char* name) { return QIcon(ResourcePath(QString::fromLatin1(name))); }
+QIcon Icon(const char* name) { return ResourceIcon(QString::fromLatin1(name)); }
 
 // Replaces the first occurrence, letter case ignored.
 QString ReplaceFirst(QString text, const QString& what, const QString& with) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -85,6 +86,25 @@ TEST(MiscPlatform, BitmapFromResource) {
   LoadBitmapFromResource(QStringLiteral("TestImage"), nullptr);
 }
 
+// A PNG is read as PNG; anything else as Qt recognises it; broken, missing or
+// empty data gives nothing, as an image and as an icon.
+TEST(MiscPlatform, ResourceImagesAndIcons) {
+  for (const char* name : {"TestImage", "TestImageBmp"}) {
+    const QImage image = ResourceImage(QString::fromLatin1(name));
+    ASSERT_EQ(image.size(), QSize(4, 3)) << name;
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u) << name;
+    const QIcon icon = ResourceIcon(QString::fromLatin1(name));
+    ASSERT_FALSE(icon.isNull()) << name;
+    EXPECT_EQ(icon.pixmap(QSize(4, 3)).toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0), 0xFFFF0000u) << name;
+  }
+  // The BMP is blue but for its top left pixel.
+  EXPECT_EQ(ResourceImage(QStringLiteral("TestImageBmp")).pixel(3, 2), 0xFF0000FFu);
+  for (const char* name : {"TestBrokenPng", "TestLines", "TestEmpty", "NoSuchData"}) {
+    EXPECT_TRUE(ResourceImage(QString::fromLatin1(name)).isNull()) << name;
+    EXPECT_TRUE(ResourceIcon(QString::fromLatin1(name)).isNull()) << name;
+  }
+}
+
 TEST(MiscPlatform, FitFontSizeIsTheLargestFittingHalfStep) {
   QFont font;
   const QString text = QStringLiteral("震度5強 東京都23区");
@@ -97,6 +117,30 @@ TEST(MiscPlatform, FitFontSizeIsTheLargestFittingHalfStep) {
   f.setPointSizeF(size + 0.5);
   EXPECT_GT(TextWidth(text, f), width);
   EXPECT_EQ(FitFontSize(QStringLiteral("a"), font, 10000.0), 32.0);
+}
+
+// The size found is the one a scan of every half point from 32 down finds, for
+// texts and widths the panels use, in the fonts they draw them in, and at the
+// ends: wider than 32 pt, narrower than 1 pt, nothing, no text.
+TEST(MiscPlatform, FitFontSizeFindsWhatAScanFromTheTopFinds) {
+  const auto scan = [](const QString& text, const QFont& font, double width) {
+    QFont f(font);
+    for (double size = 32.0; size > 0.5; size -= 0.5) {
+      f.setPointSizeF(size);
+      if (TextWidth(text, f) <= width) return size;
+    }
+    return 0.5;
+  };
+  QFont bold(QStringLiteral("Noto Sans CJK JP"));
+  bold.setBold(true);
+  const QFont fonts[] = {QFont(), QFont(QStringLiteral("Arial")), bold};
+  const QString texts[] = {QStringLiteral("2023-12-26 23:12:34"), QStringLiteral("記録 2023-12-26 23:12:34"),
+                           QStringLiteral("マグニチュード"), QStringLiteral("5+"), QString()};
+  for (const QFont& font : fonts)
+    for (const QString& text : texts)
+      for (const double width : {-1.0, 0.0, 1.0, 3.0, 9.5, 20.0, 47.0, 70.25, 116.0, 150.0, 233.0, 400.0, 10000.0})
+        EXPECT_EQ(FitFontSize(text, font, width), scan(text, font, width))
+            << font.family().toStdString() << " '" << text.toStdString() << "' in " << width;
 }
 
 TEST(MiscPlatform, CopyBitmapToClipboard) {

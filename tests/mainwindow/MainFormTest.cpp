@@ -708,19 +708,44 @@ TEST_F(MainFormTest, WithTheTraySettingOnClosingOnlyHidesTheWindow) {
   ASSERT_TRUE(WaitUntil([&] { return !Lines("KelvorInfo.log").filter(QStringLiteral("-Kelvor end")).isEmpty(); }));
 }
 
+// The first picture needs neither the basic settings nor the volcano cameras:
+// they are made just after the first paint (the fixture waited for it), and a
+// window that has not painted yet makes each at its first use.
+TEST_F(MainFormTest, TheBasicAndVolcanoPagesAreMadeAfterTheFirstPaintOrAtFirstUse) {
+  EXPECT_EQ(FForm->HostPage(piBasicOptions)->findChildren<TBasicOptionsForm*>().size(), 1);
+  EXPECT_EQ(FForm->HostPage(piVolCam)->findChildren<TVolCamForm*>().size(), 1);
+  EXPECT_EQ(FForm->CurrentPage(), piHome);
+
+  TTempAppFolder other;
+  TTestWindow unpainted(other.Folders());
+  EXPECT_TRUE(unpainted->HostPage(piBasicOptions)->findChildren<TBasicOptionsForm*>().isEmpty());
+  EXPECT_TRUE(unpainted->HostPage(piVolCam)->findChildren<TVolCamForm*>().isEmpty());
+  unpainted->GotoPageOf(piBasicOptions);
+  EXPECT_EQ(unpainted->CurrentPage(), piBasicOptions);
+  ASSERT_EQ(unpainted->HostPage(piBasicOptions)->findChildren<TBasicOptionsForm*>().size(), 1);
+  EXPECT_TRUE(unpainted->HostPage(piVolCam)->findChildren<TVolCamForm*>().isEmpty());
+  unpainted->GotoPageOf(piVolCam);
+  EXPECT_EQ(unpainted->CurrentPage(), piVolCam);
+  EXPECT_EQ(unpainted->HostPage(piVolCam)->findChildren<TVolCamForm*>().size(), 1);
+  EXPECT_TRUE(unpainted->VolCamOnListPage());
+}
+
 TEST_F(MainFormTest, TheVolcanoPageHostsOneCameraFormWhoseListLeavingClears) {
   for (int i = 0; i < 3; ++i) {
     FForm->update();
     QCoreApplication::processEvents();
   }
+  // The page is made just after the first paint or at its first use, once.
   THostPage* host = FForm->HostPage(piVolCam);
-  EXPECT_EQ(host->findChildren<TVolCamForm*>().size(), 1);
-  ASSERT_TRUE(host->isAncestorOf(FForm->VolCamForm()));
   FForm->GotoPageOf(piVolCam);
   EXPECT_EQ(FForm->CurrentPage(), piVolCam);
+  EXPECT_EQ(host->findChildren<TVolCamForm*>().size(), 1);
+  ASSERT_TRUE(host->isAncestorOf(FForm->VolCamForm()));
   EXPECT_TRUE(FForm->VolCamOnListPage());
   Click(host->Header()->BackButton());
   EXPECT_EQ(FForm->CurrentPage(), piHome);
+  FForm->GotoPageOf(piVolCam);
+  EXPECT_EQ(host->findChildren<TVolCamForm*>().size(), 1);
 }
 
 

@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <thread>
+
 namespace {
 
 const QString Tokyo = QStringLiteral("東京");
@@ -185,6 +187,29 @@ TEST_F(MapLayerSettings, EveryBuildTakesTheSettingsAnew) {
   QImage plain;
   TMapLayer::MakeMap(expected, plain, true, ShadeImage("MapData"));
   EXPECT_EQ(*layer.MapBitmap(), plain);
+}
+
+// The window has the shade image decoded on another thread while it builds its
+// pages: the layer made on it, or on nothing (it decodes the image itself), is
+// the layer made the usual way, also at its next build.
+TEST_F(MapLayerSettings, AShadeImageDecodedBeforehandMakesTheSameMap) {
+  TOptions options(FFolder.Folders());
+  options.JapanMap().SetIsKenkyoDraw(false);
+  const TMapLayer usual(options);
+  QImage decoded;
+  std::thread([&decoded] { decoded = TMapLayer::DecodeJapanShade(); }).join();
+  ASSERT_EQ(decoded, ShadeImage("MapData"));
+  TMapLayer given(options, decoded);
+  TMapLayer without(options, QImage());
+  EXPECT_EQ(*given.MapBitmap(), *usual.MapBitmap());
+  EXPECT_EQ(*without.MapBitmap(), *usual.MapBitmap());
+  options.JapanMap().SetIsKenkyoDraw(true);
+  given.DrawMap();
+  given.DrawShindoMap();
+  TMapLayer fresh(options);
+  fresh.DrawShindoMap();
+  EXPECT_EQ(*given.MapBitmap(), *fresh.MapBitmap());
+  EXPECT_EQ(*given.ShindoMapBitmap(), *fresh.ShindoMapBitmap());
 }
 
 // Developer preview: the default Japan base map with its labels, for a look.
