@@ -5,6 +5,7 @@
 #include "TKyoshinInfoPanel.h"
 #include "TReplayBand.h"
 #include "TShindoListPanel.h"
+#include "TTsunamiPanel.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -37,6 +38,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FScalePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
   FReplayBand = new TReplayBand(FMapBox);
   layout->addWidget(FMapBox);
+  FTsunamiPanel = new TTsunamiPanel(this);
+  layout->addWidget(FTsunamiPanel);
 
   FSub = new TSubPanelStack(this);
   auto* none = new QLabel(QStringLiteral("Kelvor"), FSub);

@@ -43,6 +43,7 @@ void TMonitorView::MakeInset(const QImage& base, QSize picture, const TMonitorSc
   source.Scene.Reports = scene.Reports;
   source.Scene.Computed = scene.Computed;
   source.Scene.Render = scene.Render;
+  source.Scene.Tsunami = scene.Tsunami;
   if (FInsetSource && *FInsetSource == source && !FFrame.isNull()) return;
   FInsetSource = std::move(source);
   if (FRegion.size() != part.size()) FRegion = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,0 +1,143 @@
+#include "TTsunamiPanel.h"
+
+#include "TElidedLabel.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Black text on the pale grades (yellow, light blue), white on the dark ones.
+QColor TextOn(QColor back) { return back.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white); }
+
+void Paint(QWidget* w, QColor back, QColor text) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, back);
+  pal.setColor(QPalette::WindowText, text);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
+QFont Sized(QFont f, double points, bool bold = false) {
+  f.setPointSizeF(points);
+  f.setBold(bold);
+  return f;
+}
+
+const QColor PanelBack(0x20, 0x24, 0x2C);
+const QColor PanelText(0xF0, 0xF0, 0xF0);
+const QColor PanelDim(0xA8, 0xB0, 0xBC);
+
+}  // namespace
+
+TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("TsunamiPanel"));
+  Paint(this, PanelBack, PanelText);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 2);
+  layout->setSpacing(1);
+
+  FHeader = new QWidget(this);
+  auto* header = new QHBoxLayout(FHeader);
+  header->setContentsMargins(6, 2, 6, 2);
+  FTitle = new QLabel(FHeader);
+  FTitle->setObjectName(QStringLiteral("TsunamiTitle"));
+  FTitle->setFont(Sized(font(), 10.5, true));
+  FIssued = new QLabel(FHeader);
+  FIssued->setObjectName(QStringLiteral("TsunamiIssued"));
+  FIssued->setFont(Sized(font(), 8.5));
+  FIssued->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  header->addWidget(FTitle);
+  header->addStretch(1);
+  header->addWidget(FIssued);
+  layout->addWidget(FHeader);
+
+  FScroll = new QScrollArea(this);
+  FScroll->setFrameShape(QFrame::NoFrame);
+  FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FScroll->setWidgetResizable(true);
+  Paint(FScroll->viewport(), PanelBack, PanelText);
+  FRows = new QWidget(FScroll);
+  Paint(FRows, PanelBack, PanelText);
+  FGrid = new QGridLayout(FRows);
+  FGrid->setContentsMargins(4, 0, 4, 0);
+  FGrid->setHorizontalSpacing(6);
+  FGrid->setVerticalSpacing(0);
+  FScroll->setWidget(FRows);
+  layout->addWidget(FScroll);
+
+  FNote = new QLabel(QStringLiteral("※ 地図に表示できない予報区"), this);
+  FNote->setFont(Sized(font(), 7.5));
+  FNote->setContentsMargins(6, 0, 6, 0);
+  Paint(FNote, PanelBack, PanelDim);
+  layout->addWidget(FNote);
+  FSource = new QLabel(this);
+  FSource->setObjectName(QStringLiteral("TsunamiSource"));
+  FSource->setFont(Sized(font(), 7.5));
+  FSource->setContentsMargins(6, 0, 6, 0);
+  FSource->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Paint(FSource, PanelBack, PanelDim);
+  layout->addWidget(FSource);
+  hide();
+}
+
+void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
+  if (state == FState && isVisibleTo(parentWidget()) == state.Visible) return;
+  FState = state;
+  while (QLayoutItem* item = FGrid->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (!state.Visible) {
+    hide();
+    return;
+  }
+  const QColor titleBack = QColor::fromRgba(state.TitleColor);
+  Paint(FHeader, titleBack, TextOn(titleBack));
+  FTitle->setText(state.Title + QStringLiteral(" 発表中"));
+  FIssued->setText(state.Issued);
+  bool unmapped = false;
+  const QFont rowFont = Sized(font(), 8.5);
+  for (size_t i = 0; i < state.Rows.size(); ++i) {
+    const TTsunamiPanelRow& row = state.Rows[i];
+    const int r = int(i);
+    auto* grade = new QLabel(row.Grade, FRows);
+    grade->setFont(Sized(font(), 7.5, true));
+    grade->setAlignment(Qt::AlignCenter);
+    grade->setContentsMargins(3, 0, 3, 0);
+    const QColor back = QColor::fromRgba(row.Color);
+    Paint(grade, back, TextOn(back));
+    auto* name = new TElidedLabel(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※"), FRows);
+    name->setFont(rowFont);
+    auto* first = new TElidedLabel(row.FirstWave, FRows);
+    first->setFont(rowFont);
+    auto* height = new QLabel(row.MaxHeight, FRows);
+    height->setFont(Sized(font(), 8.5, true));
+    height->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(first), static_cast<QWidget*>(height)})
+      Paint(w, PanelBack, row.OnMap ? PanelText : PanelDim);
+    for (QWidget* w : {static_cast<QWidget*>(grade), static_cast<QWidget*>(name), static_cast<QWidget*>(first),
+                       static_cast<QWidget*>(height)})
+      w->setFixedHeight(RowHeight - 2);
+    FGrid->addWidget(grade, r, 0);
+    FGrid->addWidget(name, r, 1);
+    FGrid->addWidget(first, r, 2);
+    FGrid->addWidget(height, r, 3);
+    unmapped = unmapped || !row.OnMap;
+  }
+  FGrid->setColumnStretch(1, 3);
+  FGrid->setColumnStretch(2, 2);
+  FGrid->setRowStretch(int(state.Rows.size()), 1);
+  FNote->setVisible(unmapped);
+  FSource->setText(state.Source);
+  const int rows = std::min<int>(int(state.Rows.size()), VisibleRows);
+  FScroll->setFixedHeight(rows * RowHeight + 2);
+  FScroll->setVerticalScrollBarPolicy(int(state.Rows.size()) > VisibleRows ? Qt::ScrollBarAsNeeded
+                                                                           : Qt::ScrollBarAlwaysOff);
+  show();
+}
