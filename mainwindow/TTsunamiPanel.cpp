@@ -2,6 +2,7 @@
 
 #include "TElidedLabel.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,8 +13,11 @@
 
 namespace {
 
-// Black text on the pale grades (yellow, light blue), white on the dark ones.
-QColor TextOn(QColor back) { return back.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white); }
+// Black text on the bright grades (yellow, light blue), white on the dark ones (red, purple).
+QColor TextOn(QColor back) {
+  const double luma = 0.299 * back.redF() + 0.587 * back.greenF() + 0.114 * back.blueF();
+  return luma > 0.6 ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 void Paint(QWidget* w, QColor back, QColor text) {
   QPalette pal = w->palette();
@@ -45,15 +49,14 @@ TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
   FHeader = new QWidget(this);
   auto* header = new QHBoxLayout(FHeader);
   header->setContentsMargins(6, 2, 6, 2);
-  FTitle = new QLabel(FHeader);
+  FTitle = new TElidedLabel(FHeader);
   FTitle->setObjectName(QStringLiteral("TsunamiTitle"));
   FTitle->setFont(Sized(font(), 10.5, true));
   FIssued = new QLabel(FHeader);
   FIssued->setObjectName(QStringLiteral("TsunamiIssued"));
   FIssued->setFont(Sized(font(), 8.5));
   FIssued->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  header->addWidget(FTitle);
-  header->addStretch(1);
+  header->addWidget(FTitle, 1);
   header->addWidget(FIssued);
   layout->addWidget(FHeader);
 
@@ -99,10 +102,17 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   }
   const QColor titleBack = QColor::fromRgba(state.TitleColor);
   Paint(FHeader, titleBack, TextOn(titleBack));
-  FTitle->setText(state.Title + QStringLiteral(" 発表中"));
+  FTitle->SetText(state.Title);
   FIssued->setText(state.Issued);
   bool unmapped = false;
   const QFont rowFont = Sized(font(), 8.5);
+  // The names take what the longest needs, up to 40 % of the width; the first wave the rest.
+  // Laid out before it is first shown: the page's width is the panel's.
+  const int width = parentWidget() ? parentWidget()->width() : this->width();
+  const QFontMetrics metrics(rowFont);
+  int nameWidth = 0;
+  for (const TTsunamiPanelRow& row : state.Rows)
+    nameWidth = std::max(nameWidth, metrics.horizontalAdvance(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※")) + 2);
   for (size_t i = 0; i < state.Rows.size(); ++i) {
     const TTsunamiPanelRow& row = state.Rows[i];
     const int r = int(i);
@@ -123,20 +133,21 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
       Paint(w, PanelBack, row.OnMap ? PanelText : PanelDim);
     for (QWidget* w : {static_cast<QWidget*>(grade), static_cast<QWidget*>(name), static_cast<QWidget*>(first),
                        static_cast<QWidget*>(height)})
-      w->setFixedHeight(RowHeight - 2);
+      w->setFixedHeight(RowHeight);
     FGrid->addWidget(grade, r, 0);
     FGrid->addWidget(name, r, 1);
     FGrid->addWidget(first, r, 2);
     FGrid->addWidget(height, r, 3);
     unmapped = unmapped || !row.OnMap;
   }
-  FGrid->setColumnStretch(1, 3);
-  FGrid->setColumnStretch(2, 2);
+  FGrid->setColumnMinimumWidth(1, std::min(nameWidth, width * 2 / 5));
+  FGrid->setColumnStretch(1, 0);
+  FGrid->setColumnStretch(2, 1);
   FGrid->setRowStretch(int(state.Rows.size()), 1);
   FNote->setVisible(unmapped);
   FSource->setText(state.Source);
   const int rows = std::min<int>(int(state.Rows.size()), VisibleRows);
-  FScroll->setFixedHeight(rows * RowHeight + 2);
+  FScroll->setFixedHeight(rows * RowHeight);
   FScroll->setVerticalScrollBarPolicy(int(state.Rows.size()) > VisibleRows ? Qt::ScrollBarAsNeeded
                                                                            : Qt::ScrollBarAlwaysOff);
   show();

@@ -7,6 +7,7 @@
 class QLabel;
 class QGridLayout;
 class QScrollArea;
+class TElidedLabel;
 
 // The home page's tsunami panel, between the map and the sub-panel: a header in
 // the colour of the highest grade with the grades in force and the issue time,
@@ -22,13 +23,13 @@ class TTsunamiPanel : public QWidget {
   void Show(const TTsunamiPanelState& state);
   const TTsunamiPanelState& State() const { return FState; }
 
-  // Rows shown without scrolling; more scroll.
-  static constexpr int VisibleRows = 5;
-  static constexpr int RowHeight = 18;
+  // Rows shown without scrolling (more scroll): the JMA list under the panel keeps a few lines.
+  static constexpr int VisibleRows = 3;
+  static constexpr int RowHeight = 17;
 
  private:
   TTsunamiPanelState FState;
-  QLabel* FTitle = nullptr;
+  TElidedLabel* FTitle = nullptr;
   QLabel* FIssued = nullptr;
   QWidget* FHeader = nullptr;
   QScrollArea* FScroll = nullptr;

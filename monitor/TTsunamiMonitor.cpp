@@ -92,6 +92,7 @@ TTsunamiPanelState TTsunamiMonitor::PanelOf(const TTsunamiWarnings& warnings, co
     TTsunamiPanelRow row;
     row.Grade = grade;
     row.Color = style.ColorOf(area.Grade);
+    if (row.Color == 0) row.Color = UnknownColor;
     row.Name = area.Name;
     row.FirstWave = FirstWaveText(area, warnings.IssueTime());
     row.MaxHeight = area.MaxHeight.isEmpty() ? QStringLiteral("—") : area.MaxHeight;
@@ -100,7 +101,8 @@ TTsunamiPanelState TTsunamiMonitor::PanelOf(const TTsunamiWarnings& warnings, co
   }
   panel.Title = grades.join(QStringLiteral("・"));
   panel.TitleColor = style.ColorOf(warnings.Highest());
+  if (panel.TitleColor == 0) panel.TitleColor = UnknownColor;
   if (warnings.IssueTime() > 0)
-    panel.Issued = FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn"), warnings.IssueTime()) + QStringLiteral(" 発表");
+    panel.Issued = FormatDateTime(QStringLiteral("mm/dd hh:nn"), warnings.IssueTime()) + QStringLiteral(" 発表");
   return panel;
 }

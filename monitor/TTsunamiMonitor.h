@@ -48,6 +48,8 @@ class TTsunamiMonitor {
   // The first wave as the panel writes it: JMA's condition, or the expected time
   // ("15時30分 到達予想"; with the day when it is not the day of issue).
   static QString FirstWaveText(const TTsunamiWarnings::TArea& area, TDateTime issued);
+  // The panel's colour of a grade the map has none for (a grade JMA added later).
+  static constexpr uint32_t UnknownColor = 0xFF808080u;
   static constexpr const char* SourceText = "出典：気象庁（P2P地震情報経由）";
 
  private:

@@ -21,7 +21,7 @@ struct TTsunamiPanelState {
   bool Visible = false;  // false: nothing in force
   QString Title;         // the grades in force, highest first: "大津波警報・津波警報・津波注意報"
   uint32_t TitleColor = 0;
-  QString Issued;  // "10月09日 06:40 発表"
+  QString Issued;  // "10/09 06:40 発表"
   std::vector<TTsunamiPanelRow> Rows;  // highest grade first
   QString Source;
   friend bool operator==(const TTsunamiPanelState&, const TTsunamiPanelState&) = default;

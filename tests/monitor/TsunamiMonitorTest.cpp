@@ -107,7 +107,7 @@ TEST_F(TsunamiMonitorTest, TheAdvisoryOfOctober2023IsDrawnListedWidenedAndLifted
   ASSERT_EQ(FHost.TsunamiPanels.size(), 1u);
   EXPECT_TRUE(Panel().Visible);
   EXPECT_EQ(Panel().Title, QStringLiteral("津波注意報"));
-  EXPECT_EQ(Panel().Issued, QStringLiteral("2023/10/09 06:40 発表"));
+  EXPECT_EQ(Panel().Issued, QStringLiteral("10/09 06:40 発表"));
   EXPECT_EQ(Panel().Source, QStringLiteral("出典：気象庁（P2P地震情報経由）"));
   ASSERT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島"}));
   EXPECT_EQ(Panel().Rows[0].Grade, QStringLiteral("津波注意報"));
