@@ -472,6 +472,7 @@ const QImage& TKyoshinLayer::Bitmap() const {
     try {
       TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
       QPainter p(&FBitmap);
+      TTsunamiLayer::Draw(p, TPictureMapping::Whole(FBitmap.size()), FScene.Tsunami);
       TMonitorRenderer::DrawScene(p, TPictureMapping::Whole(FBitmap.size()), FBitmap.size(), FScene, FSpotBitmaps,
                                   FSpotBitmaps[0].width(), FIcons);
     } catch (const std::exception& e) {

@@ -360,7 +360,6 @@ std::optional<TShindoPanelState> TMonitorRenderer::SummariseRealShindo(const TKy
 void TMonitorRenderer::DrawScene(QPainter& p, const TPictureMapping& mapping, QSize picture, const TMonitorScene& scene,
                                  const TSpotBitmaps& spots, int spotSize, const TMonitorIcons& icons) {
   try {
-    TTsunamiLayer::Draw(p, mapping, scene.Tsunami);
     DrawMarks(p, mapping, scene.Marks, spots, spotSize);
     DrawAreaIcons(p, mapping, scene.AreaIcons, icons);
     if (scene.UserMarker) DrawUserMarker(p, mapping, picture, scene.User, scene.MarkerType, icons);

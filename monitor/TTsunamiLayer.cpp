@@ -37,11 +37,18 @@ TTsunamiCoasts TTsunamiLayer::Summarise(const TTsunamiWarnings& warnings, const 
     for (const TLonLatRing& coast : region->Coasts) {
       TTsunamiCoasts::TLine line{area->Grade, {}};
       line.Points.reserve(qsizetype(coast.size()));
-      for (const TLonLat& at : coast) {
-        const TPoint p = LatLonToMapXY(TPointF{float(at.Lon), float(at.Lat)});
-        if (line.Points.isEmpty() || line.Points.back() != QPoint(p.X, p.Y)) line.Points << QPoint(p.X, p.Y);
+      // Points closer than a few pixels to the last one kept add nothing under a
+      // line this thick, but each is a join the stroker has to round.
+      for (size_t i = 0; i < coast.size(); ++i) {
+        const TPoint p = LatLonToMapXY(TPointF{float(coast[i].Lon), float(coast[i].Lat)});
+        const QPoint at(p.X, p.Y);
+        const bool last = i + 1 == coast.size();
+        if (line.Points.isEmpty() || (at - line.Points.back()).manhattanLength() >= MinStep ||
+            (last && at != line.Points.back()))
+          line.Points << at;
       }
       // A coast too short to be a line on the picture still shows as a dot.
+      line.Bounds = line.Points.boundingRect();
       lines->push_back(std::move(line));
     }
   }
@@ -58,6 +65,13 @@ void TTsunamiLayer::Draw(QPainter& p, const TPictureMapping& mapping, const TTsu
     const double scale = std::min(mapping.ScaleX(), mapping.ScaleY());
     const double width = std::max(4.0, coasts.Style.Width * scale);
     const double seam = std::max(1.0, width / 4.0);
+    // Only the lines that reach into the target are stroked (the window and the
+    // inset show parts of the picture).
+    const double reach = (width / 2 + seam) / scale + 1;
+    const QRectF shown = QRectF(mapping.Source).adjusted(-reach, -reach, reach, reach);
+    std::vector<const TTsunamiCoasts::TLine*> visible;
+    for (const TTsunamiCoasts::TLine& line : *coasts.Lines)
+      if (shown.intersects(QRectF(line.Bounds).adjusted(0, 0, 1, 1))) visible.push_back(&line);
     // The lines are in picture pixels; the pen keeps its width in target pixels.
     p.setTransform(mapping.Transform(), true);
     const auto draw = [&](uint32_t color, double w) {
@@ -76,17 +90,17 @@ void TTsunamiLayer::Draw(QPainter& p, const TPictureMapping& mapping, const TTsu
     };
     if (qAlpha(coasts.Style.Outline) > 0) {
       draw(coasts.Style.Outline, width + 2 * seam);
-      for (const TTsunamiCoasts::TLine& line : *coasts.Lines) stroke(line);
+      for (const TTsunamiCoasts::TLine* line : visible) stroke(*line);
     }
     TTsunamiWarnings::TGrade current = TTsunamiWarnings::TGrade::Unknown;
     bool first = true;
-    for (const TTsunamiCoasts::TLine& line : *coasts.Lines) {
-      if (first || line.Grade != current) {
-        draw(coasts.Style.ColorOf(line.Grade), width);
-        current = line.Grade;
+    for (const TTsunamiCoasts::TLine* line : visible) {
+      if (first || line->Grade != current) {
+        draw(coasts.Style.ColorOf(line->Grade), width);
+        current = line->Grade;
         first = false;
       }
-      stroke(line);
+      stroke(*line);
     }
     p.restore();
   } catch (const std::exception& e) {

@@ -35,6 +35,7 @@ struct TTsunamiCoasts {
   struct TLine {
     TTsunamiWarnings::TGrade Grade = TTsunamiWarnings::TGrade::Unknown;
     QPolygon Points;  // picture pixels, an open line
+    QRect Bounds;     // of Points
   };
   // (region code, grade) in drawing order: what makes two pictures the same.
   std::vector<std::pair<int, TTsunamiWarnings::TGrade>> Regions;
@@ -51,6 +52,8 @@ struct TTsunamiCoasts {
 // and warnings of a quake lie over it).
 class TTsunamiLayer {
  public:
+  // The least distance (picture pixels, along x plus y) between two points of a line.
+  static constexpr int MinStep = 3;
   // The coasts of the regions of `warnings` found in `regions` (names that match no
   // region have none and are left out); nothing is drawn for an unknown grade.
   static TTsunamiCoasts Summarise(const TTsunamiWarnings& warnings, const TTsunamiRegions& regions,
