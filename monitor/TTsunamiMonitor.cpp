@@ -74,7 +74,7 @@ QString TTsunamiMonitor::FirstWaveText(const TTsunamiWarnings::TArea& area, TDat
     const TDateTimeParts at = DecodeDateTime(area.FirstArrival);
     const bool sameDay = issued > 0 && std::floor(issued) == std::floor(area.FirstArrival);
     QString text = sameDay ? QString() : QString::number(at.Day) + QStringLiteral("日 ");
-    return text + FormatDateTime(QStringLiteral("hh時nn分"), area.FirstArrival) + QStringLiteral(" 到達予想");
+    return text + FormatDateTime(QStringLiteral("hh:nn"), area.FirstArrival) + QStringLiteral(" 到達予想");
   }
   if (area.Immediate) return QStringLiteral("ただちに津波来襲と予測");
   return QStringLiteral("—");

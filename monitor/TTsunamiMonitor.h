@@ -46,7 +46,7 @@ class TTsunamiMonitor {
   // The panel of a set of warnings (`style` gives the grades' colours).
   static TTsunamiPanelState PanelOf(const TTsunamiWarnings& warnings, const TTsunamiStyle& style);
   // The first wave as the panel writes it: JMA's condition, or the expected time
-  // ("15時30分 到達予想"; with the day when it is not the day of issue).
+  // ("15:30 到達予想"; with the day when it is not the day of issue).
   static QString FirstWaveText(const TTsunamiWarnings::TArea& area, TDateTime issued);
   // The panel's colour of a grade the map has none for (a grade JMA added later).
   static constexpr uint32_t UnknownColor = 0xFF808080u;

@@ -237,7 +237,7 @@ TEST_F(TsunamiMonitorTest, TheLargeWarningSampleListsTimesAndHeights) {
             (QStringList{"青森県太平洋沿岸", "岩手県", "宮城県", "福島県", "北海道太平洋沿岸中部"}));
   EXPECT_EQ(row("岩手県").FirstWave, QStringLiteral("既に津波到達と推測"));
   EXPECT_EQ(row("岩手県").MaxHeight, QStringLiteral("巨大"));
-  EXPECT_EQ(row("宮城県").FirstWave, QStringLiteral("15時00分 到達予想"));
+  EXPECT_EQ(row("宮城県").FirstWave, QStringLiteral("15:00 到達予想"));
   EXPECT_EQ(row("茨城県").MaxHeight, QStringLiteral("高い"));
   EXPECT_EQ(row("静岡県").MaxHeight, QStringLiteral("—"));
   // The old name of 奄美群島・トカラ列島 still finds its coast.
@@ -249,6 +249,31 @@ TEST_F(TsunamiMonitorTest, TheLargeWarningSampleListsTimesAndHeights) {
   EXPECT_EQ(FHost.Notifications[0].first, QStringLiteral("大津波警報"));
   EXPECT_TRUE(FHost.Notifications[0].second.startsWith(QStringLiteral("青森県太平洋沿岸、岩手県、宮城県、福島県に大津波警報。")))
       << FHost.Notifications[0].second.toStdString();
+}
+
+// The first wave as the panel writes it: JMA's condition first, then the expected
+// time (with the day when it falls on another day than the issue), then 'at once'.
+TEST(TsunamiPanelRowsTest, TheFirstWaveIsTheConditionOrTheTimeOrAtOnce) {
+  const TDateTime issued = EncodeDateTime(2011, 3, 11, 23, 50, 0);
+  const struct {
+    const char* condition;
+    TDateTime arrival;
+    bool immediate;
+    const char* shown;
+  } cases[] = {
+      {"第１波の到達を確認", EncodeDateTime(2011, 3, 11, 23, 58, 0), true, "第１波の到達を確認"},
+      {"", EncodeDateTime(2011, 3, 11, 23, 58, 0), false, "23:58 到達予想"},
+      {"", EncodeDateTime(2011, 3, 12, 0, 10, 0), false, "12日 00:10 到達予想"},
+      {"", 0, true, "ただちに津波来襲と予測"},
+      {"", 0, false, "—"},
+  };
+  for (const auto& c : cases) {
+    TTsunamiWarnings::TArea area;
+    area.FirstCondition = QString::fromUtf8(c.condition);
+    area.FirstArrival = c.arrival;
+    area.Immediate = c.immediate;
+    EXPECT_EQ(TTsunamiMonitor::FirstWaveText(area, issued), QString::fromUtf8(c.shown));
+  }
 }
 
 // A name no built-in region has is listed, not drawn, and logged once.
