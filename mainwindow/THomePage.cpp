@@ -64,7 +64,10 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(FSub, 1);
 }
 
-void THomePage::ShowSubPanel(TSubPanelItem item) { FSub->setCurrentIndex(int(item)); }
+void THomePage::ShowSubPanel(TSubPanelItem item) {
+  FSub->setCurrentIndex(int(item));
+  FTsunamiPanel->SetCompact(item == spEEW);
+}
 
 TSubPanelItem THomePage::SubPanel() const { return TSubPanelItem(FSub->currentIndex()); }
 

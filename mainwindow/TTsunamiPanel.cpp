@@ -144,11 +144,23 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   FGrid->setColumnStretch(1, 0);
   FGrid->setColumnStretch(2, 1);
   FGrid->setRowStretch(int(state.Rows.size()), 1);
-  FNote->setVisible(unmapped);
+  FUnmapped = unmapped;
+  ShowRows();
   FSource->setText(state.Source);
   const int rows = std::min<int>(int(state.Rows.size()), VisibleRows);
   FScroll->setFixedHeight(rows * RowHeight);
   FScroll->setVerticalScrollBarPolicy(int(state.Rows.size()) > VisibleRows ? Qt::ScrollBarAsNeeded
                                                                            : Qt::ScrollBarAlwaysOff);
   show();
+}
+
+void TTsunamiPanel::SetCompact(bool compact) {
+  if (FCompact == compact) return;
+  FCompact = compact;
+  ShowRows();
+}
+
+void TTsunamiPanel::ShowRows() {
+  FScroll->setVisible(!FCompact);
+  FNote->setVisible(!FCompact && FUnmapped);
 }

@@ -21,6 +21,10 @@ class TTsunamiPanel : public QWidget {
   explicit TTsunamiPanel(QWidget* parent = nullptr);
 
   void Show(const TTsunamiPanelState& state);
+  // While the EEW panel is shown under it, only the header and the source: the
+  // warning's tiles keep their room.
+  void SetCompact(bool compact);
+  bool Compact() const { return FCompact; }
   const TTsunamiPanelState& State() const { return FState; }
 
   // Rows shown without scrolling (more scroll): the JMA list under the panel keeps a few lines.
@@ -28,7 +32,11 @@ class TTsunamiPanel : public QWidget {
   static constexpr int RowHeight = 17;
 
  private:
+  void ShowRows();
+
   TTsunamiPanelState FState;
+  bool FCompact = false;
+  bool FUnmapped = false;
   TElidedLabel* FTitle = nullptr;
   QLabel* FIssued = nullptr;
   QWidget* FHeader = nullptr;

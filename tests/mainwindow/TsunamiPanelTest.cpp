@@ -119,6 +119,18 @@ TEST_F(TsunamiPanelTest, TheAdvisoryShowsBetweenMapAndListUntilItIsLifted) {
   TPersonDriver::Wheel(scroll->viewport(), -2);
   EXPECT_GT(bar->value(), 0);
 
+  // While the EEW panel is shown under it, the tsunami panel keeps to its header and source.
+  const int full = FPanel->height();
+  FForm->SetSubPanel(spEEW);
+  ASSERT_TRUE(WaitUntil([&] { return FPanel->height() < full; }));
+  EXPECT_FALSE(scroll->isVisible());
+  EXPECT_TRUE(Texts().contains(QStringLiteral("津波注意報")));
+  EXPECT_TRUE(Texts().contains(QStringLiteral("出典：気象庁（P2P地震情報経由）")));
+  EXPECT_LE(FPanel->height(), 48);
+  FForm->SetSubPanel(spJmaList);
+  ASSERT_TRUE(WaitUntil([&] { return FPanel->height() == full; }));
+  EXPECT_TRUE(scroll->isVisible());
+
   // Lifted: the panel goes and so do the coasts.
   Take(messages[5]);
   EXPECT_FALSE(FPanel->isVisible());
