@@ -122,10 +122,13 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
     grade->setContentsMargins(3, 0, 3, 0);
     const QColor back = QColor::fromRgba(row.Color);
     Paint(grade, back, TextOn(back));
-    auto* name = new TElidedLabel(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※"), FRows);
+    // A cut text shows whole when the pointer rests on it.
+    auto* name = new TElidedLabel(FRows);
     name->setFont(rowFont);
-    auto* first = new TElidedLabel(row.FirstWave, FRows);
+    name->SetText(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※"));
+    auto* first = new TElidedLabel(FRows);
     first->setFont(rowFont);
+    first->SetText(row.FirstWave);
     auto* height = new QLabel(row.MaxHeight, FRows);
     height->setFont(Sized(font(), 8.5, true));
     height->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
