@@ -5,6 +5,7 @@
 #include "TKyoshinInfoPanel.h"
 #include "TReplayBand.h"
 #include "TShindoListPanel.h"
+#include "TTsunamiPanel.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -37,6 +38,8 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   FScalePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
   FReplayBand = new TReplayBand(FMapBox);
   layout->addWidget(FMapBox);
+  FTsunamiPanel = new TTsunamiPanel(this);
+  layout->addWidget(FTsunamiPanel);
 
   FSub = new TSubPanelStack(this);
   auto* none = new QLabel(QStringLiteral("Kelvor"), FSub);
@@ -61,7 +64,10 @@ THomePage::THomePage(QWidget* parent) : QWidget(parent) {
   layout->addWidget(FSub, 1);
 }
 
-void THomePage::ShowSubPanel(TSubPanelItem item) { FSub->setCurrentIndex(int(item)); }
+void THomePage::ShowSubPanel(TSubPanelItem item) {
+  FSub->setCurrentIndex(int(item));
+  FTsunamiPanel->SetCompact(item == spEEW);
+}
 
 TSubPanelItem THomePage::SubPanel() const { return TSubPanelItem(FSub->currentIndex()); }
 

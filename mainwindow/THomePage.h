@@ -12,6 +12,7 @@ class TImageBox;
 class TKyoshinInfoPanel;
 class TReplayBand;
 class TShindoListPanel;
+class TTsunamiPanel;
 
 // The home page: the map paint box with the information, intensity list and
 // scale panels over it, and under it the sub-panel with its three pages (the
@@ -29,6 +30,8 @@ class THomePage : public QWidget {
   // The band at the foot of the map while a replay runs.
   TReplayBand* ReplayBand() const { return FReplayBand; }
   TEEWPanelForm* EEWPanel() const { return FEEWPanel; }
+  // Between the map and the sub-panel while tsunami warnings are in force.
+  TTsunamiPanel* TsunamiPanel() const { return FTsunamiPanel; }
   // Where the JMA list puts its content.
   QVBoxLayout* JmaListHost() const { return FJmaListHost; }
 
@@ -42,6 +45,7 @@ class THomePage : public QWidget {
   TShindoListPanel* FShindoPanel = nullptr;
   TImageBox* FScalePanel = nullptr;
   TReplayBand* FReplayBand = nullptr;
+  TTsunamiPanel* FTsunamiPanel = nullptr;
   QStackedWidget* FSub = nullptr;
   TEEWPanelForm* FEEWPanel = nullptr;
   QVBoxLayout* FJmaListHost = nullptr;

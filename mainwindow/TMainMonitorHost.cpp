@@ -3,6 +3,7 @@
 #include "TKelvorCore.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
+#include "TTsunamiPanel.h"
 #include "TImageBox.h"
 #include "TKyoshinInfoPanel.h"
 #include "TMainForm.h"
@@ -111,3 +112,5 @@ void TMainMonitorHost::SetStayOnTop(bool on) {
 void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QString& body) {
   FSession->Notify(title, body);
 }
+
+void TMainMonitorHost::SetTsunamiPanel(const TTsunamiPanelState& panel) { FForm.HomePage()->TsunamiPanel()->Show(panel); }

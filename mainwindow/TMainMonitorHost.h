@@ -41,6 +41,7 @@ class TMainMonitorHost : public TMonitorHost {
   void Wakeup() override;
   void SetStayOnTop(bool on) override;
   void ShowDesktopNotification(const QString& title, const QString& body) override;
+  void SetTsunamiPanel(const TTsunamiPanelState& panel) override;
   const TAlertPlayer& Player() const { return *FPlayer; }
 
  private:

@@ -35,7 +35,8 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
     : FHost(host),
       FContext(context),
       FBaseMap(baseMap),
-      FRecorder(EpisodeRecording::FolderOf(context.Folders.AppFolder)) {
+      FRecorder(EpisodeRecording::FolderOf(context.Folders.AppFolder)),
+      FTsunami(context.Clock.Now()) {
   if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
 
   FTimer = std::make_unique<QTimer>();
@@ -165,6 +166,7 @@ void TKyoshinLayer::OnTimer() {
       }
       PruneReportList();
     }
+    Apply(FTsunami.Tick(FContext.Clock.Now()));
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.OnTimer"), e);
   }
@@ -223,9 +225,36 @@ void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool 
     case 556:  // JMA's EEW warning
       break;
     case 552:  // tsunami warnings
+      TakeTsunami(message, fromHistory);
       break;
     default:
       break;
+  }
+}
+
+void TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
+  try {
+    if (const auto* tsunami = std::get_if<TP2PTsunami>(&message.Body))
+      Apply(FTsunami.Take(*tsunami, FContext.Clock.Now(), fromHistory));
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TKyoshinLayer.TakeTsunami"), e);
+  }
+}
+
+void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome) {
+  if (outcome.Changed) {
+    const TTsunamiPanelState& panel = FTsunami.Panel();
+    AddLogText(ltInfo, panel.Visible ? QStringLiteral("Tsunami: ") + panel.Title + QStringLiteral(" (%1 regions)").arg(panel.Rows.size())
+                                     : QStringLiteral("Tsunami: none in force"));
+    // The picture changes now, also while the feed is quiet.
+    FScene.Tsunami = FTsunami.Coasts();
+    PaintPicture();
+    FHost.SetTsunamiPanel(panel);
+  }
+  if (outcome.Alarm) {
+    AddLogText(ltAlert, outcome.Alarm->Title + QStringLiteral(": ") + outcome.Alarm->Body);
+    FHost.PlaySound(TEEWSound::NewWarning);
+    if (FSettings.DesktopNotification) FHost.ShowDesktopNotification(outcome.Alarm->Title, outcome.Alarm->Body);
   }
 }
 
@@ -319,6 +348,7 @@ void TKyoshinLayer::NewScene() {
   FScene.Reports.clear();
   FScene.Computed.clear();
   FScene.Render = FSettings.Render;
+  FScene.Tsunami = FTsunami.Coasts();
   FPictureStale = true;
 }
 
@@ -442,6 +472,7 @@ const QImage& TKyoshinLayer::Bitmap() const {
     try {
       TMonitorRenderer::ClearBitmap(FBitmap, PictureBase());
       QPainter p(&FBitmap);
+      TTsunamiLayer::Draw(p, TPictureMapping::Whole(FBitmap.size()), FScene.Tsunami);
       TMonitorRenderer::DrawScene(p, TPictureMapping::Whole(FBitmap.size()), FBitmap.size(), FScene, FSpotBitmaps,
                                   FSpotBitmaps[0].width(), FIcons);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "TMonitorView.h"
 #include "TMonitorSnapshot.h"
 #include "TSiteListRetry.h"
+#include "TTsunamiMonitor.h"
 #include "TSojihyoTable.h"
 
 #include <QImage>
@@ -137,6 +138,8 @@ class TKyoshinLayer {
   // `fromHistory`: read from the relay's history (at start or after a reconnect),
   // not pushed as it was issued.
   void TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory);
+  // The tsunami warnings in force (their coasts are on the picture, their rows in the panel).
+  const TTsunamiMonitor& Tsunami() const { return FTsunami; }
   // Keeps real episodes in the Records folder of the application folder (none without one).
   const TEpisodeRecorder& Recorder() const { return FRecorder; }
   // Plays recorded episodes one after another in place of the live feed, as a
@@ -187,6 +190,10 @@ class TKyoshinLayer {
   void SetLiveMemoryAside(bool forRecording) { Apply(FSession.SetLiveMemoryAside(forRecording)); }
   void GiveLiveMemoryBack() { Apply(FSession.GiveLiveMemoryBack()); }
   void PaintPicture();
+  // A tsunami telegram (552): replaces the warnings in force.
+  void TakeTsunami(const TP2PMessage& message, bool fromHistory);
+  // Shows what a tsunami telegram (or its expiry) changed and raises its alarm.
+  void Apply(const TTsunamiMonitor::TOutcome& outcome);
   void UpdateMainForm(TResponseRec& response, int i);
   void DoNotification(const TEEWEffects::TAlarm& push);
   void SaveEEWScreenshot(const TSiteRec* site);
@@ -269,4 +276,5 @@ class TKyoshinLayer {
   std::deque<TQueuedRecording> FReplayNext;
   QString FReplayRefused;
   double FReplaySpeed = 1.0;
+  TTsunamiMonitor FTsunami;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SharedRecords.h"
+#include "TTsunamiPanelState.h"
 
 #include <QImage>
 #include <QRectF>
@@ -91,4 +92,6 @@ class TMonitorHost {
   virtual void SetStayOnTop(bool) {}
   // A desktop notification.
   virtual void ShowDesktopNotification(const QString& /*title*/, const QString& /*body*/) {}
+  // The tsunami warnings in force, for the home page's tsunami panel (not visible: none).
+  virtual void SetTsunamiPanel(const TTsunamiPanelState& /*panel*/) {}
 };

@@ -78,8 +78,9 @@ class TMonitorRenderer {
   static std::optional<TShindoPanelState> SummariseRealShindo(const TKyoshinRec& document, size_t siteCount,
                                                               std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
                                                               const TRenderSettings& settings, TMonitorScene& scene);
-  // Everything of `scene` over the base map, through `p` onto the target of
-  // `mapping`, in the order of the layers: site marks, area icons, the user's
+  // Everything of `scene` over the base map (and its tsunami coasts, which the
+  // caller draws with the base map: they change far less often), through `p` onto
+  // the target of `mapping`, in the order of the layers: site marks, area icons, the user's
   // marker, epicentres, wave fronts. `spots` are the site marks made for the
   // mapping's scale, `spotSize` their size in picture pixels; `picture` is the
   // size of the whole picture.

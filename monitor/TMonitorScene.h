@@ -3,6 +3,7 @@
 #include "KelvorTypes.h"
 #include "SharedRecords.h"
 #include "TMonitorSnapshot.h"
+#include "TTsunamiLayer.h"
 
 #include <QPointF>
 #include <QRect>
@@ -41,13 +42,15 @@ struct TMonitorScene {
   std::vector<TEEWRec> Reports;
   std::set<QString> Computed;
   TRenderSettings Render;
+  // The coasts under tsunami warnings, drawn under everything else.
+  TTsunamiCoasts Tsunami;
 
   // The same picture without a warning in it (reports are always drawn again:
   // their fronts move).
   bool SameQuietPicture(const TMonitorScene& other) const {
     return Reports.empty() && other.Reports.empty() && Marks == other.Marks && AreaIcons == other.AreaIcons &&
            UserMarker == other.UserMarker && User == other.User && MarkerType == other.MarkerType &&
-           Render == other.Render;
+           Render == other.Render && Tsunami == other.Tsunami;
   }
 };
 

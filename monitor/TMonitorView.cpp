@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-const QImage& TMonitorView::ScaledBase(const QImage& base, const QRect& viewRect, const QImage& target) {
+const QImage& TMonitorView::ScaledBase(const QImage& base, const QRect& viewRect, const QImage& target,
+                                       const TTsunamiCoasts& coasts) {
   if (FBase.size() != target.size() || FBase.format() != target.format() || FBaseKey != base.cacheKey() ||
-      FBaseView != viewRect) {
+      FBaseView != viewRect || !(FBaseCoasts == coasts)) {
     FBase = QImage(target.size(), target.format());
     FBase.fill(Qt::transparent);
     if (!base.isNull()) {
@@ -15,9 +16,12 @@ const QImage& TMonitorView::ScaledBase(const QImage& base, const QRect& viewRect
       p.setRenderHint(QPainter::SmoothPixmapTransform);
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.drawImage(QRectF(FBase.rect()), base, QRectF(viewRect));
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      TTsunamiLayer::Draw(p, {viewRect, FBase.size()}, coasts);
     }
     FBaseKey = base.cacheKey();
     FBaseView = viewRect;
+    FBaseCoasts = coasts;
   }
   return FBase;
 }
@@ -43,6 +47,7 @@ void TMonitorView::MakeInset(const QImage& base, QSize picture, const TMonitorSc
   source.Scene.Reports = scene.Reports;
   source.Scene.Computed = scene.Computed;
   source.Scene.Render = scene.Render;
+  source.Scene.Tsunami = scene.Tsunami;
   if (FInsetSource && *FInsetSource == source && !FFrame.isNull()) return;
   FInsetSource = std::move(source);
   if (FRegion.size() != part.size()) FRegion = QImage(part.size(), QImage::Format_ARGB32_Premultiplied);
@@ -52,6 +57,7 @@ void TMonitorView::MakeInset(const QImage& base, QSize picture, const TMonitorSc
     p.setCompositionMode(QPainter::CompositionMode_Source);
     if (!base.isNull()) p.drawImage(QPoint(0, 0), base, part);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    TTsunamiLayer::Draw(p, {part, part.size()}, FInsetSource->Scene.Tsunami);
     // Nothing lies beyond the picture's edge.
     p.setClipRect(QRect(-part.topLeft(), picture));
     TMonitorRenderer::DrawScene(p, {part, part.size()}, picture, FInsetSource->Scene, spots, spots[0].width(), icons);
@@ -63,7 +69,7 @@ void TMonitorView::Paint(QImage& target, const QImage& base, QSize picture, cons
                          const TMonitorScene& scene, const TSpotBitmaps& spots, const TMonitorIcons& icons, bool inset,
                          const QRectF& infoPanel) {
   if (target.isNull()) return;
-  const QImage& scaled = ScaledBase(base, viewRect, target);
+  const QImage& scaled = ScaledBase(base, viewRect, target, scene.Tsunami);
   std::memcpy(target.bits(), scaled.constBits(), size_t(target.sizeInBytes()));
 
   const TPictureMapping mapping{viewRect, target.size()};

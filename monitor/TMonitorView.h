@@ -14,6 +14,7 @@
 // map is scaled into that size once and kept until the map, the window of it or
 // the bitmap's size change; the site marks are made at the shown size and drawn
 // at their scaled places, so a cycle never builds or scales the full-size picture.
+// The tsunami coasts are drawn into the scaled base map, again only when they change.
 // The inset of the south-western islands is drawn at full size from its own part
 // of the picture and scaled below the information panel.
 class TMonitorView {
@@ -28,13 +29,16 @@ class TMonitorView {
   const QImage& Frame() const { return FFrame; }
 
  private:
-  const QImage& ScaledBase(const QImage& base, const QRect& viewRect, const QImage& target);
+  // The base map scaled to the target, with the tsunami coasts drawn over it.
+  const QImage& ScaledBase(const QImage& base, const QRect& viewRect, const QImage& target,
+                           const TTsunamiCoasts& coasts);
   void MakeInset(const QImage& base, QSize picture, const TMonitorScene& scene, const TSpotBitmaps& spots,
                  const TMonitorIcons& icons);
 
   QImage FBase;
   qint64 FBaseKey = 0;
   QRect FBaseView;
+  TTsunamiCoasts FBaseCoasts;
   TSpotBitmaps FSpots;
   int FSpotSize = 0;
   double FSpotScaleX = 0, FSpotScaleY = 0;

@@ -54,6 +54,7 @@ class TRecordingHost : public TMonitorHost {
   void ShowDesktopNotification(const QString& title, const QString& body) override {
     Notifications.push_back({title, body});
   }
+  void SetTsunamiPanel(const TTsunamiPanelState& panel) override { TsunamiPanels.push_back(panel); }
 
   bool JmaList = true;
   std::optional<QImage> ScreenShot;
@@ -85,6 +86,7 @@ class TRecordingHost : public TMonitorHost {
   int Wakeups = 0;
   std::vector<bool> OnTop;
   std::vector<std::pair<QString, QString>> Notifications;  // title, body
+  std::vector<TTsunamiPanelState> TsunamiPanels;  // one per change of the tsunami warnings
 };
 
 // One EEW report of a feed document.
