@@ -1,5 +1,7 @@
 #include "TMainMonitorHost.h"
 
+#include "TDelayBoard.h"
+
 #include "TKelvorCore.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
@@ -110,4 +112,8 @@ void TMainMonitorHost::SetStayOnTop(bool on) {
 
 void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QString& body) {
   FSession->Notify(title, body);
+}
+
+void TMainMonitorHost::FeedDocumentArrived(TDateTime second, TDateTime arrived) {
+  FForm.DelayBoard().FeedDocument(second, arrived);
 }
