@@ -1,6 +1,7 @@
 #include "TQuakeNotices.h"
 
 #include "DateTimeUtils.h"
+#include "TJmaEqList.h"
 #include "TJmaListForm.h"
 
 #include <QStringList>
@@ -13,20 +14,17 @@ bool KnownPosition(const TP2PQuake& q) {
 
 }  // namespace
 
-QString TQuakeNotices::ReportTitle(const QString& type) {
-  if (type == u"ScalePrompt") return QStringLiteral("震度速報");
-  if (type == u"Destination") return QStringLiteral("震源に関する情報");
-  // The relay converts JMA's one 震源・震度情報 telegram into both of these.
-  if (type == u"ScaleAndDestination" || type == u"DetailScale") return QStringLiteral("震源・震度情報");
-  if (type == u"Foreign") return QStringLiteral("遠地地震に関する情報");
-  return QString();
+QString TQuakeNotices::ReportTitle(const TP2PQuake& quake) {
+  // The list's own name of the report, so that a notice and the row it stands for agree.
+  const std::unique_ptr<TJmaRec> rec = JmaEqList::RecordOfRelayedReport(quake);
+  return rec ? rec->Title : QString();
 }
 
 TQuakeNotice TQuakeNotices::NoticeOf(const TP2PQuake& q) {
   TQuakeNotice notice;
   notice.Title = QStringLiteral("地震情報（%1）").arg(P2PScaleText(q.MaxScale));
   QStringList lines;
-  QString head = ReportTitle(q.Type);
+  QString head = ReportTitle(q);
   if (q.Time > 0) head += QStringLiteral(" ") + FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn"), q.Time) + QStringLiteral("頃");
   lines << head.trimmed();
   if (!q.HypocenterName.isEmpty() && KnownPosition(q)) {
@@ -50,7 +48,7 @@ TQuakeNotice TQuakeNotices::NoticeOf(const TP2PQuake& q) {
 std::optional<TQuakeNotice> TQuakeNotices::Take(const TP2PMessage& message, bool fromHistory) {
   const auto* quake = std::get_if<TP2PQuake>(&message.Body);
   if (!quake || message.Code != 551) return std::nullopt;
-  const QString title = ReportTitle(quake->Type);
+  const QString title = ReportTitle(*quake);
   if (title.isEmpty()) return std::nullopt;
   // One event (its origin time) and one report of it (its kind and issue time).
   const QString key = QString::number(quake->Time, 'f', 8) + u'|' + title + u'|' + QString::number(quake->IssueTime, 'f', 8);

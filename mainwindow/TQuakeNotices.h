@@ -31,8 +31,9 @@ class TQuakeNotices {
   // The notification for a 551 message, or nothing.
   std::optional<TQuakeNotice> Take(const TP2PMessage& message, bool fromHistory);
 
-  // "震度速報", "震源に関する情報", "震源・震度情報", "遠地地震に関する情報"; empty for others.
-  static QString ReportTitle(const QString& type);
+  // The report's title as JMA's list shows it ("震度速報", "震源・震度情報", …); empty
+  // for a kind the list does not show.
+  static QString ReportTitle(const TP2PQuake& quake);
   static TQuakeNotice NoticeOf(const TP2PQuake& quake);
 
   static constexpr size_t kKept = 512;
