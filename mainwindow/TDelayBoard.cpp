@@ -58,6 +58,6 @@ std::vector<TDelayRow> TDelayBoard::Rows(TDateTime now, bool feedStopped) const 
   const double jmaSilent = 2.0 * std::max(FJmaInterval, 10) + 60.0;
   const bool jmaLive = FJma.LastHeard() > 0 && (now - FJma.LastHeard()) * SecsPerDay <= jmaSilent;
   return {Row(TDelaySource::Feed, FFeed, true, !feedStopped && FFeed.Live(now)),
-          Row(TDelaySource::P2P, FP2P, FP2PUsed, FP2P.Live(now)),
+          Row(TDelaySource::P2P, FP2P, FP2PUsed, FP2PConnected && FP2P.Live(now)),
           Row(TDelaySource::JmaList, FJma, true, jmaLive)};
 }

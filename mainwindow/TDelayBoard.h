@@ -41,6 +41,8 @@ class TDelayBoard {
   // as hearing from the relay, not as a delay.
   void P2PMessage(TDateTime issued, TDateTime arrived, bool fromHistory);
   void P2PHeard(TDateTime at);
+  // Whether the relay's WebSocket is open: a lost connection is silence at once.
+  void SetP2PConnected(bool connected) { FP2PConnected = connected; }
   void SetP2PUsed(bool used) { FP2PUsed = used; }
   // A refresh of JMA's list read it at `at`; `newestShown` the report time of the
   // newest report it showed for the first time (0: none).
@@ -64,6 +66,7 @@ class TDelayBoard {
   TSourceDelay FP2P;
   TSourceDelay FJma;
   bool FP2PUsed = true;
+  bool FP2PConnected = true;
   int FJmaInterval = 180;
   TDateTime FJmaNewest = 0;
 };

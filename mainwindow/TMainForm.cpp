@@ -314,6 +314,7 @@ void TMainForm::FormCreate() {
     FDelayBoard->P2PMessage(issued, arrived, fromHistory);
   };
   routes.Heard = [this] { FDelayBoard->P2PHeard(FCore.Clock().Now()); };
+  routes.Connected = [this](bool connected) { FDelayBoard->SetP2PConnected(connected); };
   FP2P = std::make_unique<TP2PReceiver>(FCore.Clock(), FCore.Closing(), std::move(routes));
 
   // The training page lends its content to its host page; it creates the

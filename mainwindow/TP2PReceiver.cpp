@@ -12,6 +12,9 @@ TP2PReceiver::TP2PReceiver(const TClock& clock, const TClosing& closing, TP2PRou
   connect(FClient.get(), &TP2PClient::Heard, this, [this] {
     if (FRoutes.Heard) FRoutes.Heard();
   });
+  connect(FClient.get(), &TP2PClient::ConnectionChanged, this, [this](bool connected) {
+    if (FRoutes.Connected) FRoutes.Connected(connected);
+  });
 }
 
 TP2PReceiver::~TP2PReceiver() { Stop(); }

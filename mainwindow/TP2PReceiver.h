@@ -24,6 +24,7 @@ struct TP2PRoutes {
   // Every message handed on (for the relay's delay) and every sign of life.
   std::function<void(TDateTime issued, TDateTime arrived, bool fromHistory)> Arrived;
   std::function<void()> Heard;
+  std::function<void(bool connected)> Connected;
 };
 
 // What the receiver takes from the settings.

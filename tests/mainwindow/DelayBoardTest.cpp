@@ -51,6 +51,13 @@ TEST(DelayBoardTest, TheRelayCountsPushedMessagesOnlyAndFallsSilentAfterItsDeadT
   EXPECT_NEAR(*row.LastSec, 1.0, 1e-6);
   EXPECT_NEAR(*row.MedianSec, 1.75, 1e-6);
   EXPECT_TRUE(row.Live);
+  // The connection ends: silent at once, since the last thing heard.
+  board.SetP2PConnected(false);
+  row = board.Rows(At(30), false)[1];
+  EXPECT_FALSE(row.Live);
+  EXPECT_EQ(row.State, QStringLiteral("受信停止 12:00:21"));
+  board.SetP2PConnected(true);
+  EXPECT_TRUE(board.Rows(At(30), false)[1].Live);
   // Pings answered until 21 s; nothing heard for longer than the client's dead time.
   row = board.Rows(At(21 + TDelayBoard::P2PSilentAfterSec + 1), false)[1];
   EXPECT_FALSE(row.Live);

@@ -277,4 +277,11 @@ TEST_F(P2PWindowTest, TheDelayPageShowsEachSourcesDelayAndFlagsTheSilentFeed) {
   ASSERT_TRUE(WaitUntil([&] { return view->Flagged(0); }, std::chrono::seconds(3)));
   EXPECT_TRUE(view->StateText(0).startsWith(QStringLiteral("受信停止 "))) << view->StateText(0).toStdString();
   EXPECT_EQ(view->DelayText(0), QStringLiteral("遅れ 1.5秒（中央値 1.5秒）"));
+
+  // The relay goes away: flagged as soon as the connection is lost, its delays kept.
+  FPush.Close();
+  FPush.DropAll();
+  ASSERT_TRUE(WaitUntil([&] { return view->Flagged(1); }, std::chrono::seconds(3)));
+  EXPECT_TRUE(view->StateText(1).startsWith(QStringLiteral("受信停止 "))) << view->StateText(1).toStdString();
+  EXPECT_TRUE(view->DelayText(1).startsWith(QStringLiteral("遅れ ") + TSourceDelay::Text(p2p)));
 }
