@@ -56,7 +56,8 @@ TDelayRow TDelayBoard::Row(TDelaySource source, const TSourceDelay& delay, bool 
 std::vector<TDelayRow> TDelayBoard::Rows(TDateTime now, bool feedStopped) const {
   // JMA's list is read every interval: silent once two refreshes in a row brought nothing.
   const double jmaSilent = 2.0 * std::max(FJmaInterval, 10) + 60.0;
-  const bool jmaLive = FJma.LastHeard() > 0 && (now - FJma.LastHeard()) * SecsPerDay <= jmaSilent;
+  const bool jmaLive =
+      FJma.LastHeard() > 0 && (FJmaInterval <= 0 || (now - FJma.LastHeard()) * SecsPerDay <= jmaSilent);
   return {Row(TDelaySource::Feed, FFeed, true, !feedStopped && FFeed.Live(now)),
           Row(TDelaySource::P2P, FP2P, FP2PUsed, FP2PConnected && FP2P.Live(now)),
           Row(TDelaySource::JmaList, FJma, true, jmaLive)};

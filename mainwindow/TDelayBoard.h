@@ -47,7 +47,8 @@ class TDelayBoard {
   // A refresh of JMA's list read it at `at`; `newestShown` the report time of the
   // newest report it showed for the first time (0: none).
   void JmaListRefreshed(TDateTime newestShown, TDateTime at);
-  // The list's refresh interval in seconds: silent after two missed refreshes.
+  // The list's refresh interval in seconds: silent after two missed refreshes. 0: it is
+  // refreshed only by hand, and never counts as silent once read.
   void SetJmaListInterval(int seconds) { FJmaInterval = seconds; }
 
   // The three rows at `now`; `feedStopped` is the monitor's own stale flag, which

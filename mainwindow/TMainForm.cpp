@@ -97,6 +97,10 @@ TP2PReceiverSettings P2PSettingsOf(const TOptions& options) {
   s.NotifyScaleCode = p.QuakeNotifyScaleCode();
   return s;
 }
+// How often JMA's list refreshes by itself; 0 when only by hand.
+int JmaRefreshSeconds(const TOptions& options) {
+  return options.JmaEqInfo().AutoUpdate() ? options.JmaEqInfo().Interval() : 0;
+}
 constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 600;
 // The program's own information page, opened from the drawer.
@@ -293,7 +297,7 @@ void TMainForm::FormCreate() {
 
   // How late each source is, on a page of its own; JMA's list tells it of every refresh.
   FDelayBoard = std::make_unique<TDelayBoard>(FCore.Clock().Now());
-  FDelayBoard->SetJmaListInterval(FOptions->JmaEqInfo().Interval());
+  FDelayBoard->SetJmaListInterval(JmaRefreshSeconds(*FOptions));
   FJmaList->SetOnRefreshed([this](TDateTime newest) { FDelayBoard->JmaListRefreshed(newest, FCore.Clock().Now()); });
   FDelayView = new TDelayView(
       [this] { return FDelayBoard->Rows(FCore.Clock().Now(), FKyoshinLayer && FKyoshinLayer->FeedStopped()); },
@@ -360,7 +364,7 @@ void TMainForm::FormCreate() {
       FP2P->Apply(P2PSettingsOf(*FOptions));
       FDelayBoard->SetP2PUsed(FOptions->P2PQuake().Enabled());
     }
-    if (FOptions && group == &FOptions->JmaEqInfo()) FDelayBoard->SetJmaListInterval(FOptions->JmaEqInfo().Interval());
+    if (FOptions && group == &FOptions->JmaEqInfo()) FDelayBoard->SetJmaListInterval(JmaRefreshSeconds(*FOptions));
   });
 
   ShowPage(piHome);

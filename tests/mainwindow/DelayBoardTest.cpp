@@ -87,6 +87,9 @@ TEST(DelayBoardTest, JmaListCountsOnlyReportsNewSinceTheStartAndIsSilentAfterTwo
   const TDelayRow silent = board.Rows(At(543 + 2 * 180 + 62), false)[2];
   EXPECT_FALSE(silent.Live);
   EXPECT_EQ(silent.State, QStringLiteral("受信停止 12:09:03"));
+  // Refreshed by hand only: read once, never silent.
+  board.SetJmaListInterval(0);
+  EXPECT_TRUE(board.Rows(At(86000), false)[2].Live);
 }
 
 TEST(DelayViewTest, ShowsTheRowsAndPaintsASilentSourceInTheFlagColour) {
