@@ -87,6 +87,7 @@ struct TResponseRec {
   int64_t ResponseTime = 0;
   QString URL;
   QByteArray Body;  // the document's text as fetched, for the episode recorder; empty for replays
+  TDateTime ArrivedAt = 0;  // when the body came in, on the program's clock; 0 for replays
 };
 
 enum TLogType { ltError, ltInfo, ltEEW, ltNetError, ltAlert, ltDebug, ltMessage };

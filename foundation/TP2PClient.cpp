@@ -83,6 +83,7 @@ void TP2PClient::Connect() {
     FAttempt = 0;
     AddLog(ltInfo, QStringLiteral("TP2PClient"), QStringLiteral("connected to ") + FSettings.SocketUrl);
     Q_EMIT ConnectionChanged(true);
+    Q_EMIT Heard();
     ReadHistory();
   });
   connect(FSocket.get(), &QWebSocket::disconnected, this, [this] {
@@ -96,7 +97,10 @@ void TP2PClient::Connect() {
     FLastHeard.restart();
     AddLog(ltNetError, QStringLiteral("TP2PClient"), QStringLiteral("binary message of %1 bytes dropped").arg(data.size()));
   });
-  connect(FSocket.get(), &QWebSocket::pong, this, [this] { FLastHeard.restart(); });
+  connect(FSocket.get(), &QWebSocket::pong, this, [this] {
+    FLastHeard.restart();
+    Q_EMIT Heard();
+  });
   FLastHeard.restart();
   FSocket->open(QUrl(FSettings.SocketUrl));
 }
@@ -125,6 +129,7 @@ void TP2PClient::Watch() {
 
 void TP2PClient::TextArrived(const QString& text) {
   FLastHeard.restart();
+  Q_EMIT Heard();
   const QByteArray bytes = text.toUtf8();
   if (bytes.size() > kMaxMessage) {
     AddLog(ltNetError, QStringLiteral("TP2PClient"), QStringLiteral("message of %1 bytes dropped").arg(bytes.size()));
@@ -186,6 +191,7 @@ void TP2PClient::HistoryArrived(const QByteArray& body, bool ok, const QString& 
     Q_EMIT HistoryRead(false);
     return;
   }
+  Q_EMIT Heard();
   Take(ReadP2PMessages(body), true);
   Q_EMIT HistoryRead(true);
   if (FHistoryAgain && FConnected) {

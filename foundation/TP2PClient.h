@@ -71,6 +71,8 @@ class TP2PClient : public QObject {
   // A new message; `fromHistory` when the history brought it.
   void Received(const TP2PMessage& message, TDateTime arrived, bool fromHistory);
   void ConnectionChanged(bool connected);
+  // The relay answered: a connection made, a message, a pong or a history read.
+  void Heard();
   // A new attempt is due in `waitMs`.
   void Reconnecting(int waitMs, int attempt);
   // The history was read (ok) or could not be.

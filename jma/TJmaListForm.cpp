@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -149,6 +150,12 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, const TClock& clock, const 
   FState->setStyleSheet(QStringLiteral("color: #B00020;"));
   FState->hide();
   lines->addWidget(FState);
+  // Reports relayed by P2P地震情報 name their source while they stand in the list.
+  FAttribution = new QLabel(RelayedAttribution(), header);
+  FAttribution->setObjectName(QStringLiteral("JmaListAttribution"));
+  FAttribution->setStyleSheet(QStringLiteral("color: #555555;"));
+  FAttribution->hide();
+  lines->addWidget(FAttribution);
   layout->addWidget(header);
 
   FList = new QListWidget(this);
@@ -266,11 +273,20 @@ void TJmaListForm::FetchEnded(std::vector<std::unique_ptr<TJmaRec>> records, boo
                     (s.AutoUpdate ? QStringLiteral(" — 再試行します") : QStringLiteral(" — ↻ で再試行できます")));
     FState->show();
   }
-  if (records.empty()) {
-    FFetching = false;
-    return;
-  }
-  ShowNewRecords(std::move(records));
+  TDateTime newest = 0;
+  for (const auto& rec : records)
+    if (rec) newest = std::max(newest, rec->ReportTime);
+  if (!records.empty()) ShowNewRecords(std::move(records));
+  else FFetching = false;
+  if (fetched && FOnRefreshed && !FClosing.Requested()) FOnRefreshed(newest);
+}
+
+QString TJmaListForm::AttributionText() const { return FAttribution->isHidden() ? QString() : FAttribution->text(); }
+
+void TJmaListForm::UpdateAttribution() {
+  const bool relayed = std::any_of(FRows.Rows().begin(), FRows.Rows().end(),
+                                   [](const TJmaListRow& row) { return row.Rec && row.Rec->Relayed; });
+  FAttribution->setVisible(relayed);
 }
 
 QString TJmaListForm::StateText() const { return FState->isHidden() ? QString() : FState->text(); }
@@ -289,6 +305,7 @@ QListWidgetItem* TJmaListForm::MakeItem(const TJmaListRow& row) const {
   item->setData(rrImage, row.ImageIndex);
   item->setData(rrHeader, false);
   item->setData(rrRecord, QVariant::fromValue(reinterpret_cast<quintptr>(row.Rec.get())));
+  if (row.Rec && row.Rec->Relayed) item->setToolTip(RelayedAttribution());
   return item;
 }
 
@@ -327,6 +344,7 @@ void TJmaListForm::ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records)
     FList->scrollToTop();
   }
   FList->setUpdatesEnabled(true);
+  UpdateAttribution();
   if (FSettings && FSettings().Debug) AddDebugLog(QStringLiteral("Jma GET count: ") + QString::number(count));
   FFetching = false;
 }
@@ -337,6 +355,7 @@ bool TJmaListForm::ShowRelayedReport(const TP2PQuake& quake) {
   const TJmaListRows::TInserted inserted = FRows.Insert(std::move(rec));
   if (!inserted.Ok) return false;
   FRelayedShown = true;
+  FAttribution->show();
   if (inserted.HeaderAdded) FList->insertItem(inserted.Row - 1, MakeHeader(FRows.Rows()[size_t(inserted.Row - 1)]));
   FList->insertItem(inserted.Row, MakeItem(FRows.Rows()[size_t(inserted.Row)]));
   if (inserted.Row == 1) {

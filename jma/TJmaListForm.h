@@ -54,6 +54,9 @@ class TJmaListForm : public QWidget {
   // unless the list has it already; JMA's own list replaces it when it brings it.
   // False when it was not shown.
   bool ShowRelayedReport(const TP2PQuake& quake);
+  // After every refresh that read JMA's list: the report time of the newest report it
+  // showed for the first time (0 when it brought none), for the delay of JMA's list.
+  void SetOnRefreshed(std::function<void(TDateTime newestShown)> refreshed) { FOnRefreshed = std::move(refreshed); }
   // Where a report's details open; the list keeps ownership of the record.
   void SetOpenDetails(std::function<void(TJmaRec*)> open) { FOpenDetails = std::move(open); }
   // The drawer's link button: whether it already shows the new-version icon, and
@@ -75,6 +78,9 @@ class TJmaListForm : public QWidget {
   QString StateText() const;
   // The busy mark of a refresh on its way.
   bool BusyShown() const;
+  // The header's source line of relayed reports, shown while the list holds one; empty when hidden.
+  QString AttributionText() const;
+  static QString RelayedAttribution() { return QStringLiteral("出典：気象庁（P2P地震情報経由）"); }
   // The arrow of a report item: the rightmost part of its rectangle.
   static bool IsAccessoryHit(const QRect& itemRect, const QPoint& pos);
   // A click in the list view at a viewport position.
@@ -92,6 +98,7 @@ class TJmaListForm : public QWidget {
   void ShowNewRecords(std::vector<std::unique_ptr<TJmaRec>> records);
   QListWidgetItem* MakeItem(const TJmaListRow& row) const;
   QListWidgetItem* MakeHeader(const TJmaListRow& row) const;
+  void UpdateAttribution();
   static bool CheckVersion(const TJmaListSettings& settings, std::stop_token closing);
 
   TSettingsSource FSettings;
@@ -106,6 +113,7 @@ class TJmaListForm : public QWidget {
   TJmaListRows FRows;
   bool FRelayedShown = false;  // a relayed report was shown: the list is kept in time order
   std::function<void(TJmaRec*)> FOpenDetails;
+  std::function<void(TDateTime)> FOnRefreshed;
   std::function<bool()> FNewVersionShown;
   std::function<void()> FShowNewVersion;
 
@@ -115,6 +123,7 @@ class TJmaListForm : public QWidget {
   QToolButton* FRefresh = nullptr;
   QProgressBar* FBusy = nullptr;
   QLabel* FState = nullptr;
+  QLabel* FAttribution = nullptr;
   QListWidget* FList = nullptr;
   QTimer* FTimer = nullptr;
   std::jthread FWorker;

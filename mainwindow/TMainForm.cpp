@@ -10,7 +10,9 @@
 #include "TAreaCodeLocation.h"
 #include "TBasicOptionsForm.h"
 #include "TBusySpinner.h"
+#include "TDelayBoard.h"
 #include "TDelayExecute.h"
+#include "TDelayView.h"
 #include "TDrawer.h"
 #include "TEEWPanelForm.h"
 #include "TFileViewerPage.h"
@@ -34,6 +36,7 @@
 #include "TOptions.h"
 #include "TColorDialogForm.h"
 #include "TOptionsPage.h"
+#include "TP2PReceiver.h"
 #include "TPageHeader.h"
 #include "TPanelPlacement.h"
 #include "TShindoListPanel.h"
@@ -81,6 +84,22 @@ TJmaListSettings JmaListSettingsOf(const TOptions& options) {
   s.ExeVersion = TMainForm::VersionText();
   s.Net = options.NetAccess().Net();
   return s;
+}
+// What the client of P2P地震情報 reads from the settings.
+TP2PReceiverSettings P2PSettingsOf(const TOptions& options) {
+  TP2PReceiverSettings s;
+  const TOptionsP2PQuake& p = options.P2PQuake();
+  s.Client.Enabled = p.Enabled();
+  s.Client.SocketUrl = p.SocketURL();
+  s.Client.HistoryUrl = p.HistoryURL();
+  s.Client.Codes = p.Codes();
+  s.Net = options.NetAccess().Net();
+  s.NotifyScaleCode = p.QuakeNotifyScaleCode();
+  return s;
+}
+// How often JMA's list refreshes by itself; 0 when only by hand.
+int JmaRefreshSeconds(const TOptions& options) {
+  return options.JmaEqInfo().AutoUpdate() ? options.JmaEqInfo().Interval() : 0;
 }
 constexpr int ClientWidth = 320;
 constexpr int ClientHeight = 600;
@@ -271,6 +290,32 @@ void TMainForm::FormCreate() {
   FJmaDetails->SetShowPage([this] { GotoPageOf(piJmaDetails); });
   FJmaList->SetOpenDetails([this](TJmaRec* rec) { FJmaDetails->SetDetails(rec); });
 
+  // How late each source is, on a page of its own; JMA's list tells it of every refresh.
+  FDelayBoard = std::make_unique<TDelayBoard>(FCore.Clock().Now());
+  FDelayBoard->SetJmaListInterval(JmaRefreshSeconds(*FOptions));
+  FJmaList->SetOnRefreshed([this](TDateTime newest) { FDelayBoard->JmaListRefreshed(newest, FCore.Clock().Now()); });
+  FDelayView = new TDelayView(
+      [this] { return FDelayBoard->Rows(FCore.Clock().Now(), FKyoshinLayer && FKyoshinLayer->FeedStopped()); },
+      HostPage(piDelays));
+  HostPage(piDelays)->ContentHost()->addWidget(FDelayView);
+
+  // JMA's telegrams relayed by P2P地震情報: warnings to the monitor, quake reports to the
+  // list (and, from the chosen intensity on, to the desktop). Started with the monitor.
+  TP2PRoutes routes;
+  routes.Monitor = [this](const TP2PMessage& m, TDateTime arrived, bool fromHistory) {
+    if (FKyoshinLayer) FKyoshinLayer->TakeP2P(m, arrived, fromHistory);
+  };
+  routes.JmaList = [this](const TP2PQuake& quake) { return FJmaList->ShowRelayedReport(quake); };
+  routes.Notify = [this](const QString& title, const QString& body) {
+    if (FMonitorHost) FMonitorHost->ShowDesktopNotification(title, body);
+  };
+  routes.Arrived = [this](TDateTime issued, TDateTime arrived, bool fromHistory) {
+    FDelayBoard->P2PMessage(issued, arrived, fromHistory);
+  };
+  routes.Heard = [this] { FDelayBoard->P2PHeard(FCore.Clock().Now()); };
+  routes.Connected = [this](bool connected) { FDelayBoard->SetP2PConnected(connected); };
+  FP2P = std::make_unique<TP2PReceiver>(FCore.Clock(), FCore.Closing(), std::move(routes));
+
   // The training page lends its content to its host page; it creates the
   // monitor's EEW injection queue.
   FTrainingForm = new TTrainingForm(FCore.EEWInjection(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder,
@@ -309,6 +354,12 @@ void TMainForm::FormCreate() {
     }
     // The user's marker, countdown and estimate follow an applied location.
     if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
+    // Other addresses or kinds: a new connection at once; disabled: the client stops.
+    if (FOptions && group == &FOptions->P2PQuake() && FKyoshinLayer && FP2P) {
+      FP2P->Apply(P2PSettingsOf(*FOptions));
+      FDelayBoard->SetP2PUsed(FOptions->P2PQuake().Enabled());
+    }
+    if (FOptions && group == &FOptions->JmaEqInfo()) FDelayBoard->SetJmaListInterval(JmaRefreshSeconds(*FOptions));
   });
 
   ShowPage(piHome);
@@ -424,6 +475,8 @@ void TMainForm::FormShow() {
         TFeedContext{FCore.Sites(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder, FCore.Location(),
                      FCore.Active, FCore.Monitoring, FCore.Debug});
     FKyoshinLayer->Start();
+    FP2P->Apply(P2PSettingsOf(*FOptions));
+    FDelayBoard->SetP2PUsed(FOptions->P2PQuake().Enabled());
 
     FDrawer->SetMonitoring(true);
 
@@ -935,6 +988,8 @@ void TMainForm::FormCloseQuery() {
   FCloseDone = true;
   try {
     FCore.RequestClose();
+    // Nothing more comes in from the relay: its messages went to the monitor and the list.
+    if (FP2P) FP2P->Stop();
     // The monitor reads the settings object, which goes below.
     if (FKyoshinLayer) FKyoshinLayer->Stop();
     StoreWindowPosition();
@@ -966,6 +1021,7 @@ void TMainForm::FormDestroy() {
       if (FMapLayer) FMapLayer->SetOptions(nullptr);
       FOptions.reset();
     }
+    FP2P.reset();
     FKyoshinLayer.reset();
     FMonitorHost.reset();
     // The monitor draws on the layer's Japan map: the map goes after it.

@@ -46,6 +46,9 @@ class TTitleBar;
 class TTrainingForm;
 class TAreaCodeLocation;
 class TBasicOptionsForm;
+class TDelayBoard;
+class TDelayView;
+class TP2PReceiver;
 
 // The program's only top-level window and the owner of its long-lived objects:
 // settings, log writer, map layer, clock thread, the feed queues, the delayed-
@@ -153,6 +156,11 @@ class TMainForm : public QWidget, public TPageHost {
   double PaintScale() const { return FPaintScale; }
   TKyoshinLayer* KyoshinLayer() const { return FKyoshinLayer.get(); }
   TMainMonitorHost* MonitorHost() const { return FMonitorHost.get(); }
+  // The client of P2P地震情報 and where its messages go; null once the window has closed.
+  TP2PReceiver* P2PReceiver() const { return FP2P.get(); }
+  // The delays of the feed, P2P地震情報 and JMA's list, and the page that shows them.
+  TDelayBoard& DelayBoard() const { return *FDelayBoard; }
+  TDelayView* DelayView() const { return FDelayView; }
   TKelvorCore& Core() const { return FCore; }
   // The address lookup of the basic settings page; null until the first paint made it.
   TAreaCodeLocation* AreaCodeLocation() const { return FAreaCodeLocation.get(); }
@@ -226,6 +234,9 @@ class TMainForm : public QWidget, public TPageHost {
   TScreenShotFlag FScreenShotFlag = ssNormal;
   std::unique_ptr<TDelayExecute> FDelayExecute;
   std::unique_ptr<TAreaCodeLocation> FAreaCodeLocation;
+  std::unique_ptr<TDelayBoard> FDelayBoard;
+  std::unique_ptr<TP2PReceiver> FP2P;
+  TDelayView* FDelayView = nullptr;
 
   std::unique_ptr<TOptions> FOptions;
   TOptionsPage* FAdvancedPage = nullptr;

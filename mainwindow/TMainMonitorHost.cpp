@@ -1,5 +1,7 @@
 #include "TMainMonitorHost.h"
 
+#include "TDelayBoard.h"
+
 #include "TKelvorCore.h"
 #include "TEEWPanelForm.h"
 #include "THomePage.h"
@@ -114,3 +116,6 @@ void TMainMonitorHost::ShowDesktopNotification(const QString& title, const QStri
 }
 
 void TMainMonitorHost::SetTsunamiPanel(const TTsunamiPanelState& panel) { FForm.HomePage()->TsunamiPanel()->Show(panel); }
+void TMainMonitorHost::FeedDocumentArrived(TDateTime second, TDateTime arrived) {
+  FForm.DelayBoard().FeedDocument(second, arrived);
+}

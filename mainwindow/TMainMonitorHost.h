@@ -37,6 +37,7 @@ class TMainMonitorHost : public TMonitorHost {
   void ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) override;
   void AddEEWHistory(const TEEWRec& report) override;
   void SetFeedStopped(bool stopped, const QString& lastSecond) override;
+  void FeedDocumentArrived(TDateTime second, TDateTime arrived) override;
   void PlaySound(TEEWSound sound) override;
   void Wakeup() override;
   void SetStayOnTop(bool on) override;

@@ -14,10 +14,11 @@ enum TPageItems {
   piJmaList,
   piJmaDetails,
   piMakeSiteList,
-  piVolCam
+  piVolCam,
+  piDelays
 };
 
-constexpr int PageItemsCount = piVolCam + 1;
+constexpr int PageItemsCount = piDelays + 1;
 
 // The pages of the home sub-panel under the map.
 enum TSubPanelItem { spNone, spEEW, spJmaList };
@@ -39,6 +40,7 @@ inline constexpr TPageEntry PageTable[] = {
     {piBasicOptions, u"基本設定", u"基本設定", true, true},
     {piVolCam, u"火山カメラ", u"気象庁火山カメラ", true, true},
     {piTraining, u"訓練", u"訓練", true, true},
+    {piDelays, u"データの遅れ", u"データの遅れ", true, false},
     {piFileViewer, u"ファイル", nullptr, true, true},
     {piJmaList, nullptr, u"地震情報 - 一覧", false, false},
     {piJmaDetails, nullptr, u"地震情報 - 詳細", false, false},

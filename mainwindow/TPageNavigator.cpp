@@ -6,7 +6,7 @@ void TPageNavigator::Show(TPageItems page) {
 }
 
 void TPageNavigator::DrawerClicked(int tag) {
-  if (tag < 0 || tag > piVolCam || OptionsEditing) return;
+  if (tag < 0 || tag >= PageItemsCount || OptionsEditing) return;
   GotoPageOf(FShift ? piMakeSiteList : TPageItems(tag));
 }
 
@@ -21,6 +21,7 @@ void TPageNavigator::GotoPageOf(TPageItems item) {
     case piBasicOptions:
     case piJmaDetails:
     case piMakeSiteList:
+    case piDelays:
       Show(item);
       break;
     case piFileViewer:
@@ -50,7 +51,7 @@ void TPageNavigator::GotoPageOf(TPageItems item) {
 }
 
 void TPageNavigator::BackToHomePage(int tag) {
-  if (OptionsEditing || tag < 1 || tag > piVolCam) return;
+  if (OptionsEditing || tag < 1 || tag >= PageItemsCount) return;
   switch (tag) {
     case piBasicOptions:
       FHost.FreeBasicBrowser();

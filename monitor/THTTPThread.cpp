@@ -83,6 +83,7 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   QElapsedTimer watch;
   if (measure) watch.start();
   const THttpResult result = FNetHTTPClient->Get(url);
+  const TDateTime arrivedAt = FLinks.Clock.Now();
   if (stop.stop_requested() || FLinks.Closing.stop_requested()) return;
   if (result.Status != 200) return;
   int64_t newerSiteList = 0;
@@ -99,6 +100,7 @@ void THTTPThread::Fetch(const TRequestRec& request, const std::stop_token& stop)
   response->ResponseTime = measure ? watch.elapsed() : 0;
   response->URL = url;
   response->Body = result.Body;
+  response->ArrivedAt = arrivedAt;
   QueuePush(FLinks.Responses, std::move(response));
   if (FLinks.Arrived) FLinks.Arrived();
 }

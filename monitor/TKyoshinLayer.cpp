@@ -367,6 +367,8 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     TKyoshinRec& doc = *response.KyoshinRec;
     FLastDocumentAt = FContext.Clock.Now();
     FLastDocumentTime = doc.KyoshinDateTime;
+    if (!FReplay && response.ArrivedAt > 0)
+      FHost.FeedDocumentArrived(doc.KyoshinDateTime > 0 ? doc.KyoshinDateTime : response.ReportTime, response.ArrivedAt);
     if (FFeedStopped) {
       FFeedStopped = false;
       FHost.SetFeedStopped(false, QString());

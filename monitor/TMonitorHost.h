@@ -83,6 +83,9 @@ class TMonitorHost {
   // No feed document for a while: the information panel says so and names the
   // last second received (hh:nn:ss); `stopped` false when documents come again.
   virtual void SetFeedStopped(bool /*stopped*/, const QString& /*lastSecond*/) {}
+  // A live feed document of `second` (the feed's own time) that came in at `arrived`
+  // on the program's clock, for the delay of the feed; replays say nothing.
+  virtual void FeedDocumentArrived(TDateTime /*second*/, TDateTime /*arrived*/) {}
 
   // The alarms of EEW mode. The monitor decides when; the window only carries them out.
   virtual void PlaySound(TEEWSound) {}

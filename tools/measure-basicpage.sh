@@ -14,7 +14,7 @@ work=$(mktemp -d)
 port=$((20000 + RANDOM % 20000))
 display="${MEASURE_DISPLAY:-:$((100 + RANDOM % 100))}"
 cp "$root/build/bin/kelvor-basicpage" "$root/build/bin/kelvor-mapview" "$work/"
-printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n' "$port" > "$work/Kelvor.ini"
+printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n[P2PQuake]\r\nSocketURL=ws://127.0.0.1:%s/v2/ws\r\nHistoryURL=http://127.0.0.1:%s/v2/history\r\n' "$port" "$port" "$port" > "$work/Kelvor.ini"
 cd "$work"
 "$root/build/bin/kelvor-scenario" --serve "$port" --start-in 1000000 > scenario.log 2>&1 &
 scenario=$!

@@ -1,5 +1,6 @@
 #include "TP2PClient.h"
 #include "THttpTestServer.h"
+#include "TP2PPushServer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,44 +35,7 @@ QByteArray Message(const char* id, int code, const char* time = "2023/10/09 06:4
   return QByteArray::fromStdString(m.dump());
 }
 
-// A WebSocket server that sends each new connection what `greeting` holds.
-class TPushServer {
- public:
-  TPushServer() : FServer(QStringLiteral("p2p"), QWebSocketServer::NonSecureMode) {
-    QObject::connect(&FServer, &QWebSocketServer::newConnection, [this] {
-      while (QWebSocket* socket = FServer.nextPendingConnection()) {
-        ++Connections;
-        FSockets.push_back(socket);
-        for (const QByteArray& m : Greeting) socket->sendTextMessage(QString::fromUtf8(m));
-      }
-    });
-  }
-  ~TPushServer() { DropAll(); }
-  bool Listen(quint16 port = 0) { return FServer.listen(QHostAddress::LocalHost, port); }
-  void Close() { FServer.close(); }
-  quint16 Port() const { return FServer.serverPort(); }
-  QString Url() const { return QStringLiteral("ws://127.0.0.1:%1/v2/ws").arg(FPort ? FPort : Port()); }
-  void RememberPort() { FPort = Port(); }
-  void Send(const QByteArray& m) {
-    for (QWebSocket* s : FSockets)
-      if (s->isValid()) s->sendTextMessage(QString::fromUtf8(m));
-  }
-  void DropAll() {
-    for (QWebSocket* s : FSockets) {
-      s->abort();
-      s->deleteLater();
-    }
-    FSockets.clear();
-  }
-
-  QList<QByteArray> Greeting;
-  int Connections = 0;
-
- private:
-  QWebSocketServer FServer;
-  QList<QWebSocket*> FSockets;
-  quint16 FPort = 0;
-};
+using TPushServer = TP2PPushServer;
 
 class P2PClientTest : public ::testing::Test {
  protected:

@@ -126,6 +126,33 @@ TEST_F(JmaListFormTest, BadAnswersLeaveTheListAsItWas) {
   EXPECT_EQ(now[1], QStringLiteral("23:50 千葉県東方沖"));
 }
 
+TEST_F(JmaListFormTest, EveryReadRefreshTellsTheNewestReportItShowedFirst) {
+  auto form = MakeForm();
+  QList<TDateTime> told;
+  form->SetOnRefreshed([&](TDateTime newest) { told << newest; });
+  Refresh(*form);
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), told[0]),
+            FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), form->Rows().Rows()[1].Rec->ReportTime));
+  // Nothing new: told, with no report.
+  Refresh(*form);
+  ASSERT_EQ(told.size(), 2);
+  EXPECT_EQ(told[1], 0.0);
+  // Not read at all: not told.
+  FServer.SetResponse(QStringLiteral("list.json"), TJmaLocalServer::Answer(404, "text/html", "<html></html>"));
+  Refresh(*form);
+  EXPECT_EQ(told.size(), 2);
+  // One newer report: its time.
+  QByteArray list = JmaTestFile(QStringLiteral("list_2023-12.json"));
+  list.insert(1, R"({"json":"n.json","at":"2023-12-27T23:50:00+09:00","rdt":"2023-12-27T23:53:00+09:00","ttl":"震源・震度情報",)"
+                 R"("anm":"千葉県東方沖","cod":"+35.6+140.7-30000/","mag":"4.0","maxi":"3"},)");
+  FServer.SetResponse(QStringLiteral("list.json"), TJmaLocalServer::Answer(200, "application/json", list));
+  Refresh(*form);
+  ASSERT_EQ(told.size(), 3);
+  EXPECT_EQ(told[2], form->Rows().Rows()[1].Rec->ReportTime);
+  EXPECT_GT(told[2], told[0]);
+}
+
 TEST_F(JmaListFormTest, OnlyTheArrowOfAReportOpensItsDetails) {
   auto form = MakeForm();
   std::vector<TJmaRec*> opened;
@@ -308,7 +335,11 @@ TEST(RelayedReportTest, JmasListReplacesARelayedReportAndKeepsEveryReportOnce) {
   TJmaListForm form([&] { return settings; }, clock, closing, nullptr, EncodeDateTime(2021, 2, 21));
   form.resize(320, 400);
   form.show();
+  EXPECT_TRUE(form.AttributionText().isEmpty());
   for (const TP2PQuake& q : RelayedSeries()) EXPECT_TRUE(form.ShowRelayedReport(q));
+  // Relayed reports name their source in the header.
+  EXPECT_EQ(form.AttributionText(), QStringLiteral("出典：気象庁（P2P地震情報経由）"));
+  EXPECT_EQ(form.ListView()->item(1)->toolTip(), QStringLiteral("出典：気象庁（P2P地震情報経由）"));
   // The same report relayed again is shown once.
   EXPECT_FALSE(form.ShowRelayedReport(RelayedSeries()[1]));
   ASSERT_EQ(form.ListView()->count(), 4);  // a header and three reports
@@ -336,5 +367,6 @@ TEST(RelayedReportTest, JmasListReplacesARelayedReportAndKeepsEveryReportOnce) {
   }
   EXPECT_EQ(reports, 20 + 2);  // JMA's twenty and the two relayed reports its list lacks
   EXPECT_EQ(relayed, 2);
+  EXPECT_FALSE(form.AttributionText().isEmpty());  // two relayed rows are still there
   EXPECT_EQ(destination, 1);
 }

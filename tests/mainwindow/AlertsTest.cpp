@@ -1,4 +1,5 @@
 #include "TAlertSound.h"
+#include "TDBusTestSession.h"
 #include "TDesktopSession.h"
 
 #include "TestSupport.h"
@@ -16,61 +17,7 @@
 
 #include <cmath>
 
-// The two freedesktop.org services as a desktop session offers them, on a
-// private session bus of the test's own.
-class TFakeNotifications : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
- public:
-  QStringList Summaries, Bodies;
-  QVariantMap LastHints;
-
- public Q_SLOTS:
-  uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary, const QString& body,
-              const QStringList& actions, const QVariantMap& hints, int timeout) {
-    Q_UNUSED(app) Q_UNUSED(replaces) Q_UNUSED(icon) Q_UNUSED(actions) Q_UNUSED(timeout)
-    Summaries << summary;
-    Bodies << body;
-    LastHints = hints;
-    return uint(Summaries.size());
-  }
-};
-
-class TFakeScreenSaver : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-
- public:
-  int Activity = 0;
-
- public Q_SLOTS:
-  void SimulateUserActivity() { ++Activity; }
-};
-
 namespace {
-
-// A private dbus-daemon for one test.
-class TPrivateBus {
- public:
-  TPrivateBus() {
-    FDaemon.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-    if (FDaemon.waitForStarted(3000) && FDaemon.waitForReadyRead(3000))
-      Address = QString::fromUtf8(FDaemon.readLine()).trimmed();
-  }
-  ~TPrivateBus() {
-    QDBusConnection::disconnectFromBus(QStringLiteral("kelvor-test-service"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("kelvor-test-client"));
-    FDaemon.kill();
-    FDaemon.waitForFinished(3000);
-  }
-  QDBusConnection Connect(const QString& name) const { return QDBusConnection::connectToBus(Address, name); }
-  QString Address;
-
- private:
-  QProcess FDaemon;
-};
 
 TEST(AlertSoundTest, TheGeneratedSoundsAreBuiltInAndDecode) {
   for (const TEEWSound sound : {TEEWSound::NewWarning, TEEWSound::OverIntensity, TEEWSound::SWaveArrival}) {
@@ -131,4 +78,3 @@ TEST(DesktopSessionTest, NotificationsAndWakeUpsReachTheSessionBus) {
 
 }  // namespace
 
-#include "AlertsTest.moc"

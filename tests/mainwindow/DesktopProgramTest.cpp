@@ -17,7 +17,8 @@
 namespace {
 
 const QByteArray LocalSettings = "[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
-                                 "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n";
+                                 "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n"
+                                 "[P2PQuake]\r\nEnabled=0\r\n";
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());

@@ -56,7 +56,8 @@ class TProgramOnDisplay {
     ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
               "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n"
               "[JmaEqInfo]\r\nJmaURL=http://127.0.0.1:9\r\nInfoPageURL=http://127.0.0.1:9/info\r\n"
-              "[NonUI]\r\nMainFormLeft=20\r\nMainFormTop=20\r\n");
+              "[NonUI]\r\nMainFormLeft=20\r\nMainFormTop=20\r\n"
+              "[P2PQuake]\r\nEnabled=0\r\n");
     ini.close();
 
     FServer.Process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),

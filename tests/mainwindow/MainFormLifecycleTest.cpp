@@ -54,7 +54,7 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   QFile ini(folder.FilePath("Kelvor.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write(("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\nYahooURL=" + server.BaseUrl() +
-             "/RealTimeData/(date)/(datetime).json\r\n")
+             "/RealTimeData/(date)/(datetime).json\r\n[P2PQuake]\r\nEnabled=0\r\n")
                 .toUtf8());
   ini.close();
 

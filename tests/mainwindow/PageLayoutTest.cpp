@@ -148,6 +148,12 @@ TEST_F(PageLayoutTest, TheSiteListMakerAndTheFileViewer) {
   }
 }
 
+TEST_F(PageLayoutTest, TheDelayPage) {
+  FForm->GotoPageOf(piDelays);
+  const QStringList findings = Findings();
+  EXPECT_TRUE(findings.isEmpty()) << Lines(findings);
+}
+
 TEST_F(PageLayoutTest, TheVolcanoCamerasWithTheViewerAndItsGifPanelOpen) {
   FForm->GotoPageOf(piVolCam);
   const QStringList list = Findings();

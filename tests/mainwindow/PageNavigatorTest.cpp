@@ -49,7 +49,7 @@ TEST_F(PageNavigatorTest, NoDrawerEntryAndNoBackButtonChangesThePageWhileOptions
   FNav.GotoPageOf(piBasicOptions);
   FHost.Calls.clear();
   FNav.OptionsEditing = true;
-  for (int tag = 0; tag <= piVolCam; ++tag) {
+  for (int tag = 0; tag < PageItemsCount; ++tag) {
     FNav.DrawerClicked(tag);
     FNav.GotoPageOf(TPageItems(tag));
     FNav.BackToHomePage(tag);
@@ -156,7 +156,7 @@ TEST_F(PageNavigatorTest, BackOnTrainingAndCameraPagesFirstReturnsToTheirFirstSc
 TEST_F(PageNavigatorTest, BackButtonsWithATagOutsideThePagesDoNothing) {
   FNav.GotoPageOf(piAdvancedOptions);
   FHost.Calls.clear();
-  for (int tag : {-1, 0, 12, 99}) FNav.BackToHomePage(tag);
+  for (int tag : {-1, 0, PageItemsCount, 99}) FNav.BackToHomePage(tag);
   EXPECT_TRUE(FHost.Calls.isEmpty());
   FNav.BackToHomePage(piAdvancedOptions);
   EXPECT_EQ(FHost.Page, piHome);

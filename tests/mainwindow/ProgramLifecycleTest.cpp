@@ -18,6 +18,11 @@ class ProgramLifecycleTest : public ::testing::Test {
   void SetUp() override {
     FExe = FFolder.FilePath(QStringLiteral("kelvor"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KELVOR_EXE), FExe));
+    // The relay of JMA's telegrams stays off: nothing of it is tested here.
+    QFile ini(FFolder.FilePath(QStringLiteral("Kelvor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[P2PQuake]\r\nEnabled=0\r\n");
+    ini.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     FProcess.setProcessEnvironment(env);

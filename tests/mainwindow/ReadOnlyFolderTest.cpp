@@ -19,7 +19,8 @@ TEST(ReadOnlyFolder, TheProgramRunsAndItsLogLinesGoToStandardError) {
   const QString exe = folder.FilePath(QStringLiteral("kelvor"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(KELVOR_EXE), exe));
   const QByteArray settings = "[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
-                              "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n";
+                              "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n"
+                              "[P2PQuake]\r\nEnabled=0\r\n";
   {
     QFile ini(folder.FilePath(QStringLiteral("Kelvor.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
