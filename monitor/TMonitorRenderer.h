@@ -79,7 +79,7 @@ class TMonitorRenderer {
                                                               std::vector<std::unique_ptr<TAreaCodeRec>>& areas,
                                                               const TRenderSettings& settings, TMonitorScene& scene);
   // Everything of `scene` over the base map, through `p` onto the target of
-  // `mapping`, in the order of the layers: site marks, area icons, the user's
+  // `mapping`, in the order of the layers: the areas under JMA's warning, site marks, area icons, the user's
   // marker, epicentres, wave fronts. `spots` are the site marks made for the
   // mapping's scale, `spotSize` their size in picture pixels; `picture` is the
   // size of the whole picture.

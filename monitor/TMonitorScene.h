@@ -5,11 +5,13 @@
 #include "TMonitorSnapshot.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -41,13 +43,15 @@ struct TMonitorScene {
   std::vector<TEEWRec> Reports;
   std::set<QString> Computed;
   TRenderSettings Render;
+  // The outlines of the areas under JMA's EEW warning, in picture pixels; none without one.
+  std::shared_ptr<const std::vector<QPolygonF>> WarningOutlines;
 
   // The same picture without a warning in it (reports are always drawn again:
   // their fronts move).
   bool SameQuietPicture(const TMonitorScene& other) const {
     return Reports.empty() && other.Reports.empty() && Marks == other.Marks && AreaIcons == other.AreaIcons &&
            UserMarker == other.UserMarker && User == other.User && MarkerType == other.MarkerType &&
-           Render == other.Render;
+           Render == other.Render && WarningOutlines == other.WarningOutlines;
   }
 };
 
