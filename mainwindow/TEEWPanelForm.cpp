@@ -79,7 +79,8 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   areaLayout->setContentsMargins(4, 1, 4, 1);
   areaLayout->setSpacing(0);
   FAreas = new QLabel(FAreaBox);
-  FAreas->setWordWrap(true);
+  // One line an area; the box takes the height of its lines and the history gives way.
+  FAreas->setWordWrap(false);
   FAreas->setTextFormat(Qt::PlainText);
   QFont areaFont = FAreas->font();
   areaFont.setPointSizeF(8.5);
@@ -91,6 +92,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   FAttribution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   areaLayout->addWidget(FAreas);
   areaLayout->addWidget(FAttribution);
+  FAreaBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   FAreaBox->setVisible(false);
   root->addWidget(FAreaBox);
 
