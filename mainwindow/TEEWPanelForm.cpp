@@ -90,6 +90,8 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   attributionFont.setPointSizeF(7.5);
   FAttribution->setFont(attributionFont);
   FAttribution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Neither a long area name nor the attribution widens the narrow window's panel.
+  for (QLabel* label : {FAreas, FAttribution}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   areaLayout->addWidget(FAreas);
   areaLayout->addWidget(FAttribution);
   FAreaBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
