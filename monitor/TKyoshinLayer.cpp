@@ -165,6 +165,7 @@ void TKyoshinLayer::OnTimer() {
         if (!FReplay || !FReplay->Paused()) CheckFeed();
       }
       PruneReportList();
+      PlayDueMessages();
     }
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.OnTimer"), e);
@@ -218,6 +219,17 @@ std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
 }
 
 void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory) {
+  // Pushed messages go into the episode's recording with the documents around
+  // them; those read back from the history were news before, or never.
+  struct TRecordAfter {
+    TKyoshinLayer& Layer;
+    const TP2PMessage& Message;
+    TDateTime Arrived;
+    bool Keep;
+    ~TRecordAfter() {
+      if (Keep) Layer.FRecorder.AddMessage(Arrived, Message.Text, Layer.EEWMode() && !Layer.LeaderIsTraining());
+    }
+  } record{*this, message, arrived, !fromHistory && (message.Code == 556 || message.Code == 552)};
   switch (message.Code) {
     case 556:  // JMA's EEW warning
       try {
@@ -265,6 +277,26 @@ void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool 
   }
   RelayedCycle();
   if (FTimer->isActive()) FTimer->start(Busy() ? BusyTickMs : IdleTickMs);
+}
+
+void TKyoshinLayer::PlayDueMessages() {
+  std::vector<TEpisodeReplay::TDueMessage> due;
+  due.swap(FDueMessages);
+  for (const TEpisodeReplay::TDueMessage& m : due) {
+    for (TP2PMessage& message : ReadP2PMessages(m.Text).Messages) {
+      auto* warning = std::get_if<TP2PEEW>(&message.Body);
+      if (!warning) continue;
+      // Its times move with the replay to the present, as the documents' do.
+      const auto move = [&](TDateTime& t) {
+        if (t > 0) t += m.Shift;
+      };
+      move(warning->IssueTime);
+      move(warning->OriginTime);
+      move(warning->ArrivalTime);
+      for (TP2PEEWArea& area : warning->Areas) move(area.ArrivalTime);
+      TakeWarning(*warning, FContext.Clock.Now(), false, true);
+    }
+  }
 }
 
 void TKyoshinLayer::RelayedCycle() {
@@ -348,6 +380,8 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
     FReplay->Start(now, FReplaySpeed);
   }
   FReplay->Tick(now);
+  std::vector<TEpisodeReplay::TDueMessage> due = FReplay->TakeDueMessages(now);
+  FDueMessages.insert(FDueMessages.end(), due.begin(), due.end());
   return QueuePop(FReplayQueue);
 }
 

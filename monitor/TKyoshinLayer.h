@@ -170,6 +170,8 @@ class TKyoshinLayer {
   void ResponseReceiver(TResponseRec& response, bool relayed = false);
   // JMA's EEW warning (556) at `arrived`; `training` for a replayed one.
   void TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training);
+  // The recorded messages a replay has due, played as drill messages.
+  void PlayDueMessages();
   // The picture and panels again with the warnings just taken.
   void RelayedCycle();
   // The outlines and the panel's areas of the warnings in force.
@@ -278,6 +280,7 @@ class TKyoshinLayer {
   std::unique_ptr<TResponseRec> ReplayedOr(std::unique_ptr<TResponseRec> live);
   TQueueSlot<TResponseRec> FReplayQueue;
   std::unique_ptr<TEpisodeReplay> FReplay;
+  std::vector<TEpisodeReplay::TDueMessage> FDueMessages;
   struct TQueuedRecording {
     TRecording Recording;
     PSiteCatalogue Sites;  // the site list it was recorded with

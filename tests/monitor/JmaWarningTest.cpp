@@ -7,6 +7,7 @@
 #include "P2PMessage.h"
 #include "TCityLocator.h"
 #include "TEEWLogWriter.h"
+#include "TEpisodeRecording.h"
 #include "TSiteListLoader.h"
 
 #include <nlohmann/json.hpp>
@@ -241,4 +242,96 @@ TEST_F(JmaWarningTest, WithTheFeedDownTheWarningAloneLastsUntilItsSWaveHasPassed
   FLayer->OnTimer();
   EXPECT_FALSE(FLayer->EEWMode());
   FLayer->Stop();
+}
+
+TEST_F(JmaWarningTest, TheRecordingKeepsTheWarningAtItsArrivalAndItsReplayPlaysItAsADrill) {
+  // Feed seconds with their text, as the fetch threads hand them over.
+  const auto feedSecond = [&](int second) {
+    const TDateTime t = FOrigin + second * OneSecond;
+    SetClock(t + 0.3 * OneSecond);
+    auto response = std::make_unique<TResponseRec>();
+    response->Body = MonitorDocument(t, {});
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
+    response->ReportTime = t;
+    QueuePush(FLayer->Feed().Responses(), std::move(response));
+    FLayer->OnTimer();
+  };
+  feedSecond(0);
+  SetClock(FOrigin + 14.2 * OneSecond);
+  const TDateTime arrived = FClock.Now();
+  FLayer->TakeP2P(Message(), arrived, false);
+  for (int t = 15; t < 20; ++t) feedSecond(t);
+  const QString folder = FLayer->Recorder().Folder();
+  FLayer.reset();  // the file is closed
+
+  std::vector<TRecording> recordings = EpisodeRecording::List(folder);
+  ASSERT_EQ(recordings.size(), 1u);
+  const TRecording& r = recordings.front();
+  EXPECT_FALSE(r.Damaged) << r.Problem.toStdString();
+  EXPECT_EQ(r.Documents.size(), 6u);
+  ASSERT_EQ(r.Messages.size(), 1u);
+  EXPECT_NEAR((r.Messages[0].Arrived - arrived) * MSecsPerDay, 0.0, 1.0);
+  const TP2PReadResult kept = ReadP2PMessages(r.Messages[0].Text);
+  ASSERT_EQ(kept.Messages.size(), 1u);
+  EXPECT_EQ(std::get<TP2PEEW>(kept.Messages[0].Body).EventId, EventId);
+  EXPECT_EQ(std::get<TP2PEEW>(kept.Messages[0].Body).Areas.size(), 2u);
+
+  // Played a day later: the warning comes 14 s into the replay, as a drill.
+  FLayer = std::make_unique<TKyoshinLayer>(FHost, FBase, Context(), FeedContext(), false);
+  FHost.Notifications.clear();
+  FHost.WarningAreas.clear();
+  const TDateTime replayStart = FOrigin + 1.0;
+  SetClock(replayStart);
+  EXPECT_TRUE(FLayer->PlayRecordings(recordings).isEmpty());
+  for (double t = 0; t < 13.5; t += 0.5) {
+    SetClock(replayStart + t * OneSecond);
+    FLayer->OnTimer();
+  }
+  EXPECT_FALSE(FLayer->EEWMode());
+  for (double t = 13.5; t < 16; t += 0.5) {
+    SetClock(replayStart + t * OneSecond);
+    FLayer->OnTimer();
+  }
+  ASSERT_TRUE(FLayer->EEWMode());
+  const TEEWRec drill = LastPanelReport();
+  EXPECT_TRUE(drill.IsTraining);
+  EXPECT_TRUE(drill.IsAlert);
+  EXPECT_EQ(drill.Source, TEEWSource::P2P);
+  EXPECT_NEAR((drill.OriginTime - replayStart) * SecsPerDay, 0.0, 1.0);  // moved with the replay
+  EXPECT_EQ(FHost.WarningAreas.size(), 2u);
+  EXPECT_TRUE(FHost.Notifications.empty());  // a drill is silent unless asked
+  EXPECT_TRUE(FLayer->LiveMemoryAside());
+}
+
+TEST(EpisodeRecordingMessages, MessagesRoundTripBetweenDocumentsAndFilesWithoutThemReadAsBefore) {
+  const TDateTime t = EncodeDateTime(2024, 1, 16, 18, 42, 20);
+  const std::vector<TRecordedDocument> documents{{t, "{\"a\":1}"}, {t + 1 / 86400.0, "{\"a\":2}"}};
+  const TDateTime arrived = t + 6.004 / 86400.0;
+  QByteArray withMessage = EpisodeRecording::Header(7) + EpisodeRecording::Record(documents[0].Second, documents[0].Body) +
+                           EpisodeRecording::MessageRecord(arrived, NotoWarning) +
+                           EpisodeRecording::Record(documents[1].Second, documents[1].Body);
+  const TRecording r = EpisodeRecording::Parse(withMessage);
+  EXPECT_FALSE(r.Damaged) << r.Problem.toStdString();
+  EXPECT_EQ(r.SiteListID, 7);
+  ASSERT_EQ(r.Documents.size(), 2u);
+  EXPECT_EQ(r.Documents[1].Body, documents[1].Body);
+  ASSERT_EQ(r.Messages.size(), 1u);
+  EXPECT_EQ(r.Messages[0].Text, QByteArray(NotoWarning));
+  EXPECT_NEAR((r.Messages[0].Arrived - arrived) * MSecsPerDay, 0.0, 0.5);
+
+  // A file of before: documents only, and nothing else changed.
+  const QByteArray before = EpisodeRecording::Header(7) + EpisodeRecording::Record(documents[0].Second, documents[0].Body) +
+                            EpisodeRecording::Record(documents[1].Second, documents[1].Body);
+  const TRecording old = EpisodeRecording::Parse(before);
+  EXPECT_FALSE(old.Damaged);
+  EXPECT_EQ(old.Documents.size(), 2u);
+  EXPECT_TRUE(old.Messages.empty());
+
+  // A message line that does not read ends the intact part there, as a bad document line does.
+  const QByteArray bad = EpisodeRecording::Header(7) + EpisodeRecording::Record(documents[0].Second, documents[0].Body) +
+                         QByteArray("P2P 2024011618422 12\n") + EpisodeRecording::Record(documents[1].Second, documents[1].Body);
+  const TRecording cut = EpisodeRecording::Parse(bad);
+  EXPECT_TRUE(cut.Damaged);
+  EXPECT_EQ(cut.Documents.size(), 1u);
+  EXPECT_TRUE(cut.Messages.empty());
 }
