@@ -414,7 +414,9 @@ const TP2PEEW* TEEWSession::Warning(const QString& eventId) const {
 
 void TEEWSession::MergeWarnings(TKyoshinRec& doc, TDateTime radiusTime) {
   FRelayed.clear();
-  for (const auto& [id, w] : FWarnings) {
+  for (const auto& item : FWarnings) {
+    const QString& id = item.first;
+    const TP2PEEW& w = item.second;
     auto it = std::find_if(doc.EEWList.begin(), doc.EEWList.end(),
                            [&](const auto& report) { return report->ReportID == id; });
     // The feed's report of the event is as new as JMA's warning: it is that
