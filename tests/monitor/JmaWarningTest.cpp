@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QColor>
+#include <QPainter>
 
 namespace {
 
@@ -334,4 +335,55 @@ TEST(EpisodeRecordingMessages, MessagesRoundTripBetweenDocumentsAndFilesWithoutT
   EXPECT_TRUE(cut.Damaged);
   EXPECT_EQ(cut.Documents.size(), 1u);
   EXPECT_TRUE(cut.Messages.empty());
+}
+
+TEST(WarningAreaLayer, DrawsTheNamedAreasOutlinesAndListsNamesThatMatchNone) {
+  const TWarningAreaLayer layer(TSiteListLoader::LoadAreaCodeList(), TCityLocator());
+  EXPECT_EQ(layer.CodeOf(QStringLiteral("石川県能登")), 390);
+  EXPECT_EQ(layer.CodeOf(QStringLiteral("石川県")), 0);
+  QStringList unknown;
+  const TWarningAreaLayer::TOutlines outlines =
+      layer.Outlines({QStringLiteral("石川県加賀"), QStringLiteral("どこにもない地域")}, &unknown);
+  EXPECT_EQ(unknown, QStringList{QStringLiteral("どこにもない地域")});
+  ASSERT_TRUE(outlines);
+  ASSERT_FALSE(outlines->empty());
+
+  // The part of the picture around 石川県, at half size: the fill inside, the base outside.
+  const QRect part(420, 340, 200, 200);
+  QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+  image.fill(0xFF203040u);
+  {
+    QPainter p(&image);
+    TWarningAreaLayer::Draw(p, TPictureMapping{part, image.size()}, *outlines, TRenderSettings{});
+  }
+  const TPoint kaga = LatLonToMapXY({136.32f, 36.30f});
+  const QColor inside = QColor::fromRgb(image.pixel((kaga.X - part.x()) / 2, (kaga.Y - part.y()) / 2));
+  EXPECT_GT(inside.red(), inside.blue()) << inside.name().toStdString();
+  const TPoint noto = LatLonToMapXY({136.9f, 37.35f});  // not asked for: stays as it was
+  EXPECT_EQ(image.pixel((noto.X - part.x()) / 2, (noto.Y - part.y()) / 2), 0xFF203040u);
+  // The outline itself is drawn in the outline colour somewhere.
+  bool stroked = false;
+  for (int y = 0; y < image.height() && !stroked; ++y)
+    for (int x = 0; x < image.width() && !stroked; ++x)
+      stroked = QColor::fromRgb(image.pixel(x, y)).red() > 200;
+  EXPECT_TRUE(stroked);
+}
+
+TEST_F(JmaWarningTest, AnAreaMatchingNoSeismicIntensityAreaIsListedNotDrawnAndLoggedOnce) {
+  const auto withUnknownArea = [](int serial) {
+    return Message([&](nlohmann::json& j) {
+      j["issue"]["serial"] = std::to_string(serial);
+      j["areas"].push_back({{"pref", "不明"}, {"name", "どこにもない地域"}, {"scaleFrom", 30}, {"scaleTo", 30},
+                            {"kindCode", "10"}, {"arrivalTime", nullptr}});
+    });
+  };
+  Take(14.2, withUnknownArea(1));
+  Take(15.2, withUnknownArea(2));
+  ASSERT_TRUE(FLayer->EEWMode());
+  ASSERT_EQ(FHost.WarningAreas.size(), 3u);
+  EXPECT_EQ(FHost.WarningAreas[2].Name, QStringLiteral("どこにもない地域"));
+  EXPECT_EQ(Count(LogLines(ltInfo), QStringLiteral("どこにもない地域")), 1);
+  // The areas that match are drawn still.
+  const QColor inside = QColor::fromRgb(PixelAt(36.30, 136.32));
+  EXPECT_GT(inside.red(), inside.blue());
 }
