@@ -387,3 +387,28 @@ TEST_F(JmaWarningTest, AnAreaMatchingNoSeismicIntensityAreaIsListedNotDrawnAndLo
   const QColor inside = QColor::fromRgb(PixelAt(36.30, 136.32));
   EXPECT_GT(inside.red(), inside.blue());
 }
+
+TEST_F(JmaWarningTest, AWarningNewerThanTheFeedsReportStandsForTheEventUntilTheFeedCatchesUp) {
+  Process(13, {FeedReport(1)});
+  ASSERT_TRUE(FLayer->EEWMode());
+  EXPECT_FALSE(LastPanelReport().IsAlert);  // the feed's forecast
+  Take(14.2, Serial(2));
+  TEEWRec shown = LastPanelReport();
+  EXPECT_EQ(shown.ReportNo, 2);
+  EXPECT_TRUE(shown.IsAlert);
+  EXPECT_EQ(shown.Source, TEEWSource::P2P);
+  // The feed still on its first report: the warning goes on standing for the event.
+  Process(15, {FeedReport(1)});
+  shown = LastPanelReport();
+  EXPECT_EQ(shown.ReportNo, 2);
+  EXPECT_EQ(shown.Source, TEEWSource::P2P);
+  EXPECT_EQ(FLayer->Session().Relayed(), std::set<QString>{EventId});
+  // It catches up: its own report of that number, under the warning.
+  Process(16, {FeedReport(2)});
+  shown = LastPanelReport();
+  EXPECT_EQ(shown.ReportNo, 2);
+  EXPECT_EQ(shown.Source, TEEWSource::Feed);
+  EXPECT_TRUE(shown.IsAlert);
+  EXPECT_TRUE(FLayer->Session().Relayed().empty());
+  EXPECT_TRUE(FHost.History.empty());  // one event throughout
+}
