@@ -1,3 +1,5 @@
+#include "DateTimeUtils.h"
+#include "P2PMessage.h"
 #include "TClock.h"
 #include "TClosing.h"
 #include "TLog.h"
@@ -11,6 +13,7 @@
 #include "TSiteListLoader.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <QPainter>
 #include <QString>
@@ -127,3 +130,76 @@ void BM_MonitorFloor(benchmark::State& state) {
 BENCHMARK(BM_MonitorFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+namespace {
+
+// JMA's warning of 2024-01-16 (能登半島沖, two areas) as P2P地震情報 pushes it,
+// issued a second before `now`, with the given serial.
+QByteArray WarningText(TDateTime now, int serial) {
+  auto at = [&](double seconds) {
+    return FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), now + seconds / 86400.0).toStdString();
+  };
+  const nlohmann::json j = {
+      {"code", 556}, {"id", "bench-" + std::to_string(serial)}, {"time", at(0)},
+      {"earthquake",
+       {{"originTime", at(-14)}, {"arrivalTime", at(-10)}, {"condition", ""},
+        {"hypocenter",
+         {{"name", "能登半島沖"}, {"reduceName", "能登半島沖"}, {"latitude", 37.3}, {"longitude", 136.6},
+          {"depth", 10}, {"magnitude", 5.7}}}}},
+      {"issue", {{"time", at(-1)}, {"eventId", "20240116184216"}, {"serial", std::to_string(serial)}}},
+      {"cancelled", false},
+      {"areas",
+       {{{"pref", "石川"}, {"name", "石川県能登"}, {"scaleFrom", 40}, {"scaleTo", 45}, {"kindCode", "11"},
+         {"arrivalTime", nullptr}},
+        {{"pref", "石川"}, {"name", "石川県加賀"}, {"scaleFrom", 30}, {"scaleTo", 40}, {"kindCode", "10"},
+         {"arrivalTime", at(5)}}}}};
+  return QByteArray::fromStdString(j.dump());
+}
+
+}  // namespace
+
+// A pushed warning from its text to the updated monitor picture: read, taken by
+// the monitor while the feed shows 1,550 sites and two reports of its own, a
+// monitor cycle on it (areas outlined, fronts from the travel-time table) and
+// the window's view painted. Every message is a new serial, so each is news.
+void BM_P2PWarningToPicture(benchmark::State& state) {
+  QTemporaryDir folder;
+  const TAppFolders folders{folder.path(), {}, {}, {}};
+  const TClock clock;
+  const TClosing closing;
+  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
+  TCurrentLocation here;
+  here.PointF = {139.6922f, 35.6896f};
+  here.PointXY = LatLonToMapXY(here.PointF);
+  TMapLayer map{TMapSnapshot{}};
+  TQueueSlot<TEEWRec> injection;
+  TSiteCatalogueSlot catalogue;
+  std::atomic<bool> active{true}, monitoring{false}, debug{false};
+  TNullMonitorHost host(kWindow);
+  {
+    TKyoshinLayer monitor(
+        host, *map.MapBitmap(),
+        TMonitorContext{clock, closing, folders, nullptr, here, injection, monitoring},
+        TFeedContext{catalogue, clock, closing, folders.AppFolder, here, active, monitoring, debug},
+        false);
+    TFeedPipeline& feed = monitor.Feed();
+    monitoring = true;
+    auto response = std::make_unique<TResponseRec>();
+    InitResponseRec(*response,
+                    feed.Decoder().DecodeRealTimeData(TwoReportDocument(feed.Catalogue()->Sites.size()), feed.Catalogue()),
+                    0, 200);
+    QueuePush(feed.Responses(), std::move(response));
+    monitor.OnTimer();
+    int serial = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      const QByteArray text = WarningText(clock.Now(), ++serial);
+      state.ResumeTiming();
+      const TP2PReadResult read = ReadP2PMessages(text);
+      for (const TP2PMessage& message : read.Messages) monitor.TakeP2P(message, clock.Now(), false);
+    }
+    if (!monitor.EEWMode()) state.SkipWithError("the warning did not start EEW mode");
+    monitoring = false;
+  }
+}
+BENCHMARK(BM_P2PWarningToPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -266,6 +266,7 @@ void ReadOne(const json& m, qsizetype index, TP2PReadResult& out) {
     if (r.Ignored.size() > 5) first << QStringLiteral("… (%1 in all)").arg(r.Ignored.size());
     out.Problems << name + QStringLiteral(": read without ") + first.join(QStringLiteral(", "));
   }
+  message.Text = QByteArray::fromStdString(m.dump());
   out.Messages.push_back(std::move(message));
 }
 

@@ -92,6 +92,8 @@ struct TP2PMessage {
   int Code = 0;
   TDateTime Time = 0;  // when the relay received the telegram
   std::variant<TP2PEEW, TP2PQuake, TP2PTsunami> Body;
+  // The message as one JSON object, for keeping it (episode recordings).
+  QByteArray Text;
 };
 
 struct TP2PReadResult {

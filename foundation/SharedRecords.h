@@ -36,6 +36,10 @@ struct TAreaCodeRec {
   QString Cities;           // names of the area's sites at or above the panel threshold, each + " "
 };
 
+// Where a report came from: the strong-motion feed, or JMA's warning as
+// P2P地震情報 relays it.
+enum class TEEWSource { Feed, P2P };
+
 struct TEEWRec {
   bool IsCancel = false;
   bool IsFinal = false;
@@ -62,6 +66,7 @@ struct TEEWRec {
   TDateTime ArrivalTime = 0;  // 0 when passed, -1 when the countdown is off
   bool IsNewReport = false;
   float EstShindo = 0.0f;
+  TEEWSource Source = TEEWSource::Feed;
 };
 using PEEWRec = TEEWRec*;
 

@@ -150,3 +150,10 @@ std::optional<TCityLocator::TCityPoint> TCityLocator::Nearest(double latitude, d
   }
   return *best;
 }
+
+std::vector<TLonLatRing> TCityLocator::Outlines(int areaCode) const {
+  std::vector<TLonLatRing> rings;
+  for (const TAreaRing& ring : FRings)
+    if (ring.AreaCode == areaCode) rings.push_back(ring.Points);
+  return rings;
+}

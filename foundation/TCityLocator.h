@@ -41,6 +41,8 @@ class TCityLocator {
   int AreaCodeAt(double latitude, double longitude) const;
 
   const std::vector<TCityPoint>& Cities() const { return FCities; }
+  // The outlines of a forecast area (an area of islands has several); none for an unknown code.
+  std::vector<TLonLatRing> Outlines(int areaCode) const;
 
  private:
   struct TAreaRing {

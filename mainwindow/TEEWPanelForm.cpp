@@ -71,6 +71,33 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   FCurrent->SetCaptionEnabled(true);
   root->addWidget(FTiles);
 
+  // JMA's warning areas, between the tiles and the history: what JMA says, with its source.
+  FAreaBox = new QFrame(this);
+  FAreaBox->setObjectName(QStringLiteral("EEWWarningAreas"));
+  FAreaBox->setFrameShape(QFrame::StyledPanel);
+  auto* areaLayout = new QVBoxLayout(FAreaBox);
+  areaLayout->setContentsMargins(4, 1, 4, 1);
+  areaLayout->setSpacing(0);
+  FAreas = new QLabel(FAreaBox);
+  // One line an area; the box takes the height of its lines and the history gives way.
+  FAreas->setWordWrap(false);
+  FAreas->setTextFormat(Qt::PlainText);
+  QFont areaFont = FAreas->font();
+  areaFont.setPointSizeF(8.5);
+  FAreas->setFont(areaFont);
+  FAttribution = new QLabel(TEEWPanelModel::Attribution(), FAreaBox);
+  QFont attributionFont = FAttribution->font();
+  attributionFont.setPointSizeF(7.5);
+  FAttribution->setFont(attributionFont);
+  FAttribution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Neither a long area name nor the attribution widens the narrow window's panel.
+  for (QLabel* label : {FAreas, FAttribution}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  areaLayout->addWidget(FAreas);
+  areaLayout->addWidget(FAttribution);
+  FAreaBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  FAreaBox->setVisible(false);
+  root->addWidget(FAreaBox);
+
   FGrid = new QTableWidget(0, 4, this);
   FGrid->setHorizontalHeaderLabels(
       {QStringLiteral("報"), QStringLiteral("発報時"), QStringLiteral("震源"), QStringLiteral("規模")});
@@ -187,3 +214,18 @@ void TEEWPanelForm::AddRow(const TEEWHistoryRow& row) {
   FGrid->scrollToItem(FGrid->item(r, column));
   FGrid->setUpdatesEnabled(true);
 }
+
+void TEEWPanelForm::SetWarningAreas(const std::vector<TP2PEEWArea>& areas) {
+  try {
+    const QStringList lines = TEEWPanelModel::WarningAreaLines(areas);
+    if (lines == FAreaLines) return;
+    FAreaLines = lines;
+    FAreas->setText(lines.join(u'\n'));
+    FAreaBox->setVisible(!lines.isEmpty());
+  } catch (const std::exception& e) {
+    LogException(QStringLiteral("TEEWPanelForm.SetWarningAreas"), e);
+  }
+}
+
+QString TEEWPanelForm::WarningAreaText() const { return FAreas->text(); }
+QString TEEWPanelForm::AttributionText() const { return FAttribution->text(); }

@@ -3,6 +3,7 @@
 #include "SharedRecords.h"
 #include "TEEWPanelModel.h"
 
+#include <QFrame>
 #include <QWidget>
 
 class QLabel;
@@ -33,6 +34,13 @@ class TEEWPanelForm : public QWidget {
   void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, TDateTime now);
   // The same with given colours and time, for callers that have no settings object.
   void SetInfoPanel(const TSiteRec* site, const TEEWRec* report, const TInfoPanelColors& colors, TDateTime now);
+
+  // The areas under JMA's warning for the event shown, with JMA's attribution;
+  // the box is hidden without any.
+  void SetWarningAreas(const std::vector<TP2PEEWArea>& areas);
+  QFrame* WarningAreaBox() const { return FAreaBox; }
+  QString WarningAreaText() const;
+  QString AttributionText() const;
 
   // A new report of another event than the one shown: one more history row.
   void AddHistory(const TEEWRec& report);
@@ -72,4 +80,8 @@ class TEEWPanelForm : public QWidget {
   TEEWTile* FCurrent = nullptr;
   TEEWTile* FEstimated = nullptr;
   QTableWidget* FGrid = nullptr;
+  QFrame* FAreaBox = nullptr;
+  QLabel* FAreas = nullptr;
+  QLabel* FAttribution = nullptr;
+  QStringList FAreaLines;
 };

@@ -114,7 +114,9 @@ TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, 
     if (report->IsNewReport) v.NewRow = HistoryRow(*report);
   } else if (report) {
     // A drill says so in its title, whatever its colours.
-    v.Title = (report->IsTraining ? QStringLiteral("【訓練】") : QString()) + QStringLiteral("緊急地震速報");
+    // An event under JMA's warning says so.
+    v.Title = (report->IsTraining ? QStringLiteral("【訓練】") : QString()) +
+              (report->IsAlert ? QStringLiteral("緊急地震速報（警報）") : QStringLiteral("緊急地震速報"));
     const bool warning = !(report->Magnitude < 6.0f) || report->IsAlert;
     v.HeaderColor = report->IsTraining ? Training : warning ? colors.BackColorAlert : colors.BackColorEEW;
     v.DetailColor = warning || report->IsTraining ? White : Black;
@@ -153,4 +155,23 @@ TEEWPanelView TEEWPanelModel::Make(const TSiteRec* site, const TEEWRec* report, 
     v.CurrentHint = site->CityName + QStringLiteral("の震度: ") + QString::number(site->Shindo, 'f', 1);
   }
   return v;
+}
+
+QStringList TEEWPanelModel::WarningAreaLines(const std::vector<TP2PEEWArea>& areas) {
+  QStringList lines;
+  for (const TP2PEEWArea& area : areas) {
+    QString arrival;
+    if (area.KindCode == u"11")
+      arrival = QStringLiteral("既に主要動到達と推測");
+    else if (area.KindCode == u"19")
+      arrival = QStringLiteral("主要動の到達予想なし");
+    else if (area.ArrivalTime > 0)
+      arrival = FormatDateTime(QStringLiteral("hh:nn:ss"), area.ArrivalTime) + QStringLiteral(" 到達予想");
+    else
+      arrival = QStringLiteral("到達時刻不明");
+    const QString range = P2PScaleRangeText(area.ScaleFrom, area.ScaleTo);
+    lines << area.Name + QStringLiteral("　") + (range.isEmpty() ? QStringLiteral("震度不明") : range) +
+                 QStringLiteral("　") + arrival;
+  }
+  return lines;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "OptionsTypes.h"
+#include "P2PMessage.h"
 #include "SharedRecords.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -80,4 +82,9 @@ class TEEWPanelModel {
   static QString MagnitudeText(const TEEWRec& report);
   static TEEWHistoryRow HistoryRow(const TEEWRec& report);
   static QString DetailLine(const TEEWRec& report);
+  // The areas under JMA's warning, one line each: name, forecast intensity range,
+  // and the expected arrival of the main shaking or that it has arrived.
+  static QStringList WarningAreaLines(const std::vector<TP2PEEWArea>& areas);
+  // Where those come from, shown with them.
+  static QString Attribution() { return QStringLiteral("出典：気象庁（P2P地震情報経由）"); }
 };

@@ -76,6 +76,10 @@ void TMainMonitorHost::SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* repo
   FForm.EEWPanel()->SetInfoPanel(site, report, FForm.Core().Clock().Now());
 }
 
+void TMainMonitorHost::SetEEWWarningAreas(const std::vector<TP2PEEWArea>& areas) {
+  FForm.EEWPanel()->SetWarningAreas(areas);
+}
+
 void TMainMonitorHost::SetJmaListCurrentLocation(const TSiteRec* site) {
   if (FForm.JmaList()) FForm.JmaList()->SetCurrentLocation(FForm.Core().Location(), site);
 }

@@ -33,6 +33,7 @@ class TMainMonitorHost : public TMonitorHost {
   void SetShindoPanelHeight(int height) override;
   void SetShindoPanelVisible(bool visible) override;
   void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
+  void SetEEWWarningAreas(const std::vector<TP2PEEWArea>& areas) override;
   void SetJmaListCurrentLocation(const TSiteRec* site) override;
   void ShowEEWReportForShot(const TSiteRec* site, const TEEWRec& report) override;
   void AddEEWHistory(const TEEWRec& report) override;

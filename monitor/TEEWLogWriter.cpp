@@ -67,7 +67,9 @@ void TEEWLogWriter::AddToEEWLog(const QString& appFolder, const TEEWRec& report)
   try {
     if (report.ReportID.isEmpty() || report.ReportNo <= 0) return;
     QString error;
-    const QString text = QStringLiteral("----\r\n") + EEWRecToText(report) + QStringLiteral("\r\n");
+    // The entry says where the report came from: the feed, or JMA's warning relayed by P2P地震情報.
+    const QString text = QStringLiteral("----\r\n") + EEWRecToText(report) + QStringLiteral("Source=") +
+                         TEEWLogWriter::SourceName(report.Source) + QStringLiteral("\r\n\r\n");
     if (!AppendText(EEWLogPath(appFolder, report), text, error))
       AddErrorLog(QStringLiteral("TKyoshinLayer.AddToEEWLog"), error);
   } catch (const std::exception& e) {
@@ -95,4 +97,8 @@ QString TEEWLogWriter::DebugLine(const TEEWRec& r) {
 void TEEWLogWriter::AddToDebugLog(const QString& appFolder, const TEEWRec& report) {
   QString error;
   if (!AppendText(DebugLogPath(appFolder, report), DebugLine(report), error)) throw std::runtime_error(error.toStdString());
+}
+
+QString TEEWLogWriter::SourceName(TEEWSource source) {
+  return source == TEEWSource::P2P ? QStringLiteral("P2P地震情報") : QStringLiteral("強震モニタ");
 }

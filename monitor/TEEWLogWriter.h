@@ -29,4 +29,6 @@ class TEEWLogWriter {
   // Throws std::runtime_error when the file cannot be written, so the caller
   // reports it at its own step.
   static void AddToDebugLog(const QString& appFolder, const TEEWRec& report);
+  // The name of a report's source as the log and the notification give it.
+  static QString SourceName(TEEWSource source);
 };

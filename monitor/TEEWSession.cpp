@@ -41,6 +41,7 @@ TEEWEffects TEEWSession::Arrange(TKyoshinRec& doc, bool fromReplay, bool& traini
 TEEWEffects TEEWSession::Take(TKyoshinRec& doc, TDateTime now, TDateTime radiusTime, bool fromReplay,
                               const TPlace& here, const TMonitorSnapshot& settings) {
   TEEWEffects effects;
+  MergeWarnings(doc, radiusTime);
   DropImplausible(doc, radiusTime);
   // Events that are over no longer count, even while the feed still carries
   // them; those in force that the feed has let go of come from memory, with
@@ -49,6 +50,7 @@ TEEWEffects TEEWSession::Take(TKyoshinRec& doc, TDateTime now, TDateTime radiusT
                          [&](const TEEWRec& r) { return ArrivalAt(r, here.Point, radiusTime); });
   for (auto& report : doc.EEWList)
     if (FHeld.count(report->ReportID)) ComputeFronts(*report, radiusTime);
+  PruneWarnings();
 
   FFirstOfEpisode = false;
   EnterOrLeaveEEWMode(doc, FFirstOfEpisode, settings, effects);
@@ -180,7 +182,8 @@ void TEEWSession::LeaveEEWMode(TEEWEffects& effects) {
 }
 
 TEEWEffects TEEWSession::SetLiveMemoryAside(bool forRecording) {
-  if (!FLiveMemory) FLiveMemory.emplace(TEventMemory{std::move(FEvents), std::move(FReportList)});
+  if (!FLiveMemory)
+    FLiveMemory.emplace(TEventMemory{std::move(FEvents), std::move(FReportList), std::move(FWarnings)});
   FMemoryOfRecording = forRecording;
   return StartFreshMemory();
 }
@@ -190,6 +193,9 @@ TEEWEffects TEEWSession::StartFreshMemory() {
   FEvents.Clear();
   FReportList.clear();
   FHeld.clear();
+  FWarnings.clear();
+  FTrainingWarnings.clear();
+  FRelayed.clear();
   // Whatever was in force belongs to the other world.
   if (FEEWMode) LeaveEEWMode(effects);
   return effects;
@@ -200,6 +206,7 @@ TEEWEffects TEEWSession::GiveLiveMemoryBack() {
   TEEWEffects effects = StartFreshMemory();
   FEvents = std::move(FLiveMemory->Events);
   FReportList = std::move(FLiveMemory->ReportList);
+  FWarnings = std::move(FLiveMemory->Warnings);
   FLiveMemory.reset();
   FMemoryOfRecording = false;
   return effects;
@@ -270,14 +277,16 @@ QString TEEWSession::NotificationTitle(const TEEWRec& report) {
 }
 
 QString TEEWSession::NotificationBody(const TEEWRec& report, bool leading, TDateTime now) {
-  if (report.IsCancel) return report.EpicenterName + QStringLiteral("の緊急地震速報は取り消されました");
+  // Every notice names its source: the feed, or JMA's warning relayed by P2P地震情報.
+  const QString source = QStringLiteral("（") + TEEWLogWriter::SourceName(report.Source) + QStringLiteral("）");
+  if (report.IsCancel) return report.EpicenterName + QStringLiteral("の緊急地震速報は取り消されました") + source;
   QString body = report.EpicenterName + QStringLiteral(" M") + EEWMagnitudeText(report) +
                  QStringLiteral(" 最大震度") + TEEWEventTracker::ClassText(report.MaxShindoSingle);
   if (leading && report.ArrivalTime > 0 && now < report.ArrivalTime && report.DepthInt < 150)
     body += QStringLiteral(" 到達まであと%1秒").arg(std::llround((report.ArrivalTime - now) * MSecsPerDay) / 1000);
   else if (leading && report.ArrivalTime >= 0 && report.DepthInt < 150)
     body += QStringLiteral(" S波到達");
-  return body;
+  return body + source;
 }
 
 bool TEEWSession::CheckIsNewReport(TEEWRec& report, TDateTime now) {
@@ -317,4 +326,124 @@ void TEEWSession::ComputeFronts(TEEWRec& report, TDateTime at) const {
   report.SWaveRadius = s;
   report.PWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, p));
   report.SWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, s));
+}
+
+float TEEWSession::ScaleToShindo(int scale) {
+  switch (scale) {
+    case 10: return 1.0f;
+    case 20: return 2.0f;
+    case 30: return 3.0f;
+    case 40: return 4.0f;
+    case 45: return 4.5f;
+    case 50: return 5.0f;
+    case 55: return 5.5f;
+    case 60: return 6.0f;
+    case 70: return 6.5f;
+    default: return -1.0f;
+  }
+}
+
+TEEWRec TEEWSession::WarningReport(const TP2PEEW& w, bool training) {
+  TEEWRec r;
+  r.Source = TEEWSource::P2P;
+  r.IsTraining = training;
+  r.IsCancel = w.Cancelled;
+  r.IsAlert = !w.Cancelled;
+  r.ReportID = w.EventId;
+  r.ReportNo = w.Serial;
+  r.ReportTime = w.IssueTime;
+  r.OriginTime = w.OriginTime;
+  r.EpicenterName = w.HypocenterName;
+  r.Epicenter = TPointF{float(w.Longitude), float(w.Latitude)};
+  if (w.Latitude > 0 && w.Longitude > 0) r.EpicenterXY = LatLonToMapXY(r.Epicenter);
+  if (w.Depth >= 0) {
+    r.DepthInt = w.Depth;
+    r.Depth = QString::number(w.Depth) + QStringLiteral("km");
+  }
+  r.MagnitudeKnown = w.Magnitude >= 0;
+  r.Magnitude = r.MagnitudeKnown ? float(w.Magnitude) : 0.0f;
+  // The panel's maximum intensity is the strongest forecast of the areas; "5弱以上"
+  // counts as 5弱.
+  float most = -1.0f;
+  for (const TP2PEEWArea& area : w.Areas)
+    most = std::max(most, ScaleToShindo(area.ScaleTo == 99 ? area.ScaleFrom : area.ScaleTo));
+  if (most >= 0) {
+    r.MaxShindoSingle = most;
+    r.MaxShindo = QString::number(double(most));
+  }
+  return r;
+}
+
+QString TEEWSession::WarningRefusal(const TP2PEEW& w, TDateTime now, bool fromHistory, const TPlace& here) const {
+  if (w.EventId.isEmpty()) return QStringLiteral("no event id");
+  if (w.Cancelled) return {};
+  TEEWRec report = WarningReport(w, false);
+  if (const QString reason = ImplausibleReason(report, now); !reason.isEmpty()) return reason;
+  if (!fromHistory) return {};
+  // A warning read back from the history is news only while its S wave can still
+  // be on its way: one of an event long over must not start EEW mode.
+  const TDateTime arrival = SArrivalTime(report, GetHubenyDistance(report.Epicenter, here.Point), now);
+  if (arrival < 0 || arrival <= now) return QStringLiteral("from the history, its S wave has passed");
+  return {};
+}
+
+bool TEEWSession::TakeWarning(const TP2PEEW& w, bool training, QString& why) {
+  auto known = FWarnings.find(w.EventId);
+  if (known != FWarnings.end() && known->second.Serial >= w.Serial &&
+      !(w.Cancelled && !known->second.Cancelled && known->second.Serial == w.Serial)) {
+    why = QStringLiteral("serial %1 after %2").arg(w.Serial).arg(known->second.Serial);
+    return false;
+  }
+  // A cancel takes back a warning or a report in force; of an event never seen there is nothing to take back.
+  if (w.Cancelled && known == FWarnings.end() && !FEvents.Event(w.EventId)) {
+    why = QStringLiteral("cancel of an event not in force");
+    return false;
+  }
+  FWarnings[w.EventId] = w;
+  if (training)
+    FTrainingWarnings.insert(w.EventId);
+  else
+    FTrainingWarnings.erase(w.EventId);
+  return true;
+}
+
+const TP2PEEW* TEEWSession::Warning(const QString& eventId) const {
+  auto it = FWarnings.find(eventId);
+  return it == FWarnings.end() ? nullptr : &it->second;
+}
+
+void TEEWSession::MergeWarnings(TKyoshinRec& doc, TDateTime radiusTime) {
+  FRelayed.clear();
+  for (const auto& item : FWarnings) {
+    const QString& id = item.first;
+    const TP2PEEW& w = item.second;
+    auto it = std::find_if(doc.EEWList.begin(), doc.EEWList.end(),
+                           [&](const auto& report) { return report->ReportID == id; });
+    // The feed's report of the event is as new as JMA's warning: it is that
+    // warning, one event, with its alert.
+    if (it != doc.EEWList.end() && (*it)->ReportNo >= w.Serial) {
+      if (!(*it)->IsCancel) (*it)->IsAlert = true;
+      continue;
+    }
+    auto report = std::make_unique<TEEWRec>(WarningReport(w, FTrainingWarnings.count(id) > 0));
+    ComputeFronts(*report, radiusTime);
+    FRelayed.insert(id);
+    if (it != doc.EEWList.end())
+      *it = std::move(report);
+    else
+      doc.EEWList.push_back(std::move(report));
+  }
+}
+
+void TEEWSession::PruneWarnings() {
+  for (auto it = FWarnings.begin(); it != FWarnings.end();) {
+    const TEEWEventTracker::TEvent* event = FEvents.Event(it->first);
+    if (!event || event->Over) {
+      FTrainingWarnings.erase(it->first);
+      FRelayed.erase(it->first);
+      it = FWarnings.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }

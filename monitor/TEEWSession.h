@@ -1,5 +1,6 @@
 #pragma once
 
+#include "P2PMessage.h"
 #include "PushMessage.h"
 #include "SharedRecords.h"
 #include "TEEWEventTracker.h"
@@ -9,6 +10,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -119,12 +121,39 @@ class TEEWSession {
   // The report's P and S fronts at `at` from the travel-time table.
   void ComputeFronts(TEEWRec& report, TDateTime at) const;
 
+  // JMA's EEW warning as P2P地震情報 relays it. Why it cannot count at `now`
+  // (empty when it can): no quake has its values, or, read from the relay's
+  // history, its S wave can no longer be on its way to the user.
+  QString WarningRefusal(const TP2PEEW& warning, TDateTime now, bool fromHistory, const TPlace& here) const;
+  // Keeps the warning for its event, in the event memory in use (a drill's or a
+  // replay's has its own). From the next document on, the event's report is
+  // JMA's warning: the feed's report of the same event id carries its alert
+  // and areas; where the feed has no report of it as new as the warning, the
+  // warning stands in for it. False when it brings nothing new (an older or the
+  // same serial, or the cancel of an event never warned); `why` says so.
+  bool TakeWarning(const TP2PEEW& warning, bool training, QString& why);
+  // The warning in force for an event id; nullptr when none.
+  const TP2PEEW* Warning(const QString& eventId) const;
+  const std::map<QString, TP2PEEW>& Warnings() const { return FWarnings; }
+  // The reports of the last document that stand for a warning without the feed:
+  // their fronts come from the travel-time table.
+  const std::set<QString>& Relayed() const { return FRelayed; }
+  // The warning's report as the monitor shows it: epicentre, origin time, depth and
+  // magnitude from JMA; the largest forecast intensity of its areas.
+  static TEEWRec WarningReport(const TP2PEEW& warning, bool training);
+  // A JMA intensity code (10 … 70, 99 "… 以上") as an intensity: the lower end of its class.
+  static float ScaleToShindo(int scale);
+
   // The desktop notification's text for a report.
   static QString NotificationTitle(const TEEWRec& report);
   static QString NotificationBody(const TEEWRec& report, bool leading, TDateTime now);
 
  private:
   void DropImplausible(TKyoshinRec& document, TDateTime reference);
+  // Puts the warnings in force into the document (see TakeWarning).
+  void MergeWarnings(TKyoshinRec& document, TDateTime radiusTime);
+  // Forgets the warnings whose event is over.
+  void PruneWarnings();
   void EnterOrLeaveEEWMode(const TKyoshinRec& document, bool& firstOfEpisode, const TMonitorSnapshot& settings,
                            TEEWEffects& effects);
   void LeaveEEWMode(TEEWEffects& effects);
@@ -142,6 +171,7 @@ class TEEWSession {
   struct TEventMemory {
     TEEWEventTracker Events;
     std::vector<TIDRec> ReportList;
+    std::map<QString, TP2PEEW> Warnings;
   };
   std::optional<TEventMemory> FLiveMemory;
   bool FMemoryOfRecording = false;
@@ -156,4 +186,8 @@ class TEEWSession {
   // The first document of an episode, between Take and Lead.
   bool FFirstOfEpisode = false;
   std::set<QString> FRejected;  // reports already logged as implausible
+  // JMA's warnings in force, by event id, and whether each came from a drill.
+  std::map<QString, TP2PEEW> FWarnings;
+  std::set<QString> FTrainingWarnings;
+  std::set<QString> FRelayed;
 };

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +25,7 @@ void TEpisodeRecorder::SetOptions(bool enabled, qint64 capBytes) {
   if (!enabled) {
     Finish();
     FBuffer.clear();
+    FMessageBuffer.clear();
   }
 }
 
@@ -50,11 +52,47 @@ void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpis
   FBuffer.push_back({second, body});
   while (!FBuffer.empty() && SecondsBetween(second, FBuffer.front().Second) > SecondsBefore) FBuffer.pop_front();
   if (!inEpisode) return;
-  Begin(FBuffer.front().Second);
-  FLastInEpisode = second;
-  for (const TRecordedDocument& d : FBuffer)
+  BeginWithBuffer(second);
+}
+
+void TEpisodeRecorder::AddMessage(TDateTime arrived, const QByteArray& text, bool inEpisode) {
+  if (!FEnabled || FFolder.isEmpty() || arrived <= 0 || text.isEmpty()) return;
+  if (text.size() > EpisodeRecording::MaxBodyBytes) {
+    AddLog(ltInfo, QStringLiteral("TEpisodeRecorder.AddMessage"), QStringLiteral("a message too large to record"));
+    return;
+  }
+  if (FFile) {
+    if (FFile->write(EpisodeRecording::MessageRecord(arrived, text)) < 0 || !FFile->flush()) {
+      AddErrorLog(QStringLiteral("TEpisodeRecorder.AddMessage"), FFile->fileName() + QStringLiteral(": ") + FFile->errorString());
+      FFile.reset();
+    }
+    if (inEpisode) FLastInEpisode = std::max(FLastInEpisode, arrived);
+    return;
+  }
+  FMessageBuffer.push_back({arrived, text});
+  while (!FMessageBuffer.empty() && SecondsBetween(arrived, FMessageBuffer.front().Arrived) > SecondsBefore)
+    FMessageBuffer.pop_front();
+  if (inEpisode) BeginWithBuffer(arrived);
+}
+
+void TEpisodeRecorder::BeginWithBuffer(TDateTime now) {
+  TDateTime first = now;
+  if (!FBuffer.empty()) first = std::min(first, FBuffer.front().Second);
+  if (!FMessageBuffer.empty()) first = std::min(first, FMessageBuffer.front().Arrived);
+  Begin(first);
+  FLastInEpisode = now;
+  // In the order they came: the documents and the messages between them.
+  size_t m = 0;
+  for (const TRecordedDocument& d : FBuffer) {
+    for (; m < FMessageBuffer.size() && FMessageBuffer[m].Arrived < d.Second && FFile; ++m)
+      FFile->write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
     if (FFile) Write(d.Second, d.Body);
+  }
+  for (; m < FMessageBuffer.size() && FFile; ++m)
+    FFile->write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
+  if (FFile) FFile->flush();
   FBuffer.clear();
+  FMessageBuffer.clear();
 }
 
 void TEpisodeRecorder::Begin(TDateTime second) {

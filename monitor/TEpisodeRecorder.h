@@ -34,6 +34,10 @@ class TEpisodeRecorder {
   // replay needs that list to put the intensities on the right sites.
   void Add(TDateTime second, const QByteArray& body, bool inEpisode, int64_t siteListId);
 
+  // One message of P2P地震情報 at its arrival on the program's clock: kept with the
+  // documents around it, in the same file. A message that starts an episode
+  // (JMA's warning before the feed has one) starts its file.
+  void AddMessage(TDateTime arrived, const QByteArray& text, bool inEpisode);
   bool Recording() const { return FFile != nullptr; }
   QString Folder() const { return FFolder; }
   // Drops the oldest recordings (never the one being written) until the folder fits the cap.
@@ -41,6 +45,8 @@ class TEpisodeRecorder {
 
  private:
   void Begin(TDateTime second);
+  // Opens the file with what waits in memory, documents and messages.
+  void BeginWithBuffer(TDateTime now);
   void Write(TDateTime second, const QByteArray& body);
   void Finish();
 
@@ -48,6 +54,7 @@ class TEpisodeRecorder {
   bool FEnabled = true;
   qint64 FCapBytes = 200LL * 1024 * 1024;
   std::deque<TRecordedDocument> FBuffer;
+  std::deque<TRecordedMessage> FMessageBuffer;
   std::unique_ptr<QFile> FFile;
   TDateTime FLastInEpisode = 0;
   int64_t FSiteListID = 0;  // of the documents buffered or being written

@@ -14,6 +14,22 @@ double TEpisodeReplay::Offset(size_t i) const {
   return (FRecording.Documents[i].Second - FRecording.Documents.front().Second) * SecsPerDay;
 }
 
+double TEpisodeReplay::MessageOffset(size_t i) const {
+  return FRecording.Documents.empty() ? 0
+                                      : (FRecording.Messages[i].Arrived - FRecording.Documents.front().Second) * SecsPerDay;
+}
+
+std::vector<TEpisodeReplay::TDueMessage> TEpisodeReplay::TakeDueMessages(TDateTime now) {
+  std::vector<TDueMessage> due;
+  if (!Running()) return due;
+  const double position = Position(now) + 0.05;
+  for (; FNextMessage < FRecording.Messages.size() && MessageOffset(FNextMessage) <= position; ++FNextMessage) {
+    const TRecordedMessage& m = FRecording.Messages[FNextMessage];
+    due.push_back({m.Text, now - m.Arrived});
+  }
+  return due;
+}
+
 double TEpisodeReplay::Position(TDateTime now) const {
   if (!FStarted) return 0;
   if (FPaused) return FBasePosition;
@@ -45,6 +61,9 @@ void TEpisodeReplay::Seek(double seconds, TDateTime now) {
   FNext = 0;
   // A tiny allowance for the rounding of day fractions.
   while (FNext < FRecording.Documents.size() && Offset(FNext) < FBasePosition - 1e-3) ++FNext;
+  FNextMessage = 0;
+  while (FNextMessage < FRecording.Messages.size() && MessageOffset(FNextMessage) < FBasePosition - 1e-3)
+    ++FNextMessage;
 }
 
 bool TEpisodeReplay::Tick(TDateTime now) {

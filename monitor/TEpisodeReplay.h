@@ -21,6 +21,13 @@ class TEpisodeReplay {
   // Queues the newest document due at `now` (older due ones are skipped, as the
   // monitor would take only the newest anyway); false when nothing was queued.
   bool Tick(TDateTime now);
+  // The recorded messages due at `now`, each with the time it arrived moved to
+  // the present (the shift to apply to its times), in the order they came.
+  struct TDueMessage {
+    QByteArray Text;
+    TDateTime Shift = 0;
+  };
+  std::vector<TDueMessage> TakeDueMessages(TDateTime now);
   void Pause(TDateTime now);
   void Resume(TDateTime now);
   // Moves to `seconds` after the first document.
@@ -53,6 +60,8 @@ class TEpisodeReplay {
   PSiteCatalogue FSites;
   TRealTimeDecoder FDecoder;
   size_t FNext = 0;
+  size_t FNextMessage = 0;
+  double MessageOffset(size_t i) const;
   bool FStarted = false;
   bool FPaused = false;
   double FSpeed = 1.0;

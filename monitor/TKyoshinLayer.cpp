@@ -6,6 +6,7 @@
 #include "SeismicCalc.h"
 #include "TEEWLogWriter.h"
 #include "TLog.h"
+#include "TCityLocator.h"
 #include "TOptions.h"
 
 #include <QDir>
@@ -165,6 +166,7 @@ void TKyoshinLayer::OnTimer() {
         if (!FReplay || !FReplay->Paused()) CheckFeed();
       }
       PruneReportList();
+      PlayDueMessages();
     }
     Apply(FTsunami.Tick(FContext.Clock.Now()));
   } catch (const std::exception& e) {
@@ -219,17 +221,24 @@ std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
 }
 
 void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory) {
-  (void)arrived;
-  (void)fromHistory;
   switch (message.Code) {
     case 556:  // JMA's EEW warning
+      try {
+        if (const auto* warning = std::get_if<TP2PEEW>(&message.Body))
+          TakeWarning(*warning, arrived, fromHistory, false);
+      } catch (const std::exception& e) {
+        LogException(QStringLiteral("TKyoshinLayer.TakeP2P"), e);
+      }
       break;
     case 552:  // tsunami warnings
       TakeTsunami(message, fromHistory);
       break;
     default:
-      break;
+      return;
   }
+  // Pushed messages go into the episode's recording with the documents around
+  // them; those read back from the history were news before, or never.
+  if (!fromHistory) FRecorder.AddMessage(arrived, message.Text, EEWMode() && !LeaderIsTraining());
 }
 
 void TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
@@ -256,6 +265,110 @@ void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome) {
     FHost.PlaySound(TEEWSound::NewWarning);
     if (FSettings.DesktopNotification) FHost.ShowDesktopNotification(outcome.Alarm->Title, outcome.Alarm->Body);
   }
+void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training) {
+  (void)arrived;
+  const TDateTime now = FContext.Clock.Now();
+  const TEEWSession::TPlace here{FContext.Location.PointF, FContext.Location.AmpFactor};
+  const QString name = QStringLiteral("JMA warning %1 serial %2%3")
+                           .arg(warning.EventId.left(40))
+                           .arg(warning.Serial)
+                           .arg(warning.Cancelled ? QStringLiteral(" (cancel)") : QString());
+  if (const QString why = FSession.WarningRefusal(warning, now, fromHistory, here); !why.isEmpty()) {
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeP2P"), name + QStringLiteral(" not taken: ") + why);
+    return;
+  }
+  if (training && !LiveMemoryAside()) return;  // the replay it belonged to has ended
+  if (!training) {
+    // A real warning is never hidden by a drill or a replay: the live world comes back.
+    if (FReplay || !FReplayNext.empty()) PlayRecordings({});
+    if (LiveMemoryAside()) GiveLiveMemoryBack();
+  }
+  QString why;
+  if (!FSession.TakeWarning(warning, training, why)) {
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeP2P"), name + QStringLiteral(" not taken: ") + why);
+    return;
+  }
+  const TEEWEventTracker::TEvent* event = FSession.Events().Event(warning.EventId);
+  if ((!event || event->Last.Source == TEEWSource::P2P) && FAloneLogged.insert(warning.EventId).second) {
+    if (FAloneLogged.size() > 1000) FAloneLogged.clear();
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeP2P"),
+           name + QStringLiteral(": no report of the feed has this event id; shown on its own"));
+  }
+  RelayedCycle();
+  if (FTimer->isActive()) FTimer->start(Busy() ? BusyTickMs : IdleTickMs);
+}
+
+void TKyoshinLayer::PlayDueMessages() {
+  std::vector<TEpisodeReplay::TDueMessage> due;
+  due.swap(FDueMessages);
+  for (const TEpisodeReplay::TDueMessage& m : due) {
+    for (TP2PMessage& message : ReadP2PMessages(m.Text).Messages) {
+      auto* warning = std::get_if<TP2PEEW>(&message.Body);
+      if (!warning) continue;
+      // Its times move with the replay to the present, as the documents' do.
+      const auto move = [&](TDateTime& t) {
+        if (t > 0) t += m.Shift;
+      };
+      move(warning->IssueTime);
+      move(warning->OriginTime);
+      move(warning->ArrivalTime);
+      for (TP2PEEWArea& area : warning->Areas) move(area.ArrivalTime);
+      TakeWarning(*warning, FContext.Clock.Now(), false, true);
+    }
+  }
+}
+
+void TKyoshinLayer::RelayedCycle() {
+  if (TOptions* options = FContext.Options) FSettings = TMonitorSnapshot::FromOptions(*options);
+  TResponseRec response;
+  response.ResponseCode = 200;
+  response.KyoshinRec = std::make_unique<TKyoshinRec>();
+  TKyoshinRec& doc = *response.KyoshinRec;
+  // The sites stay as the feed last showed them; a feed that has stopped shows none.
+  if (FLastDocument && !FFeedStopped) {
+    const TKyoshinRec& last = *FLastDocument;
+    doc.Catalogue = last.Catalogue;
+    doc.DateTime = last.DateTime;
+    doc.KyoshinDateTime = last.KyoshinDateTime;
+    doc.RealShindo = last.RealShindo;
+    if (last.UserSiteRec && !last.RealShindo.empty())
+      doc.UserSiteRec = doc.RealShindo.data() + (last.UserSiteRec - last.RealShindo.data());
+    // The feed's own reports of that document go on; those held from memory or
+    // standing for a warning are made again.
+    for (const auto& report : last.EEWList)
+      if (!FSession.Held().count(report->ReportID) && !FSession.Relayed().count(report->ReportID) &&
+          report->Source == TEEWSource::Feed && report->IsTraining == LiveMemoryAside())
+        doc.EEWList.push_back(std::make_unique<TEEWRec>(*report));
+  }
+  ResponseReceiver(response, true);
+  if (!FScreenshotEEW.empty()) SaveEEWScreenshot(doc.UserSiteRec);
+  FLastDocument = std::move(response.KyoshinRec);
+}
+
+void TKyoshinLayer::ShowWarningAreas(const TKyoshinRec& doc) {
+  QStringList names;
+  if (EEWMode())
+    for (const auto& [id, warning] : FSession.Warnings())
+      if (!warning.Cancelled)
+        for (const TP2PEEWArea& area : warning.Areas) names << area.Name;
+  const QString key = names.join(u'\n');
+  if (key != FOutlinesKey) {
+    FOutlinesKey = key;
+    FOutlines.reset();
+    if (!names.isEmpty()) {
+      if (!FAreaLayer) FAreaLayer = std::make_unique<TWarningAreaLayer>(FFeed->Catalogue()->Areas, TCityLocator());
+      QStringList unknown;
+      FOutlines = FAreaLayer->Outlines(names, &unknown);
+      for (const QString& area : unknown)
+        if (FUnknownAreas.insert(area).second)
+          AddLog(ltInfo, QStringLiteral("TKyoshinLayer.WarningAreas"),
+                 QStringLiteral("area \"%1\" matches no seismic-intensity area: listed, not drawn").arg(area.left(40)));
+    }
+  }
+  FScene.WarningOutlines = FOutlines;
+  // The panel lists the areas of the event it shows.
+  const TP2PEEW* shown = EEWMode() && !doc.EEWList.empty() ? FSession.Warning(doc.EEWList.front()->ReportID) : nullptr;
+  FHost.SetEEWWarningAreas(shown && !shown->Cancelled ? shown->Areas : std::vector<TP2PEEWArea>{});
 }
 
 void TKyoshinLayer::PauseReplay(bool paused) {
@@ -286,6 +399,8 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
     FReplay->Start(now, FReplaySpeed);
   }
   FReplay->Tick(now);
+  std::vector<TEpisodeReplay::TDueMessage> due = FReplay->TakeDueMessages(now);
+  FDueMessages.insert(FDueMessages.end(), due.begin(), due.end());
   return QueuePop(FReplayQueue);
 }
 
@@ -361,17 +476,19 @@ void TKyoshinLayer::DrawUserMarker() {
 
 void TKyoshinLayer::PruneReportList() { FSession.Prune(FContext.Clock.Now()); }
 
-void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
+void TKyoshinLayer::ResponseReceiver(TResponseRec& response, bool relayed) {
   int s = 0;
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
-    FLastDocumentAt = FContext.Clock.Now();
-    FLastDocumentTime = doc.KyoshinDateTime;
-    if (!FReplay && response.ArrivedAt > 0)
-      FHost.FeedDocumentArrived(doc.KyoshinDateTime > 0 ? doc.KyoshinDateTime : response.ReportTime, response.ArrivedAt);
-    if (FFeedStopped) {
-      FFeedStopped = false;
-      FHost.SetFeedStopped(false, QString());
+    if (!relayed) {
+      FLastDocumentAt = FContext.Clock.Now();
+      FLastDocumentTime = doc.KyoshinDateTime;
+      if (!FReplay && response.ArrivedAt > 0)
+        FHost.FeedDocumentArrived(doc.KyoshinDateTime > 0 ? doc.KyoshinDateTime : response.ReportTime, response.ArrivedAt);
+      if (FFeedStopped) {
+        FFeedStopped = false;
+        FHost.SetFeedStopped(false, QString());
+      }
     }
     FScreenshotEEW.clear();
     NewScene();
@@ -382,9 +499,11 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
 
     s = 2;
     // Training reports stand in only for seconds in which the feed has none of its own.
-    while (QueueCount(FContext.Injection) > 1) QueuePop(FContext.Injection);
     bool trainingReport = false;
-    if (std::unique_ptr<TEEWRec> injected = QueuePop(FContext.Injection); injected && doc.EEWList.empty()) {
+    if (!relayed)
+      while (QueueCount(FContext.Injection) > 1) QueuePop(FContext.Injection);
+    if (std::unique_ptr<TEEWRec> injected = relayed ? nullptr : QueuePop(FContext.Injection);
+        injected && doc.EEWList.empty()) {
       injected->IsTraining = true;
       doc.EEWList.push_back(std::move(injected));
       trainingReport = true;
@@ -394,7 +513,8 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     Apply(FSession.Arrange(doc, fromReplay, trainingReport));
     // The feed's wave fronts are those of the document's second, which lags the
     // clock by the access delay; a training report's are computed for the clock.
-    const TDateTime radiusTime = trainingReport || doc.KyoshinDateTime == 0 ? now : doc.KyoshinDateTime;
+    const TDateTime radiusTime =
+        relayed || trainingReport || doc.KyoshinDateTime == 0 ? now : doc.KyoshinDateTime;
     const TEEWSession::TPlace here{FContext.Location.PointF, FContext.Location.AmpFactor};
 
     s = 3;
@@ -406,15 +526,18 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response) {
     if (EEWMode()) {
       for (const auto& report : doc.EEWList) FScene.Reports.push_back(*report);
       FScene.Computed = FSession.Held();
+      FScene.Computed.insert(FSession.Relayed().begin(), FSession.Relayed().end());
       effects = FSession.Lead(doc, now, radiusTime, here, FSettings);
       for (const auto& report : doc.EEWList) FShown.push_back(*report);
       FScreenshotEEW = effects.Screenshots;
       Apply(effects);
     }
+    ShowWarningAreas(doc);
     // Only real warnings are worth keeping; replays and drills come without a text or as training.
     FRecorder.SetOptions(FSettings.RecordEpisodes, qint64(FSettings.RecordsMaxMB) * 1024 * 1024);
-    FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body,
-                  EEWMode() && !LeaderIsTraining(), doc.Catalogue ? doc.Catalogue->ConfigID : 0);
+    if (!relayed)
+      FRecorder.Add(response.ReportTime > 0 ? response.ReportTime : doc.KyoshinDateTime, response.Body,
+                    EEWMode() && !LeaderIsTraining(), doc.Catalogue ? doc.Catalogue->ConfigID : 0);
 
     s = 5;
     UpdateMainForm(response, 0);
@@ -437,6 +560,10 @@ void TKyoshinLayer::Apply(const TEEWEffects& effects) {
     FViewRect = TMonitorRenderer::DefaultWindow();
     MapPositionChanged = true;
     FShown.clear();
+    FOutlinesKey.clear();
+    FOutlines.reset();
+    FScene.WarningOutlines.reset();
+    FHost.SetEEWWarningAreas({});
     FHost.SetSubPanel(FHost.JmaListOnHome() ? TMonitorHost::spJmaList : TMonitorHost::spNone);
   }
   if (effects.Entered) {
@@ -531,7 +658,8 @@ void TKyoshinLayer::UpdateMainForm(TResponseRec& response, int i) {
   try {
     TKyoshinRec& doc = *response.KyoshinRec;
     PaintPicture();
-    FHost.SetKyoshinDateTime(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), doc.KyoshinDateTime));
+    if (doc.KyoshinDateTime > 0)
+      FHost.SetKyoshinDateTime(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), doc.KyoshinDateTime));
     FHost.SetKyoshinIndexStr(IndexLabel(FSettings.IndexCategory, FSettings.IndexItem));
     if (EEWMode()) {
       const TEEWRec* report = i >= 0 && size_t(i) < doc.EEWList.size() ? doc.EEWList[size_t(i)].get() : nullptr;

@@ -18,6 +18,7 @@
 #include "TSiteListRetry.h"
 #include "TTsunamiMonitor.h"
 #include "TSojihyoTable.h"
+#include "TWarningAreaLayer.h"
 
 #include <QImage>
 #include <QRect>
@@ -166,7 +167,18 @@ class TKyoshinLayer {
   std::optional<TReplayInfo> ReplayInfo() const;
 
  private:
-  void ResponseReceiver(TResponseRec& response);
+  // One monitor cycle on a document. `relayed`: no feed document but one made
+  // when JMA's warning came, of the last document's sites and the warning: it
+  // neither counts as the feed's nor is recorded.
+  void ResponseReceiver(TResponseRec& response, bool relayed = false);
+  // JMA's EEW warning (556) at `arrived`; `training` for a replayed one.
+  void TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training);
+  // The recorded messages a replay has due, played as drill messages.
+  void PlayDueMessages();
+  // The picture and panels again with the warnings just taken.
+  void RelayedCycle();
+  // The outlines and the panel's areas of the warnings in force.
+  void ShowWarningAreas(const TKyoshinRec& doc);
   // Takes up the group applied last; true when there was one.
   bool ReactToAppliedGroup();
   // Draws the picture again from the last document (if it is still shown) with the
@@ -264,11 +276,18 @@ class TKyoshinLayer {
   bool FFeedStopped = false;
   int64_t FStoppedSecond = 0;
   TSiteListRetry FSiteListRetry;
+  // The seismic-intensity areas' outlines, made when the first warning comes.
+  std::unique_ptr<TWarningAreaLayer> FAreaLayer;
+  QString FOutlinesKey;
+  TWarningAreaLayer::TOutlines FOutlines;
+  std::set<QString> FUnknownAreas;  // names already logged as matching no area
+  std::set<QString> FAloneLogged;   // warnings already logged as matching no feed report
   TEpisodeRecorder FRecorder;
   // The next replayed document when a replay runs, else `live` as it is.
   std::unique_ptr<TResponseRec> ReplayedOr(std::unique_ptr<TResponseRec> live);
   TQueueSlot<TResponseRec> FReplayQueue;
   std::unique_ptr<TEpisodeReplay> FReplay;
+  std::vector<TEpisodeReplay::TDueMessage> FDueMessages;
   struct TQueuedRecording {
     TRecording Recording;
     PSiteCatalogue Sites;  // the site list it was recorded with

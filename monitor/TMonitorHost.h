@@ -1,5 +1,6 @@
 #pragma once
 
+#include "P2PMessage.h"
 #include "SharedRecords.h"
 #include "TTsunamiPanelState.h"
 
@@ -71,6 +72,8 @@ class TMonitorHost {
 
   // The EEW panel's report (null: none) for the user's site (null: no value).
   virtual void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) = 0;
+  // The areas under JMA's warning for the event the EEW panel shows (empty: none).
+  virtual void SetEEWWarningAreas(const std::vector<TP2PEEWArea>& /*areas*/) {}
   // The JMA list's line about the user's site.
   virtual void SetJmaListCurrentLocation(const TSiteRec* site) = 0;
 

@@ -1,4 +1,5 @@
 #include "TMonitorRenderer.h"
+#include "TWarningAreaLayer.h"
 
 #include "IntensityGlyphs.h"
 #include "MiscPlatform.h"
@@ -360,6 +361,8 @@ std::optional<TShindoPanelState> TMonitorRenderer::SummariseRealShindo(const TKy
 void TMonitorRenderer::DrawScene(QPainter& p, const TPictureMapping& mapping, QSize picture, const TMonitorScene& scene,
                                  const TSpotBitmaps& spots, int spotSize, const TMonitorIcons& icons) {
   try {
+    // The warned areas lie under the marks, which stay readable over them.
+    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render);
     DrawMarks(p, mapping, scene.Marks, spots, spotSize);
     DrawAreaIcons(p, mapping, scene.AreaIcons, icons);
     if (scene.UserMarker) DrawUserMarker(p, mapping, picture, scene.User, scene.MarkerType, icons);

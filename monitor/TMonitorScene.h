@@ -6,11 +6,13 @@
 #include "TTsunamiLayer.h"
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -44,13 +46,15 @@ struct TMonitorScene {
   TRenderSettings Render;
   // The coasts under tsunami warnings, drawn under everything else.
   TTsunamiCoasts Tsunami;
+  // The outlines of the areas under JMA's EEW warning, in picture pixels; none without one.
+  std::shared_ptr<const std::vector<QPolygonF>> WarningOutlines;
 
   // The same picture without a warning in it (reports are always drawn again:
   // their fronts move).
   bool SameQuietPicture(const TMonitorScene& other) const {
     return Reports.empty() && other.Reports.empty() && Marks == other.Marks && AreaIcons == other.AreaIcons &&
            UserMarker == other.UserMarker && User == other.User && MarkerType == other.MarkerType &&
-           Render == other.Render && Tsunami == other.Tsunami;
+           Render == other.Render && Tsunami == other.Tsunami && WarningOutlines == other.WarningOutlines;
   }
 };
 

@@ -20,6 +20,7 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("KELVOR-EPISODE 1\n");
 const QByteArray SiteListTag = QByteArrayLiteral("SITELIST ");
+const QByteArray MessageTag = QByteArrayLiteral("P2P");
 constexpr qsizetype kLineLimit = 40;   // "yyyymmddhhnnss" + " " + a length, with room to spare
 constexpr qint64 kChunk = 64 * 1024;  // packed bytes read at a time
 
@@ -113,9 +114,16 @@ TRecording ReadRecords(QIODevice& in, bool unpack, const std::function<bool()>& 
       fail(QStringLiteral("record line cut off"));
       break;
     }
-    const QList<QByteArray> parts = line.chopped(1).split(' ');
-    bool ok = parts.size() == 2;
-    const TDateTime second = ok ? ParseCompactDateTime(QString::fromLatin1(parts[0])) : 0;
+    QList<QByteArray> parts = line.chopped(1).split(' ');
+    // A message record: "P2P", its arrival to the millisecond, its length.
+    const bool message = parts.size() == 3 && parts[0] == MessageTag;
+    if (message) parts.removeFirst();
+    bool ok = parts.size() == 2 && (!message || parts[0].size() == 17);
+    TDateTime second = ok ? ParseCompactDateTime(QString::fromLatin1(parts[0].left(14))) : 0;
+    if (ok && message) {
+      const int ms = parts[0].mid(14).toInt(&ok);
+      second += ok ? ms / MSecsPerDay : 0;
+    }
     const qlonglong length = ok ? parts[1].toLongLong(&ok) : 0;
     // Days before 1899-12-30 count negative; no feed document is that old.
     if (second <= 0 || !ok || length < 4) {
@@ -129,7 +137,8 @@ TRecording ReadRecords(QIODevice& in, bool unpack, const std::function<bool()>& 
     }
     QByteArray body;
     quint32 stated = 0;
-    const QString problem = unpack ? Unpack(in, length, body) : ReadStatedSize(in, length, stated);
+    // Messages are small and few: they are always read whole.
+    const QString problem = unpack || message ? Unpack(in, length, body) : ReadStatedSize(in, length, stated);
     if (!problem.isEmpty()) {
       fail(problem);
       break;
@@ -138,7 +147,10 @@ TRecording ReadRecords(QIODevice& in, bool unpack, const std::function<bool()>& 
       fail(QStringLiteral("record cut off"));
       break;
     }
-    r.Documents.push_back({second, std::move(body), offset, length});
+    if (message)
+      r.Messages.push_back({second, std::move(body)});
+    else
+      r.Documents.push_back({second, std::move(body), offset, length});
   }
   return r;
 }
@@ -161,6 +173,12 @@ QByteArray Header(int64_t siteListId) {
 QByteArray Record(TDateTime second, const QByteArray& body) {
   const QByteArray packed = qCompress(body);
   return FormatDateTime(QStringLiteral("yyyymmddhhnnss"), second).toLatin1() + ' ' +
+         QByteArray::number(packed.size()) + '\n' + packed;
+}
+
+QByteArray MessageRecord(TDateTime arrived, const QByteArray& text) {
+  const QByteArray packed = qCompress(text);
+  return MessageTag + ' ' + FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), arrived).toLatin1() + ' ' +
          QByteArray::number(packed.size()) + '\n' + packed;
 }
 
@@ -219,11 +237,14 @@ std::vector<TRecording> List(const QString& folder) {
   return list;
 }
 
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId) {
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId,
+          const std::vector<TRecordedMessage>& messages) {
   QSaveFile f(path);
   bool ok = f.open(QIODevice::WriteOnly) && f.write(Header(siteListId)) >= 0;
   for (const TRecordedDocument& d : documents)
     if (ok) ok = f.write(Record(d.Second, d.Body)) >= 0;
+  for (const TRecordedMessage& m : messages)
+    if (ok) ok = f.write(MessageRecord(m.Arrived, m.Text)) >= 0;
   ok = ok && f.commit();
   if (!ok) AddErrorLog(QStringLiteral("EpisodeRecording.Save"), path + QStringLiteral(": ") + f.errorString());
   return ok;

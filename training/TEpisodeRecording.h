@@ -18,7 +18,12 @@
 //   SITELIST 20260123000000\n               the site-list id its documents are laid out for
 //   yyyymmddhhnnss LENGTH\n                  one record: the feed second and the
 //   LENGTH bytes                             size of what follows, qCompress'd body
+//   P2P yyyymmddhhnnsszzz LENGTH\n           a message of P2P地震情報 (JMA's warnings): the
+//   LENGTH bytes                             millisecond it arrived, its qCompress'd JSON text
 //   ...
+//
+// Message records lie between the document records in the order things arrived;
+// files without any (all those written before messages were kept) read as before.
 //
 // Recordings written before the site-list line existed have none; their documents
 // are taken as laid out for the built-in / current site list (SiteListID 0).
@@ -39,6 +44,11 @@ struct TRecordedDocument {
   qint64 PackedSize = 0;  // how many packed bytes there are
 };
 
+struct TRecordedMessage {
+  TDateTime Arrived = 0;  // on the program's clock, to the millisecond
+  QByteArray Text;        // the message as the relay sent it (one JSON object)
+};
+
 struct TRecording {
   QString FileName;  // without folder
   std::vector<TRecordedDocument> Documents;  // every intact record, in file order
@@ -46,6 +56,7 @@ struct TRecording {
   QString Problem;                           // why, for the log and the list
   QString Path;                              // the file the bodies are read from; empty when read from memory
   int64_t SiteListID = 0;                    // the site list of its documents; 0: not recorded (an old file)
+  std::vector<TRecordedMessage> Messages;    // every intact message record, in file order (always unpacked)
   TDateTime Start() const { return Documents.empty() ? 0 : Documents.front().Second; }
   TDateTime End() const { return Documents.empty() ? 0 : Documents.back().Second; }
   int DurationSeconds() const;
@@ -62,6 +73,7 @@ inline constexpr qsizetype MaxBodyBytes = 1024 * 1024;
 // The header, with the site-list line when `siteListId` is not 0.
 QByteArray Header(int64_t siteListId = 0);
 QByteArray Record(TDateTime second, const QByteArray& body);
+QByteArray MessageRecord(TDateTime arrived, const QByteArray& text);
 QString FileNameFor(TDateTime firstSecond);
 // The Records folder of an application folder; empty without one.
 QString FolderOf(const QString& appFolder);
@@ -80,6 +92,7 @@ std::vector<TRecording> List(const QString& folder);
 // The recording file names of a folder, oldest first.
 QStringList FileNames(const QString& folder);
 // Writes a whole recording at once; false (and logged) when it cannot.
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId = 0);
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId = 0,
+          const std::vector<TRecordedMessage>& messages = {});
 
 }  // namespace EpisodeRecording

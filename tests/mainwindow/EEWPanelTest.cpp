@@ -67,7 +67,8 @@ TEST(EEWPanelModelTest, HeaderTurnsToTheAlertColourFromMagnitudeSixOrWithTheAler
     const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, c, Now);
     EXPECT_EQ(v.HeaderColor, t.Header) << t.Magnitude << " alert " << t.Alert;
     EXPECT_EQ(v.DetailColor, t.Detail) << t.Magnitude << " alert " << t.Alert;
-    EXPECT_EQ(v.Title, QStringLiteral("緊急地震速報"));
+    // JMA's warning says so; a forecast of magnitude 6 or more only looks like one.
+    EXPECT_EQ(v.Title, t.Alert ? QStringLiteral("緊急地震速報（警報）") : QStringLiteral("緊急地震速報"));
   }
 }
 
@@ -262,7 +263,7 @@ TEST(EEWPanelModelTest, ADrillSaysSoInTitleAndHistory) {
   r.IsTraining = true;
   r.IsNewReport = true;
   const TEEWPanelView v = TEEWPanelModel::Make(nullptr, &r, Colors(), Now);
-  EXPECT_EQ(v.Title, QStringLiteral("【訓練】緊急地震速報"));
+  EXPECT_EQ(v.Title, QStringLiteral("【訓練】緊急地震速報（警報）"));
   // Neither the alert nor the forecast colour: a drill never looks like the real thing.
   EXPECT_EQ(v.HeaderColor, TEEWPanelModel::Training);
   EXPECT_NE(v.HeaderColor, Colors().BackColorAlert);

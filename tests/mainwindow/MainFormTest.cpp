@@ -34,6 +34,9 @@
 #include "TVolCamForm.h"
 #include "TestSupport.h"
 #include "TTestWindow.h"
+#include "P2PMessage.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -897,4 +900,62 @@ TEST(ReplayBandTest, TheTextNamesTheRecordedTimeAndTheSpeed) {
   EXPECT_EQ(TReplayBand::Text({t, 2.0}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×2"));
   EXPECT_EQ(TReplayBand::Text({t, 1.0}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×1"));
   EXPECT_EQ(TReplayBand::Text({t, 0.5}), QStringLiteral("再生中 2024/01/01 16:10:09 の記録 ×0.5"));
+}
+
+namespace {
+
+// JMA's warning of 2024-01-16 (能登半島沖, two areas) as P2P地震情報 relays it,
+// moved to `now` on the program's clock: issued a second ago, 14 s after its quake.
+TP2PMessage NotoWarningAt(TDateTime now, bool cancelled = false) {
+  auto at = [&](double seconds) {
+    return FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), now + seconds / 86400.0).toStdString();
+  };
+  nlohmann::json j = {
+      {"code", 556}, {"id", cancelled ? "p2p-2" : "p2p-1"}, {"time", at(0)},
+      {"earthquake",
+       {{"originTime", at(-14)}, {"arrivalTime", at(-10)}, {"condition", ""},
+        {"hypocenter",
+         {{"name", "能登半島沖"}, {"reduceName", "能登半島沖"}, {"latitude", 37.3}, {"longitude", 136.6},
+          {"depth", 10}, {"magnitude", 5.7}}}}},
+      {"issue", {{"time", at(-1)}, {"eventId", "20240116184216"}, {"serial", cancelled ? "2" : "1"}}},
+      {"cancelled", cancelled},
+      {"areas",
+       {{{"pref", "石川"}, {"name", "石川県能登"}, {"scaleFrom", 40}, {"scaleTo", 45}, {"kindCode", "11"},
+         {"arrivalTime", nullptr}},
+        {{"pref", "石川"}, {"name", "石川県加賀"}, {"scaleFrom", 30}, {"scaleTo", 40}, {"kindCode", "10"},
+         {"arrivalTime", at(5)}}}}};
+  const TP2PReadResult read = ReadP2PMessages(QByteArray::fromStdString(j.dump()));
+  EXPECT_EQ(read.Messages.size(), 1u) << read.Problems.join(u'\n').toStdString();
+  return read.Messages.empty() ? TP2PMessage{} : read.Messages.front();
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, JMAsWarningOpensTheEEWPanelWithItsAreasAndJMAsAttributionAndItsCancelTakesThemAway) {
+  TKyoshinLayer* monitor = FForm->KyoshinLayer();
+  ASSERT_NE(monitor, nullptr);
+  const TDateTime now = FForm.Core().Clock().Now();
+  monitor->TakeP2P(NotoWarningAt(now), now, false);
+  ASSERT_TRUE(monitor->EEWMode());
+  EXPECT_EQ(FForm->SubPanel(), spEEW);
+  TEEWPanelForm* panel = FForm->EEWPanel();
+  EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報（警報）"));
+  EXPECT_TRUE(panel->Detail().contains(QStringLiteral("能登半島沖")));
+  ASSERT_TRUE(WaitUntil([&] { return panel->WarningAreaBox()->isVisible(); }));
+  const QStringList lines = panel->WarningAreaText().split(u'\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], QStringLiteral("石川県能登　震度4～5弱　既に主要動到達と推測"));
+  EXPECT_EQ(lines[1], QStringLiteral("石川県加賀　震度3～4　") +
+                          FormatDateTime(QStringLiteral("hh:nn:ss"), now + 5 / 86400.0) + QStringLiteral(" 到達予想"));
+  EXPECT_EQ(panel->AttributionText(), QStringLiteral("出典：気象庁（P2P地震情報経由）"));
+  // The areas and the attribution fit the panel of the 320 x 600 window.
+  QWidget* box = panel->WarningAreaBox();
+  const QRect inPanel(box->mapTo(panel, QPoint(0, 0)), box->size());
+  EXPECT_TRUE(panel->rect().contains(inPanel)) << inPanel.y() << "+" << inPanel.height() << " in " << panel->height();
+  EXPECT_GE(box->height(), box->sizeHint().height());
+
+  const TDateTime later = FForm.Core().Clock().Now();
+  monitor->TakeP2P(NotoWarningAt(later, true), later, false);
+  EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報（取消）"));
+  EXPECT_FALSE(panel->WarningAreaBox()->isVisible());
 }

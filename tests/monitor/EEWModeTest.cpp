@@ -458,7 +458,7 @@ TEST_F(EEWModeTest, ADesktopNotificationForAWarningAndForItsCancelUnlessSwitched
   EXPECT_EQ(FHost.Notifications[0].first, QStringLiteral("緊急地震速報（予報）"));
   const QString body = FHost.Notifications[0].second;
   EXPECT_TRUE(body.startsWith(QStringLiteral("石川県能登地方 M7.0 最大震度5弱 到達まであと"))) << body.toStdString();
-  EXPECT_TRUE(body.endsWith(QStringLiteral("秒")));
+  EXPECT_TRUE(body.endsWith(QStringLiteral("秒（強震モニタ）"))) << body.toStdString();
   TTestReport cancel = Noto(3);
   cancel.Cancel = true;
   cancel.ReportTime = FOrigin + 7 * OneSecond;
@@ -466,7 +466,7 @@ TEST_F(EEWModeTest, ADesktopNotificationForAWarningAndForItsCancelUnlessSwitched
   Process(8, {cancel});
   ASSERT_EQ(FHost.Notifications.size(), 2u);
   EXPECT_EQ(FHost.Notifications[1].first, QStringLiteral("緊急地震速報（取消）"));
-  EXPECT_EQ(FHost.Notifications[1].second, QStringLiteral("石川県能登地方の緊急地震速報は取り消されました"));
+  EXPECT_EQ(FHost.Notifications[1].second, QStringLiteral("石川県能登地方の緊急地震速報は取り消されました（強震モニタ）"));
 
   Process(9, {});
   Configure([](TMonitorSnapshot& s) { s.DesktopNotification = false; });

@@ -254,7 +254,7 @@ TEST_F(EEWSessionTest, ACancelIsNotifiedOnceNeverPushedOrSoundedAndEndsAsTheSett
   const auto notice = std::find_if(cancel.Alarms.begin(), cancel.Alarms.end(),
                                    [](const auto& a) { return a.Kind == TKind::Notification; });
   EXPECT_EQ(notice->Title, QStringLiteral("緊急地震速報（取消）"));
-  EXPECT_EQ(notice->Body, QStringLiteral("能登半島沖の緊急地震速報は取り消されました"));
+  EXPECT_EQ(notice->Body, QStringLiteral("能登半島沖の緊急地震速報は取り消されました（強震モニタ）"));
   EXPECT_EQ(Count(cancel, TKind::Sound), 0);
   EXPECT_EQ(Shown.front().ArrivalTime, -1.0);
   int lastOn = 6;

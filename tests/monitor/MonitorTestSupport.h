@@ -41,6 +41,7 @@ class TRecordingHost : public TMonitorHost {
   void SetShindoPanelHeight(int height) override { PanelHeight = height; }
   void SetShindoPanelVisible(bool visible) override { PanelVisible = visible; }
   void SetEEWInfoPanel(const TSiteRec* site, const TEEWRec* report) override;
+  void SetEEWWarningAreas(const std::vector<TP2PEEWArea>& areas) override { WarningAreas = areas; }
   void SetJmaListCurrentLocation(const TSiteRec* site) override;
   void AddEEWHistory(const TEEWRec& report) override { History.push_back(report); }
   void SetFeedStopped(bool stopped, const QString& lastSecond) override {
@@ -74,7 +75,8 @@ class TRecordingHost : public TMonitorHost {
   bool PanelVisible = false;
   // Copies of what the EEW panel was given, one per call (nothing for nil).
   std::vector<std::optional<TEEWRec>> EEWPanel;
-  std::vector<int> EEWPanelSites;  // the user site's index, -1 for none
+  std::vector<int> EEWPanelSites;
+  std::vector<TP2PEEWArea> WarningAreas;  // the areas the EEW panel was given last  // the user site's index, -1 for none
   int JmaLocationCalls = 0;
   std::vector<TEEWRec> History;  // reports other than the leader's, for the history grid
   QString PanelShows;              // the id of the report the EEW panel shows
