@@ -265,6 +265,8 @@ void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome) {
     FHost.PlaySound(TEEWSound::NewWarning);
     if (FSettings.DesktopNotification) FHost.ShowDesktopNotification(outcome.Alarm->Title, outcome.Alarm->Body);
   }
+}
+
 void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training) {
   (void)arrived;
   const TDateTime now = FContext.Clock.Now();

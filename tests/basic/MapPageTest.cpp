@@ -344,9 +344,11 @@ TEST_F(MapPageTest, AMapProgramThatDiesOrHangsIsReportedAndTheNextClickOpensTheM
 }
 
 // The tab left while the map program is still starting: it is told to end, ends,
-// leaves nothing behind and says nothing; the map opens normally afterwards.
+// leaves nothing behind and says nothing; the map opens normally afterwards. The
+// offline map can be ready within a few hundred milliseconds on a fast machine, so
+// the later case leaves while Chromium is still coming up.
 TEST_F(MapPageTest, LeavingThePageWhileTheMapStartsEndsItQuietly) {
-  for (int delayMs : {0, 300}) {
+  for (int delayMs : {0, 100}) {
     SCOPED_TRACE(delayMs);
     QPointer<TMapProcess> map;
     FForm->OpenMapClicked();
