@@ -44,10 +44,6 @@ TKyoshinLayer::TKyoshinLayer(TMonitorHost& host, const QImage& baseMap, const TM
   FTimer->setInterval(BusyTickMs);
   QObject::connect(FTimer.get(), &QTimer::timeout, FTimer.get(), [this] { OnTimer(); });
 
-  const QSize size = baseMap.isNull() ? QSize(TMonitorRenderer::PictureWidth, TMonitorRenderer::PictureHeight)
-                                      : baseMap.size();
-  FBitmap = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  FBitmap.fill(Qt::transparent);
   TMonitorRenderer::InitSpotBitmaps(FSpotBitmaps, FSettings.Render.SpotSize);
   TMonitorRenderer::DrawScalePanel(FScaleBitmap);
   FHost.SetScaleImage(FScaleBitmap);
@@ -598,6 +594,12 @@ QSize TKyoshinLayer::PictureSize() const {
 }
 
 const QImage& TKyoshinLayer::Bitmap() const {
+  // The window is drawn without the full-size picture (nearly 4 MB): it is made at
+  // the first request (screenshots, tools, tests).
+  if (FBitmap.isNull()) {
+    FBitmap = QImage(PictureSize(), QImage::Format_ARGB32_Premultiplied);
+    FBitmap.fill(Qt::transparent);
+  }
   if (FPictureStale) {
     FPictureStale = false;
     try {
