@@ -532,11 +532,34 @@ TEST_F(TsunamiReplayTest, TheDrillsAlarmsFollowTheTrainingSetting) {
   }
 }
 
-// The live advisory is set aside, not lost: it comes back when the replay is stopped or finishes.
+// JMA's EEW warning (556) of a quake off 能登 issued at `issued`, as the relay pushes it.
+TP2PMessage LiveEEW(TDateTime issued) {
+  const std::string at = Slash(issued).toStdString();
+  const json m = {{"code", 556},
+                  {"id", "live-eew-" + at},
+                  {"time", at},
+                  {"earthquake",
+                   {{"originTime", Slash(issued - 10 * OneSecond).toStdString()},
+                    {"arrivalTime", Slash(issued - 6 * OneSecond).toStdString()},
+                    {"condition", ""},
+                    {"hypocenter",
+                     {{"name", "能登半島沖"}, {"reduceName", "能登半島沖"}, {"latitude", 37.3}, {"longitude", 136.6},
+                      {"depth", 10}, {"magnitude", 6.1}}}}},
+                  {"issue", {{"time", at}, {"eventId", "20240101171200"}, {"serial", "1"}}},
+                  {"cancelled", false},
+                  {"areas", json::array({{{"pref", "石川"}, {"name", "石川県能登"}, {"scaleFrom", 50}, {"scaleTo", 55},
+                                          {"kindCode", "11"}, {"arrivalTime", nullptr}}})}};
+  return Read(m);
+}
+
+// The live advisory is set aside, not lost: it comes back when the replay is
+// stopped, finishes, or a real warning ends it.
 TEST_F(TsunamiReplayTest, ALiveAdvisoryInForceBeforeTheReplayIsBackAfterIt) {
+  enum class TEnd { Stopped, Finished, RealWarning };
   LiveAdvisory();
-  for (const bool stopped : {true, false}) {
-    SCOPED_TRACE(stopped ? "stopped" : "finished");
+  for (const TEnd end : {TEnd::Stopped, TEnd::Finished, TEnd::RealWarning}) {
+    SCOPED_TRACE(int(end));
+    const bool stopped = end == TEnd::Stopped;
     FReplayStart += 120 * OneSecond;
     Play();
     // The replay starts with no warning of its own in force.
@@ -549,9 +572,16 @@ TEST_F(TsunamiReplayTest, ALiveAdvisoryInForceBeforeTheReplayIsBackAfterIt) {
     EXPECT_TRUE(Near(Picture(FIzu), Style.Watch));
     if (stopped) {
       FLayer->PlayRecordings({});
-    } else {
+    } else if (end == TEnd::Finished) {
       PlayTo(RecordedSeconds + 2);
       EXPECT_EQ(FLayer->Replay(), nullptr);
+    } else {
+      Take(LiveEEW(FClock.Now()));
+      EXPECT_EQ(FLayer->Replay(), nullptr);
+      ASSERT_TRUE(FLayer->EEWMode());
+      EXPECT_FALSE(FLayer->LeaderIsTraining());
+      FHost.Sounds.clear();  // the warning's own
+      FHost.Notifications.clear();
     }
     ASSERT_TRUE(Panel().Visible);
     EXPECT_EQ(Panel().Title, QStringLiteral("津波注意報"));
