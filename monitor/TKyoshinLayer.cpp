@@ -164,7 +164,8 @@ void TKyoshinLayer::OnTimer() {
       PruneReportList();
       PlayDueMessages();
     }
-    Apply(FTsunami.Tick(FContext.Clock.Now()));
+    Apply(FTsunami.Tick(FContext.Clock.Now()), FTsunami);
+    if (FReplayTsunami) Apply(FReplayTsunami->Tick(FContext.Clock.Now()), *FReplayTsunami);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.OnTimer"), e);
   }
@@ -202,10 +203,13 @@ QString TKyoshinLayer::PlayRecordings(std::vector<TRecording> recordings, double
   }
   // A replay is an episode of its own: the live event memory waits meanwhile,
   // so an event just warned live shows again when its recording plays.
-  if (!FReplayNext.empty())
+  if (!FReplayNext.empty()) {
     SetLiveMemoryAside(true);
-  else if (FMemoryOfRecording)  // a catalogue drill keeps its own
-    GiveLiveMemoryBack();
+    SetTsunamiAside();
+  } else {
+    if (FMemoryOfRecording) GiveLiveMemoryBack();  // a catalogue drill keeps its own
+    GiveTsunamiBack();
+  }
   return FReplayRefused;
 }
 
@@ -239,28 +243,84 @@ void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool 
 
 void TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
   try {
+    // The live state takes it also while a replay shows its own.
     if (const auto* tsunami = std::get_if<TP2PTsunami>(&message.Body))
-      Apply(FTsunami.Take(*tsunami, FContext.Clock.Now(), fromHistory));
+      Apply(FTsunami.Take(*tsunami, FContext.Clock.Now(), fromHistory), FTsunami);
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.TakeTsunami"), e);
   }
 }
 
-void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome) {
+void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome, const TTsunamiMonitor& state) {
+  const bool drill = state.Drill();
+  bool showChange = outcome.Changed;
+  if (!drill && outcome.Alarm && FReplayTsunami) {
+    // A real warning is never hidden by a replay: the live world comes back, with this telegram in it.
+    AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeTsunami"),
+           QStringLiteral("a live tsunami warning ends the replay"));
+    PlayRecordings({});
+    showChange = false;  // shown as the live state came back
+  }
   if (outcome.Changed) {
-    const TTsunamiPanelState& panel = FTsunami.Panel();
-    AddLogText(ltInfo, panel.Visible ? QStringLiteral("Tsunami: ") + panel.Title + QStringLiteral(" (%1 regions)").arg(panel.Rows.size())
-                                     : QStringLiteral("Tsunami: none in force"));
-    // The picture changes now, also while the feed is quiet.
-    FScene.Tsunami = FTsunami.Coasts();
-    PaintPicture();
-    FHost.SetTsunamiPanel(panel);
+    const TTsunamiPanelState& panel = state.Panel();
+    const QString head = drill ? QStringLiteral("Tsunami (replay): ") : QStringLiteral("Tsunami: ");
+    AddLogText(ltInfo, panel.Visible ? head + panel.Title + QStringLiteral(" (%1 regions)").arg(panel.Rows.size())
+                                     : head + QStringLiteral("none in force"));
+    // The picture changes now, also while the feed is quiet; a live change under a
+    // replay waits until the replay gives the picture back.
+    if (showChange && &state == &ShownTsunami()) {
+      FScene.Tsunami = state.Coasts();
+      PaintPicture();
+      FHost.SetTsunamiPanel(panel);
+    }
   }
   if (outcome.Alarm) {
-    AddLogText(ltAlert, outcome.Alarm->Title + QStringLiteral(": ") + outcome.Alarm->Body);
+    const QString text = outcome.Alarm->Title + QStringLiteral(": ") + outcome.Alarm->Body;
+    // A drill is silent unless the user asked for training alarms, and never leaves the machine.
+    if (drill && !FSettings.TrainingAlarm) {
+      AddLogText(ltInfo, text + QStringLiteral(" (replay, silent)"));
+      return;
+    }
+    AddLogText(drill ? ltInfo : ltAlert, text);
     FHost.PlaySound(TEEWSound::NewWarning);
     if (FSettings.DesktopNotification) FHost.ShowDesktopNotification(outcome.Alarm->Title, outcome.Alarm->Body);
   }
+}
+
+void TKyoshinLayer::PlayTsunami(TP2PTsunami telegram, TDateTime shift) {
+  if (!FReplayTsunami) return;  // the replay it belonged to has ended
+  const auto move = [&](TDateTime& t) {
+    if (t > 0) t += shift;
+  };
+  move(telegram.IssueTime);
+  move(telegram.Expire);
+  for (TP2PTsunamiArea& area : telegram.Areas) move(area.FirstArrival);
+  Apply(FReplayTsunami->Take(telegram, FContext.Clock.Now(), false), *FReplayTsunami);
+}
+
+void TKyoshinLayer::SetTsunamiAside() {
+  const TTsunamiMonitor& before = ShownTsunami();
+  const TTsunamiCoasts coasts = before.Coasts();
+  const TTsunamiPanelState panel = before.Panel();
+  FReplayTsunami = std::make_unique<TTsunamiMonitor>(FContext.Clock.Now(), TTsunamiStyle{}, true);
+  ShowTsunami(coasts, panel);
+}
+
+void TKyoshinLayer::GiveTsunamiBack() {
+  if (!FReplayTsunami) return;
+  const TTsunamiCoasts coasts = FReplayTsunami->Coasts();
+  const TTsunamiPanelState panel = FReplayTsunami->Panel();
+  FReplayTsunami.reset();
+  ShowTsunami(coasts, panel);
+}
+
+void TKyoshinLayer::ShowTsunami(const TTsunamiCoasts& coastsBefore, const TTsunamiPanelState& panelBefore) {
+  const TTsunamiMonitor& shown = ShownTsunami();
+  if (!(shown.Coasts() == coastsBefore)) {
+    FScene.Tsunami = shown.Coasts();
+    PaintPicture();
+  }
+  if (!(shown.Panel() == panelBefore)) FHost.SetTsunamiPanel(shown.Panel());
 }
 
 void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training) {
@@ -301,6 +361,10 @@ void TKyoshinLayer::PlayDueMessages() {
   due.swap(FDueMessages);
   for (const TEpisodeReplay::TDueMessage& m : due) {
     for (TP2PMessage& message : ReadP2PMessages(m.Text).Messages) {
+      if (auto* tsunami = std::get_if<TP2PTsunami>(&message.Body)) {
+        PlayTsunami(std::move(*tsunami), m.Shift);
+        continue;
+      }
       auto* warning = std::get_if<TP2PEEW>(&message.Body);
       if (!warning) continue;
       // Its times move with the replay to the present, as the documents' do.
@@ -388,8 +452,12 @@ std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TRespons
   if (!FReplay || FReplay->Finished()) {
     FReplay.reset();
     // The live feed takes over from the next tick, with the live event memory.
-    if (FReplayNext.empty()) return nullptr;
+    if (FReplayNext.empty()) {
+      GiveTsunamiBack();
+      return nullptr;
+    }
     SetLiveMemoryAside(true);  // each recording starts afresh
+    SetTsunamiAside();
     FReplay = std::make_unique<TEpisodeReplay>(FReplayQueue, std::move(FReplayNext.front().Recording),
                                                std::move(FReplayNext.front().Sites));
     FReplayNext.pop_front();
@@ -461,7 +529,7 @@ void TKyoshinLayer::NewScene() {
   FScene.Reports.clear();
   FScene.Computed.clear();
   FScene.Render = FSettings.Render;
-  FScene.Tsunami = FTsunami.Coasts();
+  FScene.Tsunami = ShownTsunami().Coasts();
   FPictureStale = true;
 }
 

@@ -139,8 +139,12 @@ class TKyoshinLayer {
   // `fromHistory`: read from the relay's history (at start or after a reconnect),
   // not pushed as it was issued.
   void TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory);
-  // The tsunami warnings in force (their coasts are on the picture, their rows in the panel).
+  // The live tsunami warnings in force. Their coasts are on the picture and their
+  // rows in the panel, except while a replay runs: it plays its recorded telegrams
+  // on a tsunami state of its own (a drill), and the live one comes back when it ends.
   const TTsunamiMonitor& Tsunami() const { return FTsunami; }
+  // The tsunami state on the picture and the panel: the replay's while one runs.
+  const TTsunamiMonitor& ShownTsunami() const { return FReplayTsunami ? *FReplayTsunami : FTsunami; }
   // Keeps real episodes in the Records folder of the application folder (none without one).
   const TEpisodeRecorder& Recorder() const { return FRecorder; }
   // Plays recorded episodes one after another in place of the live feed, as a
@@ -204,8 +208,18 @@ class TKyoshinLayer {
   void PaintPicture();
   // A tsunami telegram (552): replaces the warnings in force.
   void TakeTsunami(const TP2PMessage& message, bool fromHistory);
-  // Shows what a tsunami telegram (or its expiry) changed and raises its alarm.
-  void Apply(const TTsunamiMonitor::TOutcome& outcome);
+  // Shows what a tsunami telegram (or its expiry) changed in `state` (when it is
+  // the one shown) and raises its alarm: a live one at once (ending a replay), a
+  // replayed one by the drill's rules.
+  void Apply(const TTsunamiMonitor::TOutcome& outcome, const TTsunamiMonitor& state);
+  // A replayed tsunami telegram (552), its times moved by `shift` to the present.
+  void PlayTsunami(TP2PTsunami telegram, TDateTime shift);
+  // A replay's recording starts on a tsunami state of its own, with nothing in force.
+  void SetTsunamiAside();
+  // The replay has ended: the live tsunami state is shown again.
+  void GiveTsunamiBack();
+  // The coasts and the panel of the tsunami state shown now, when they are not what was shown.
+  void ShowTsunami(const TTsunamiCoasts& coastsBefore, const TTsunamiPanelState& panelBefore);
   void UpdateMainForm(TResponseRec& response, int i);
   void DoNotification(const TEEWEffects::TAlarm& push);
   void SaveEEWScreenshot(const TSiteRec* site);
@@ -296,4 +310,6 @@ class TKyoshinLayer {
   QString FReplayRefused;
   double FReplaySpeed = 1.0;
   TTsunamiMonitor FTsunami;
+  // The tsunami warnings of the running replay; none without one.
+  std::unique_ptr<TTsunamiMonitor> FReplayTsunami;
 };

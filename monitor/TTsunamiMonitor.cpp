@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-TTsunamiMonitor::TTsunamiMonitor(TDateTime startedAt, TTsunamiStyle style)
-    : FStartedAt(startedAt), FStyle(style) {
+TTsunamiMonitor::TTsunamiMonitor(TDateTime startedAt, TTsunamiStyle style, bool drill)
+    : FStartedAt(startedAt), FStyle(style), FDrill(drill) {
   FCoasts.Style = FStyle;
 }
 
@@ -42,6 +42,7 @@ TTsunamiMonitor::TOutcome TTsunamiMonitor::Take(const TP2PTsunami& telegram, TDa
     alarm.Title = TTsunamiWarnings::GradeText(highest);
     alarm.Body = names.join(QStringLiteral("、")) + QStringLiteral("に") + alarm.Title;
     if (!others.isEmpty()) alarm.Body += QStringLiteral("。") + others.join(QStringLiteral("、"));
+    if (FDrill) alarm.Title = QString::fromUtf8(DrillMark) + alarm.Title;
     outcome.Alarm = std::move(alarm);
   }
   return outcome;
@@ -66,6 +67,11 @@ void TTsunamiMonitor::Clear() {
 void TTsunamiMonitor::Summarise() {
   FCoasts = TTsunamiLayer::Summarise(*FWarnings, *FRegions, FStyle);
   FPanel = PanelOf(*FWarnings, FStyle);
+  if (FDrill && FPanel.Visible) {
+    // Never taken for a warning in force: the header says drill, the rows keep their grades' colours.
+    FPanel.Title = QString::fromUtf8(DrillMark) + FPanel.Title;
+    FPanel.TitleColor = DrillColor;
+  }
 }
 
 QString TTsunamiMonitor::FirstWaveText(const TTsunamiWarnings::TArea& area, TDateTime issued) {

@@ -29,8 +29,10 @@ class TTsunamiMonitor {
   };
 
   // Telegrams issued before `startedAt` (read from the relay's history when the
-  // program starts) restore what was in force and raise no alarm.
-  explicit TTsunamiMonitor(TDateTime startedAt, TTsunamiStyle style = {});
+  // program starts) restore what was in force and raise no alarm. `drill`: the
+  // warnings of a replay, marked as a drill in the panel and the alarms the way
+  // a training EEW is ("【訓練】", the drill's colour).
+  explicit TTsunamiMonitor(TDateTime startedAt, TTsunamiStyle style = {}, bool drill = false);
 
   // `fromHistory`: read from the relay's history rather than pushed; such a
   // telegram alarms only when it was issued after the start (missed while the
@@ -42,6 +44,7 @@ class TTsunamiMonitor {
   const TTsunamiCoasts& Coasts() const { return FCoasts; }
   const TTsunamiPanelState& Panel() const { return FPanel; }
   bool InForce() const { return FWarnings && !FWarnings->Empty(); }
+  bool Drill() const { return FDrill; }
 
   // The panel of a set of warnings (`style` gives the grades' colours).
   static TTsunamiPanelState PanelOf(const TTsunamiWarnings& warnings, const TTsunamiStyle& style);
@@ -51,6 +54,9 @@ class TTsunamiMonitor {
   // The panel's colour of a grade the map has none for (a grade JMA added later).
   static constexpr uint32_t UnknownColor = 0xFF808080u;
   static constexpr const char* SourceText = "出典：気象庁（P2P地震情報経由）";
+  // A drill's panel header: the colour of the EEW panel's drill header.
+  static constexpr uint32_t DrillColor = 0xFF3949ABu;
+  static constexpr const char* DrillMark = "【訓練】";
 
  private:
   void Summarise();
@@ -58,6 +64,7 @@ class TTsunamiMonitor {
 
   TDateTime FStartedAt;
   TTsunamiStyle FStyle;
+  bool FDrill = false;
   std::unique_ptr<TTsunamiRegions> FRegions;
   std::unique_ptr<TTsunamiWarnings> FWarnings;
   TDateTime FExpire = 0;  // of the telegram in force; 0 when it gave none

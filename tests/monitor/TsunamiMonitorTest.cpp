@@ -3,6 +3,7 @@
 #include "KyoshinLayerFixture.h"
 
 #include "P2PMessage.h"
+#include "TEpisodeRecording.h"
 #include "TTsunamiLayer.h"
 #include "TTsunamiRegions.h"
 
@@ -394,4 +395,241 @@ TEST(TsunamiLayerTest, AHigherGradeLiesOverALowerOneAndTheLineStaysThick) {
     if (Near(view.pixel(int(c.x()), y), Style.Watch, 40)) ++coloured;
   EXPECT_GE(coloured, 3);
   EXPECT_LE(coloured, 7);
+}
+
+// ---- A replayed recording plays its tsunami telegrams on a tsunami state of its own ----
+
+namespace {
+
+// The 2023-10-09 sequence as a recording of an episode: a minute of quiet feed
+// documents from 06:40:00, the six telegrams arriving 5, 10, 15, 20, 25 and 35 s in.
+constexpr double TelegramAt[] = {5, 10, 15, 20, 25, 35};
+constexpr int RecordedSeconds = 60;
+
+class TsunamiReplayTest : public TsunamiMonitorTest {
+ protected:
+  void SetUp() override {
+    TsunamiMonitorTest::SetUp();
+    FTelegrams = Fixture("tsunami_torishima_2023.json");
+    ASSERT_EQ(FTelegrams.size(), 6u);
+    const TDateTime recorded = EncodeDateTime(2023, 10, 9, 6, 40, 0);
+    QByteArray file = EpisodeRecording::Header(FLayer->Feed().Catalogue()->ConfigID);
+    size_t next = 0;
+    for (int s = 0; s <= RecordedSeconds; ++s) {
+      for (; next < FTelegrams.size() && TelegramAt[next] <= s; ++next)
+        file += EpisodeRecording::MessageRecord(recorded + TelegramAt[next] * OneSecond, FTelegrams[next].Text);
+      file += EpisodeRecording::Record(recorded + s * OneSecond, MonitorDocument(recorded + s * OneSecond, {}));
+    }
+    FRecording = EpisodeRecording::Parse(file);
+    FRecording.FileName = QStringLiteral("torishima.kvrec");
+    ASSERT_FALSE(FRecording.Damaged) << FRecording.Problem.toStdString();
+    ASSERT_EQ(FRecording.Messages.size(), 6u);
+    FReplayStart = FOrigin + 3600 * OneSecond;
+  }
+  void Play() {
+    SetClock(FReplayStart);
+    ASSERT_TRUE(FLayer->PlayRecordings({FRecording}).isEmpty());
+    FPlayed = 0;
+  }
+  // Runs the monitor loop every half second up to `seconds` into the replay.
+  void PlayTo(double seconds) {
+    for (; FPlayed <= seconds; FPlayed += 0.5) {
+      SetClock(FReplayStart + FPlayed * OneSecond);
+      FLayer->OnTimer();
+    }
+  }
+  // The live advisory for 岩手県, issued a minute before the replay.
+  void LiveAdvisory() {
+    SetClock(FReplayStart - 60 * OneSecond);
+    Take(Read(Telegram(Slash(FReplayStart - 60 * OneSecond), {{"岩手県", "Watch"}})));
+    ASSERT_TRUE(Panel().Visible);
+    ASSERT_EQ(RowNames(Panel()), QStringList{"岩手県"});
+    FHost.Sounds.clear();
+    FHost.Notifications.clear();
+  }
+  bool DrillShown() const {
+    return !FHost.TsunamiPanels.empty() && Panel().Visible && Panel().Title.startsWith(QStringLiteral("【訓練】")) &&
+           Panel().TitleColor == TTsunamiMonitor::DrillColor;
+  }
+
+  std::vector<TP2PMessage> FTelegrams;
+  TRecording FRecording;
+  TDateTime FReplayStart = 0;
+  double FPlayed = 0;
+  const QPoint FIzu = CoastPoint(FRegions, "伊豆諸島"), FKochi = CoastPoint(FRegions, "高知県"),
+               FAmami = CoastPoint(FRegions, "奄美群島・トカラ列島"), FIwate = CoastPoint(FRegions, "岩手県");
+};
+
+}  // namespace
+
+TEST_F(TsunamiReplayTest, TheRecordedSequencePlaysCoastsAndPanelAtTheirTimesMarkedAsADrillAndSilent) {
+  Play();
+  PlayTo(4.5);
+  EXPECT_TRUE(FHost.TsunamiPanels.empty());
+  EXPECT_TRUE(Near(Picture(FIzu), BaseColour));
+
+  PlayTo(5.5);
+  ASSERT_TRUE(DrillShown());
+  EXPECT_EQ(Panel().Title, QStringLiteral("【訓練】津波注意報"));
+  EXPECT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島"}));
+  EXPECT_EQ(Panel().Rows[0].Color, Style.Watch);  // the rows keep their grade's colour
+  // Issued 12 s after it arrived: moved to the present with the replay.
+  EXPECT_EQ(Panel().Issued, FormatDateTime(QStringLiteral("mm/dd hh:nn"), FReplayStart + 17 * OneSecond) +
+                                QStringLiteral(" 発表"));
+  EXPECT_TRUE(Near(Picture(FIzu), Style.Watch)) << std::hex << Picture(FIzu);
+  EXPECT_TRUE(Near(View(FIzu), Style.Watch));
+  EXPECT_TRUE(Near(Picture(FKochi), BaseColour));
+  EXPECT_TRUE(FLayer->ShownTsunami().Drill());
+  EXPECT_FALSE(FLayer->Tsunami().InForce());  // the live state knows nothing of it
+
+  PlayTo(14.5);
+  EXPECT_TRUE(Near(Picture(FKochi), BaseColour));
+  PlayTo(15.5);
+  EXPECT_TRUE(Near(Picture(FKochi), Style.Watch));
+  EXPECT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島", "高知県"}));
+  PlayTo(25.5);
+  EXPECT_EQ(Panel().Rows.size(), 9u);
+  EXPECT_TRUE(Near(Picture(FAmami), Style.Watch));
+  EXPECT_TRUE(DrillShown());
+
+  PlayTo(35.5);
+  EXPECT_FALSE(Panel().Visible);
+  for (const QPoint p : {FIzu, FKochi, FAmami}) EXPECT_TRUE(Near(Picture(p), BaseColour)) << std::hex << Picture(p);
+
+  // Four raises in the drill, none of them a live alarm.
+  EXPECT_TRUE(FHost.Sounds.empty());
+  EXPECT_TRUE(FHost.Notifications.empty());
+  EXPECT_TRUE(LogLines(ltAlert).filter(QStringLiteral("津波")).isEmpty()) << LogLines(ltAlert).join(u'\n').toStdString();
+  EXPECT_EQ(LogLines(ltInfo).filter(QStringLiteral("(replay, silent)")).size(), 4);
+}
+
+// The drill's alarms follow the training rules: silent unless asked, a notification
+// only where the EEW drill would give one, and marked as training.
+TEST_F(TsunamiReplayTest, TheDrillsAlarmsFollowTheTrainingSetting) {
+  const struct {
+    bool trainingAlarm, notification;
+    size_t sounds, notifications;
+  } cases[] = {{false, true, 0, 0}, {true, false, 2, 0}, {true, true, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trainingAlarm << c.notification);
+    FLayer->PlayRecordings({});
+    FHost.Sounds.clear();
+    FHost.Notifications.clear();
+    FReplayStart += 120 * OneSecond;
+    Configure([&](TMonitorSnapshot& s) {
+      s.TrainingAlarm = c.trainingAlarm;
+      s.DesktopNotification = c.notification;
+    });
+    Play();
+    PlayTo(15.5);  // issued, first wave, widened
+    EXPECT_EQ(FHost.Sounds.size(), c.sounds);
+    ASSERT_EQ(FHost.Notifications.size(), c.notifications);
+    if (c.notifications > 0) {
+      EXPECT_EQ(FHost.Notifications[0].first, QStringLiteral("【訓練】津波注意報"));
+      EXPECT_EQ(FHost.Notifications[1].second, QStringLiteral("高知県に津波注意報"));
+    }
+    EXPECT_TRUE(LogLines(ltAlert).filter(QStringLiteral("津波")).isEmpty());
+  }
+}
+
+// JMA's EEW warning (556) of a quake off 能登 issued at `issued`, as the relay pushes it.
+TP2PMessage LiveEEW(TDateTime issued) {
+  const std::string at = Slash(issued).toStdString();
+  const json m = {{"code", 556},
+                  {"id", "live-eew-" + at},
+                  {"time", at},
+                  {"earthquake",
+                   {{"originTime", Slash(issued - 10 * OneSecond).toStdString()},
+                    {"arrivalTime", Slash(issued - 6 * OneSecond).toStdString()},
+                    {"condition", ""},
+                    {"hypocenter",
+                     {{"name", "能登半島沖"}, {"reduceName", "能登半島沖"}, {"latitude", 37.3}, {"longitude", 136.6},
+                      {"depth", 10}, {"magnitude", 6.1}}}}},
+                  {"issue", {{"time", at}, {"eventId", "20240101171200"}, {"serial", "1"}}},
+                  {"cancelled", false},
+                  {"areas", json::array({{{"pref", "石川"}, {"name", "石川県能登"}, {"scaleFrom", 50}, {"scaleTo", 55},
+                                          {"kindCode", "11"}, {"arrivalTime", nullptr}}})}};
+  return Read(m);
+}
+
+// The live advisory is set aside, not lost: it comes back when the replay is
+// stopped, finishes, or a real warning ends it.
+TEST_F(TsunamiReplayTest, ALiveAdvisoryInForceBeforeTheReplayIsBackAfterIt) {
+  enum class TEnd { Stopped, Finished, RealWarning };
+  LiveAdvisory();
+  for (const TEnd end : {TEnd::Stopped, TEnd::Finished, TEnd::RealWarning}) {
+    SCOPED_TRACE(int(end));
+    const bool stopped = end == TEnd::Stopped;
+    FReplayStart += 120 * OneSecond;
+    Play();
+    // The replay starts with no warning of its own in force.
+    ASSERT_FALSE(FHost.TsunamiPanels.empty());
+    EXPECT_FALSE(Panel().Visible);
+    EXPECT_TRUE(Near(Picture(FIwate), BaseColour));
+    PlayTo(10.5);
+    ASSERT_TRUE(DrillShown());
+    EXPECT_TRUE(Near(Picture(FIwate), BaseColour));
+    EXPECT_TRUE(Near(Picture(FIzu), Style.Watch));
+    if (stopped) {
+      FLayer->PlayRecordings({});
+    } else if (end == TEnd::Finished) {
+      PlayTo(RecordedSeconds + 2);
+      EXPECT_EQ(FLayer->Replay(), nullptr);
+    } else {
+      Take(LiveEEW(FClock.Now()));
+      EXPECT_EQ(FLayer->Replay(), nullptr);
+      ASSERT_TRUE(FLayer->EEWMode());
+      EXPECT_FALSE(FLayer->LeaderIsTraining());
+      FHost.Sounds.clear();  // the warning's own
+      FHost.Notifications.clear();
+    }
+    ASSERT_TRUE(Panel().Visible);
+    EXPECT_EQ(Panel().Title, QStringLiteral("津波注意報"));
+    EXPECT_NE(Panel().TitleColor, TTsunamiMonitor::DrillColor);
+    EXPECT_EQ(RowNames(Panel()), QStringList{"岩手県"});
+    EXPECT_TRUE(Near(Picture(FIwate), Style.Watch)) << std::hex << Picture(FIwate);
+    EXPECT_TRUE(Near(View(FIwate), Style.Watch));
+    EXPECT_TRUE(Near(Picture(FIzu), BaseColour));
+    EXPECT_FALSE(FLayer->ShownTsunami().Drill());
+    EXPECT_TRUE(FHost.Sounds.empty());
+    EXPECT_TRUE(FHost.Notifications.empty());
+  }
+}
+
+// A live telegram during the replay updates the live state only; a live warning
+// that raises a region is real and ends the replay, with its alarm.
+TEST_F(TsunamiReplayTest, ALiveTelegramDuringTheReplayUpdatesTheLiveStateOnlyAndALiveRaiseEndsTheReplay) {
+  LiveAdvisory();
+  Play();
+  PlayTo(10.5);
+  ASSERT_TRUE(DrillShown());
+  const size_t panels = FHost.TsunamiPanels.size();
+
+  // The live advisory is lifted: nothing on screen changes, the replay goes on.
+  Take(Read(Telegram(Slash(FClock.Now()), {}, true)));
+  EXPECT_FALSE(FLayer->Tsunami().InForce());
+  EXPECT_EQ(FHost.TsunamiPanels.size(), panels);
+  EXPECT_TRUE(DrillShown());
+  EXPECT_NE(FLayer->Replay(), nullptr);
+  PlayTo(15.5);
+  EXPECT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島", "高知県"}));
+  EXPECT_TRUE(FHost.Sounds.empty());
+
+  // A live warning for 宮城県: the live world comes back, with the warning in it.
+  Take(Read(Telegram(Slash(FClock.Now()), {{"宮城県", "Warning"}})));
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+  EXPECT_FALSE(FLayer->ReplayInfo().has_value());
+  EXPECT_FALSE(FLayer->LiveMemoryAside());
+  ASSERT_TRUE(Panel().Visible);
+  EXPECT_EQ(Panel().Title, QStringLiteral("津波警報"));
+  EXPECT_EQ(RowNames(Panel()), QStringList{"宮城県"});
+  EXPECT_TRUE(Near(Picture(CoastPoint(FRegions, "宮城県")), Style.Warning));
+  EXPECT_TRUE(Near(Picture(FIzu), BaseColour));
+  EXPECT_TRUE(Near(Picture(FIwate), BaseColour));  // lifted live while the replay ran
+  EXPECT_EQ(FHost.Sounds, (std::vector<TEEWSound>{TEEWSound::NewWarning}));
+  ASSERT_EQ(FHost.Notifications.size(), 1u);
+  EXPECT_EQ(FHost.Notifications[0].first, QStringLiteral("津波警報"));
+  // The replay's telegrams due later are not played into the live state.
+  PlayTo(40);
+  EXPECT_EQ(RowNames(Panel()), QStringList{"宮城県"});
 }
