@@ -157,9 +157,15 @@ TEST(P2PServeToolTest, RealMessagesArePushedInTheOrderOfTheirTimesAndTheHistoryH
   EXPECT_EQ(issued.secsTo(StampOf(warning["areas"][1]["arrivalTime"].get<std::string>())), 6);
   EXPECT_EQ(warning["areas"][0]["arrivalTime"], nullptr);
   EXPECT_EQ(StampOf(warning["time"].get<std::string>()), issued);
-  // The times of each message moved on with its push: in order, a push apart or so.
-  for (int i = 1; i < 3; ++i)
-    EXPECT_LE(StampOf(pushed[i - 1]["time"].get<std::string>()), StampOf(pushed[i]["time"].get<std::string>()));
+  // Each report relayed at its push, in order, as long after its issue as it was; the
+  // quake they report keeps one time.
+  for (int i = 1; i < 3; ++i) {
+    const QDateTime relayed = StampOf(pushed[i]["time"].get<std::string>());
+    EXPECT_LE(StampOf(pushed[i - 1]["time"].get<std::string>()), relayed);
+    EXPECT_LT(std::abs(relayed.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LE(StampOf(pushed[i]["issue"]["time"].get<std::string>()), relayed);
+    EXPECT_EQ(pushed[i]["earthquake"]["time"], pushed[0]["earthquake"]["time"]);
+  }
 
   // The history: newest first, by code and limit as the relay's.
   const json all = json::parse(serving.Get(QStringLiteral("/v2/history")).toStdString(), nullptr, false);

@@ -11,7 +11,9 @@
 // returns those pushed so far, newest first. A body without the envelope (the relay's
 // samples) gets it: "code" from its shape (issue.eventId: 556, points or earthquake:
 // 551, areas: 552), "id" from its file and place, "time" from its issue time. With
-// --now every time of a message is moved so that it is issued the second it is pushed.
+// --now every time of a message is moved so that it is issued the second it is pushed;
+// the quake's own times ("earthquake") move as in the first message of its event, so
+// that the reports of one quake still name one quake.
 // Exit code 2 on a usage or file error; otherwise it serves until stopped.
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +206,7 @@ int Serve(const QStringList& args) {
   // Paced from the first connection on.
   auto started = std::make_shared<TDateTime>(0);
   auto made = std::make_shared<std::vector<TRelayMessage>>();
+  auto eventShifts = std::make_shared<std::map<std::string, int64_t>>();
   TP2PRelay relay([=](TDateTime at) {
     std::vector<TRelayMessage> due;
     if (*started == 0) return due;
@@ -211,7 +215,17 @@ int Serve(const QStringList& args) {
       const TDateTime when = *started + every * double(k + 1) / SecsPerDay;
       if (when > at) break;
       json m = items[k].Message;
-      if (now && items[k].Time != 0) MoveTimes(m, int64_t(std::llround((TruncToSecond(when) - items[k].Time) * SecsPerDay)));
+      if (now && items[k].Time != 0) {
+        const int64_t shift = std::llround((TruncToSecond(when) - items[k].Time) * SecsPerDay);
+        // The quake of a series keeps one time in all its messages, the shift of its first.
+        std::string event;
+        if (m.contains("earthquake") && m["earthquake"].is_object()) {
+          if (m.contains("issue") && m["issue"].is_object()) event = TextOr(m["issue"], "eventId");
+          if (event.empty()) event = TextOr(m["earthquake"], "time") + TextOr(m["earthquake"], "originTime");
+        }
+        const int64_t quakeShift = event.empty() ? shift : eventShifts->emplace(event, shift).first->second;
+        for (auto it = m.begin(); it != m.end(); ++it) MoveTimes(it.value(), it.key() == "earthquake" ? quakeShift : shift);
+      }
       made->push_back({when, m["code"].is_number_integer() ? m["code"].get<int>() : 0, QByteArray::fromStdString(m.dump())});
     }
     return *made;
