@@ -96,7 +96,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   // than the small font's own line, and the box would cut its lower half off.
   const QFontMetrics attributionMetrics(attributionFont);
   FAttribution->setMinimumHeight(
-      std::max(attributionMetrics.height(), attributionMetrics.boundingRect(TEEWPanelModel::Attribution()).height()) + 2);
+      std::max(attributionMetrics.height(), attributionMetrics.boundingRect(TEEWPanelModel::Attribution()).height()));
   // Neither a long area name nor the attribution widens the narrow window's panel.
   for (QLabel* label : {FAreas, FAttribution}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   areaLayout->addWidget(FAreas);
