@@ -90,7 +90,10 @@ void TP2PClient::Connect() {
     const bool was = FConnected;
     FConnected = false;
     if (was) Q_EMIT ConnectionChanged(false);
-    ScheduleReconnect();
+    // A message over the cap makes the socket close the connection itself: said as such.
+    ScheduleReconnect(FSocket && FSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData
+                          ? QStringLiteral("message over %1 bytes refused, connection closed").arg(kMaxMessage)
+                          : QStringLiteral("connection lost or refused"));
   });
   connect(FSocket.get(), &QWebSocket::textMessageReceived, this, &TP2PClient::TextArrived);
   connect(FSocket.get(), &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) {
@@ -105,12 +108,12 @@ void TP2PClient::Connect() {
   FSocket->open(QUrl(FSettings.SocketUrl));
 }
 
-void TP2PClient::ScheduleReconnect() {
+void TP2PClient::ScheduleReconnect(const QString& cause) {
   if (!FRunning || FClosing.Requested() || FRetry->isActive()) return;
   const int wait = WaitBefore(FAttempt, std::uniform_real_distribution<double>(0.0, 1.0)(FRandom), FTiming);
   ++FAttempt;
   AddLog(ltNetError, QStringLiteral("TP2PClient"),
-         QStringLiteral("connection lost or refused; attempt %1 in %2 ms").arg(FAttempt).arg(wait));
+         cause + QStringLiteral("; attempt %1 in %2 ms").arg(FAttempt).arg(wait));
   Q_EMIT Reconnecting(wait, FAttempt);
   FRetry->start(wait);
 }

@@ -82,7 +82,7 @@ class TP2PClient : public QObject {
   void Connect();
   // Ends the connection or attempt without a reconnect of its own.
   void DropSocket();
-  void ScheduleReconnect();
+  void ScheduleReconnect(const QString& cause = QStringLiteral("connection lost or refused"));
   void TextArrived(const QString& text);
   void Take(const TP2PReadResult& read, bool fromHistory);
   void ReadHistory();

@@ -7,6 +7,7 @@
 #include "TLog.h"
 #include "TOptions.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -90,6 +92,11 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   attributionFont.setPointSizeF(7.5);
   FAttribution->setFont(attributionFont);
   FAttribution->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // The line's height from the glyphs it draws: the Japanese fallback font stands taller
+  // than the small font's own line, and the box would cut its lower half off.
+  const QFontMetrics attributionMetrics(attributionFont);
+  FAttribution->setMinimumHeight(
+      std::max(attributionMetrics.height(), attributionMetrics.boundingRect(TEEWPanelModel::Attribution()).height()));
   // Neither a long area name nor the attribution widens the narrow window's panel.
   for (QLabel* label : {FAreas, FAttribution}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   areaLayout->addWidget(FAreas);

@@ -102,13 +102,20 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   }
   const QColor titleBack = QColor::fromRgba(state.TitleColor);
   Paint(FHeader, titleBack, TextOn(titleBack));
-  FTitle->SetText(state.Title);
   FIssued->setText(state.Issued);
   bool unmapped = false;
   const QFont rowFont = Sized(font(), 8.5);
   // The names take what the longest needs, up to 40 % of the width; the first wave the rest.
   // Laid out before it is first shown: the page's width is the panel's.
   const int width = parentWidget() ? parentWidget()->width() : this->width();
+  // Three grades at once do not fit the narrow window's header at the title's size: a
+  // smaller size first, and only then cut.
+  const int titleRoom = width - 12 - 6 - QFontMetrics(FIssued->font()).horizontalAdvance(state.Issued);
+  for (const double points : {10.5, 9.5, 8.5}) {
+    FTitle->setFont(Sized(font(), points, true));
+    if (QFontMetrics(FTitle->font()).horizontalAdvance(state.Title) <= titleRoom) break;
+  }
+  FTitle->SetText(state.Title);
   const QFontMetrics metrics(rowFont);
   int nameWidth = 0;
   for (const TTsunamiPanelRow& row : state.Rows)

@@ -1,13 +1,18 @@
 #include "TMainForm.h"
 
 #include "DateTimeUtils.h"
+#include "TAlertSound.h"
 #include "TDBusTestSession.h"
 #include "TDelayBoard.h"
 #include "TDelayView.h"
 #include "TDrawer.h"
+#include "TEEWPanelForm.h"
+#include "THomePage.h"
 #include "THttpTestServer.h"
+#include "TImageBox.h"
 #include "TJmaListForm.h"
 #include "TKyoshinLayer.h"
+#include "TMainMonitorHost.h"
 #include "TOptions.h"
 #include "TOptionsPage.h"
 #include "TOptionsRow.h"
@@ -15,6 +20,9 @@
 #include "TP2PReceiver.h"
 #include "TPersonDriver.h"
 #include "TTestWindow.h"
+#include "TTsunamiLayer.h"
+#include "TTsunamiPanel.h"
+#include "TWarningAreaLayer.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +30,18 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
 
 #include <mutex>
+#include <vector>
 
 // The window's client of P2P地震情報 against a real WebSocket server and a real
 // history server on 127.0.0.1, replaying one real quake's reports of 2021-02-17.
@@ -77,6 +89,62 @@ json FreshReport(const TClock& clock, double ago, int maxScale, const char* id) 
             {"maxScale", maxScale},
             {"domesticTsunami", "Checking"}}},
           {"points", {{{"pref", "石川県"}, {"addr", "石川県能登"}, {"scale", maxScale}, {"isArea", true}}}}};
+}
+
+// A real message of the relay's samples, with the envelope the wire adds.
+json Sample(const char* file, const char* id, int code, const char* time) {
+  json m = json::parse(ReadFileBytes(QStringLiteral(KELVOR_P2P_SAMPLES "/") + QString::fromLatin1(file)).toStdString());
+  m["id"] = id;
+  m["code"] = code;
+  m["time"] = time;
+  return m;
+}
+
+QDateTime StampOf(const QString& text) {
+  return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy/MM/dd")),
+                   QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC);
+}
+
+// Every time "yyyy/mm/dd hh:nn:ss[.zzz]" in `j` moved by `seconds`.
+void MoveTimes(json& j, qint64 seconds) {
+  if (j.is_object() || j.is_array()) {
+    for (json& member : j) MoveTimes(member, seconds);
+    return;
+  }
+  if (!j.is_string()) return;
+  static const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}(\\.\\d+)?$"));
+  const QString text = QString::fromStdString(j.get<std::string>());
+  const QRegularExpressionMatch m = stamp.match(text);
+  if (!m.hasMatch()) return;
+  j = (StampOf(text).addSecs(seconds).toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + m.captured(1)).toStdString();
+}
+
+// The seconds from `time` ("yyyy/mm/dd hh:nn:ss") to `ago` seconds before now on the program's clock.
+qint64 ShiftTo(const TClock& clock, const std::string& time, double ago) {
+  const QString now = FormatDateTime(QStringLiteral("yyyy/mm/dd hh:nn:ss"), clock.Now() - ago / SecsPerDay);
+  return StampOf(QString::fromStdString(time)).secsTo(StampOf(now));
+}
+
+// The 2024-01-16 能登半島沖 warning, issued a second ago.
+json NotoWarning(const TClock& clock) {
+  json m = Sample("20240116184225_02245216_VXSE43.json", "65a650d1a7bd6a0007e1a1b1", 556, "2024/01/16 18:42:25.512");
+  MoveTimes(m, ShiftTo(clock, m["issue"]["time"].get<std::string>(), 1.0));
+  return m;
+}
+
+// The 2023-10-09 鳥島近海 advisory: issued, four times widened, lifted.
+std::vector<json> TorishimaSeries() {
+  static const char* const files[] = {"20231009064018_06274659_VTSE41.json", "20231009072652_07314633_VTSE41.json",
+                                      "20231009074440_07748424_VTSE41.json", "20231009075134_09107320_VTSE41.json",
+                                      "20231009082436_00085500_VTSE41.json", "20231009120003_08446949_VTSE41.json"};
+  std::vector<json> series;
+  for (const char* file : files) {
+    json m = Sample(file, "", 552, "");
+    m["id"] = "torishima-" + std::string(file).substr(0, 14);
+    m["time"] = m["issue"]["time"].get<std::string>() + ".100";
+    series.push_back(m);
+  }
+  return series;
 }
 
 class P2PWindowTest : public ::testing::Test {
@@ -140,6 +208,39 @@ class P2PWindowTest : public ::testing::Test {
     for (int tag = 0; tag < 64; ++tag)
       if (QToolButton* b = FForm->AdvancedPage()->PageButton(tag); b && b->text() == caption) return b;
     return nullptr;
+  }
+
+  // Pixels of the map as shown on the screen within `tolerance` of `colour`.
+  int MapPixelsOf(uint32_t colour, int tolerance = 24) const {
+    const QImage shown = FForm->HomePage()->MapBox()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb p = shown.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(colour)) < tolerance && std::abs(qGreen(p) - qGreen(colour)) < tolerance &&
+            std::abs(qBlue(p) - qBlue(colour)) < tolerance)
+          ++n;
+      }
+    return n;
+  }
+  // What the tsunami panel says, label by label, as shown.
+  QStringList TsunamiTexts() const {
+    QStringList texts;
+    TTsunamiPanel* panel = FForm->HomePage()->TsunamiPanel();
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+      if (label->isVisibleTo(panel)) texts << label->text();
+    return texts;
+  }
+  // The lines of a log file of the window's folder that contain `part`.
+  QStringList LogLines(const char* file, const QString& part) const {
+    QStringList out;
+    for (const QString& line : ReadLines(FFolder.FilePath(QString::fromLatin1(file))))
+      if (line.contains(part)) out << line;
+    return out;
+  }
+  QSoundEffect* WarningSound() const {
+    const auto* player = dynamic_cast<const TSoundEffectPlayer*>(&FForm->MonitorHost()->Player());
+    return player ? player->Effect(TEEWSound::NewWarning) : nullptr;
   }
 
   TTempAppFolder FFolder;
@@ -284,4 +385,166 @@ TEST_F(P2PWindowTest, TheDelayPageShowsEachSourcesDelayAndFlagsTheSilentFeed) {
   ASSERT_TRUE(WaitUntil([&] { return view->Flagged(1); }, std::chrono::seconds(3)));
   EXPECT_TRUE(view->StateText(1).startsWith(QStringLiteral("受信停止 "))) << view->StateText(1).toStdString();
   EXPECT_TRUE(view->DelayText(1).startsWith(QStringLiteral("遅れ ") + TSourceDelay::Text(p2p)));
+}
+
+TEST_F(P2PWindowTest, JMAsRealNotoWarningStartsEEWModeWithBothAreasOnThePanelAndOutlinedOnTheMap) {
+  Start();
+  const int outlinedBefore = MapPixelsOf(TWarningAreaLayer::OutlineColor, 16);
+  const json warning = NotoWarning(FForm.Core().Clock());
+  FPush.Send(Text(warning));
+  TEEWPanelForm* panel = FForm->EEWPanel();
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->EEWMode() && panel->WarningAreaBox()->isVisible(); }));
+  EXPECT_EQ(FForm->SubPanel(), spEEW);
+  EXPECT_EQ(panel->Title(), QStringLiteral("緊急地震速報（警報）"));
+  EXPECT_TRUE(panel->Detail().contains(QStringLiteral("能登半島沖"))) << panel->Detail().toStdString();
+  const QStringList lines = panel->WarningAreaText().split(u'\n');
+  ASSERT_EQ(lines.size(), 2) << panel->WarningAreaText().toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("石川県能登　震度4～5弱　既に主要動到達と推測"));
+  // 加賀's arrival as the telegram gives it, six seconds after its issue.
+  const QString arrival = QString::fromStdString(warning["areas"][1]["arrivalTime"].get<std::string>()).mid(11, 8);
+  EXPECT_EQ(lines[1], QStringLiteral("石川県加賀　震度3～4　") + arrival + QStringLiteral(" 到達予想"));
+  EXPECT_EQ(panel->AttributionText(), QStringLiteral("出典：気象庁（P2P地震情報経由）"));
+  // Both areas outlined on the map as shown.
+  ASSERT_TRUE(WaitUntil([&] { return MapPixelsOf(TWarningAreaLayer::OutlineColor, 16) > outlinedBefore + 100; }))
+      << MapPixelsOf(TWarningAreaLayer::OutlineColor, 16) << " outline pixels, " << outlinedBefore << " before";
+  // The feed is down: the warning stands alone, said once in the log.
+  ASSERT_TRUE(WaitUntil([&] { return !LogLines("KelvorInfo.log", QStringLiteral("shown on its own")).isEmpty(); }));
+  EXPECT_EQ(LogLines("KelvorInfo.log", QStringLiteral("no report of the feed has this event id")).size(), 1);
+}
+
+TEST_F(P2PWindowTest, TheRealTorishimaAdvisoryIssuedWidenedAndLiftedShowsItsCoastsAndRowsAndAlarmsOncePerRaise) {
+  Start();
+  const TTsunamiStyle style;
+  TTsunamiPanel* panel = FForm->HomePage()->TsunamiPanel();
+  const int yellowBefore = MapPixelsOf(style.Watch);
+  ASSERT_EQ(WarningSound(), nullptr);
+  const std::vector<json> series = TorishimaSeries();
+  // The regions of each telegram, and the notifications after it: issued, the same
+  // regions again (no alarm), 高知県 added, 千葉県 added, four more added.
+  const std::vector<std::vector<const char*>> regions = {
+      {"伊豆諸島", "小笠原諸島"},
+      {"伊豆諸島", "小笠原諸島"},
+      {"伊豆諸島", "小笠原諸島", "高知県"},
+      {"千葉県九十九里・外房", "千葉県内房", "伊豆諸島", "小笠原諸島", "高知県"},
+      {"千葉県九十九里・外房", "千葉県内房", "伊豆諸島", "小笠原諸島", "高知県", "宮崎県", "鹿児島県東部",
+       "種子島・屋久島地方", "奄美群島・トカラ列島"}};
+  const int alarms[] = {1, 1, 2, 3, 4};
+  int yellow = yellowBefore;
+  for (size_t i = 0; i < regions.size(); ++i) {
+    SCOPED_TRACE(i);
+    FPush.Send(Text(series[i]));
+    const QString issued = QString::fromStdString(series[i]["issue"]["time"].get<std::string>()).mid(5, 11);
+    ASSERT_TRUE(WaitUntil([&] { return panel->isVisible() && TsunamiTexts().contains(issued + QStringLiteral(" 発表")); }))
+        << TsunamiTexts().join(u'|').toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return FNotifications.Summaries.size() >= alarms[i]; }));
+    EXPECT_EQ(FNotifications.Summaries.size(), alarms[i]);
+    const QStringList texts = TsunamiTexts();
+    EXPECT_EQ(panel->State().Rows.size(), regions[i].size());
+    EXPECT_TRUE(texts.contains(QStringLiteral("津波注意報"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("出典：気象庁（P2P地震情報経由）")));
+    // Rows past the visible ones scroll; the first ones are on the panel.
+    for (size_t r = 0; r < regions[i].size(); ++r)
+      EXPECT_TRUE(texts.contains(QString::fromUtf8(regions[i][r]))) << regions[i][r];
+    // More coast on the map with every region added (the same coasts again draw the same).
+    ASSERT_TRUE(WaitUntil([&] { return i == 1 ? MapPixelsOf(style.Watch) == yellow : MapPixelsOf(style.Watch) > yellow + 40; }))
+        << MapPixelsOf(style.Watch) << " yellow pixels, " << yellow << " before";
+    yellow = MapPixelsOf(style.Watch);
+  }
+  EXPECT_NE(WarningSound(), nullptr);
+  EXPECT_EQ(FNotifications.Summaries.value(0), QStringLiteral("津波注意報"));
+  EXPECT_TRUE(FNotifications.Bodies.value(1).contains(QStringLiteral("高知県"))) << FNotifications.Bodies.value(1).toStdString();
+  EXPECT_EQ(LogLines("KelvorAlert.log", QStringLiteral("津波注意報:")).size(), 4);
+
+  // Lifted: the panel and the coasts go, without an alarm.
+  FPush.Send(Text(series[5]));
+  ASSERT_TRUE(WaitUntil([&] { return !panel->isVisible() && MapPixelsOf(style.Watch) <= yellowBefore; }));
+  ASSERT_TRUE(WaitUntil([&] { return !LogLines("KelvorInfo.log", QStringLiteral("Tsunami: none in force")).isEmpty(); }));
+  EXPECT_EQ(FNotifications.Summaries.size(), 4);
+}
+
+TEST_F(P2PWindowTest, TheAdvisoryInForceInTheHistoryAtStartIsShownWithoutAnAlarm) {
+  // Issued and widened within the last hour, all still in force when the program starts.
+  std::vector<json> series = TorishimaSeries();
+  series.pop_back();
+  const qint64 shift = ShiftTo(FFolder.Clock(), series.back()["issue"]["time"].get<std::string>(), 60.0);
+  for (json& m : series) MoveTimes(m, shift);
+  SetHistory(HistoryOf(series, nullptr));
+  Start();
+  const TTsunamiStyle style;
+  TTsunamiPanel* panel = FForm->HomePage()->TsunamiPanel();
+  ASSERT_TRUE(WaitUntil([&] { return panel->isVisible() && TsunamiTexts().contains(QStringLiteral("奄美群島・トカラ列島")); }));
+  EXPECT_EQ(panel->State().Rows.size(), 9u);
+  ASSERT_TRUE(WaitUntil([&] { return MapPixelsOf(style.Watch) > 100; }));
+  // Restored, not news: no sound, no notification, no alert line.
+  QTest::qWait(300);
+  EXPECT_EQ(WarningSound(), nullptr);
+  EXPECT_TRUE(FNotifications.Summaries.isEmpty()) << FNotifications.Summaries.join(u'|').toStdString();
+  EXPECT_TRUE(LogLines("KelvorAlert.log", QStringLiteral("津波注意報")).isEmpty());
+}
+
+TEST_F(P2PWindowTest, BadMessagesAreLoggedOnceEachAndWhatWasGoodStaysShown) {
+  Start();
+  // Good first: a real quake report and the advisory as issued.
+  FPush.Send(Text(RealSeries().front()));
+  FPush.Send(Text(TorishimaSeries().front()));
+  TTsunamiPanel* panel = FForm->HomePage()->TsunamiPanel();
+  ASSERT_TRUE(WaitUntil([&] { return Reports().size() == 1 && panel->isVisible(); }));
+
+  json unknownCode = RealSeries().front();
+  unknownCode["id"] = "bad-code";
+  unknownCode["code"] = 9999;
+  json wrongTypes = TorishimaSeries()[1];
+  wrongTypes["id"] = "bad-types";
+  wrongTypes["areas"][0]["immediate"] = "yes";
+  wrongTypes["areas"][1]["maxHeight"] = "１ｍ";
+  wrongTypes["issue"]["time"] = 20231009;
+  json noRegion = TorishimaSeries()[1];
+  noRegion["id"] = "bad-region";
+  noRegion["areas"].push_back({{"name", "架空県沿岸"}, {"grade", "Watch"}, {"immediate", false},
+                               {"firstHeight", {{"condition", "津波到達中と推測"}}}, {"maxHeight", {{"description", "１ｍ"}}}});
+  const struct {
+    QByteArray Text;
+    const char* Log;
+    QString Line;
+  } bad[] = {
+      {"{\"code\": 551, \"id\": \"cut", "KelvorNetError.log", QStringLiteral("P2P text is not JSON (24 bytes)")},
+      {QByteArray(10 * 1024 * 1024, ' ') + Text(RealSeries()[1]), "KelvorNetError.log", QStringLiteral("message over 2097152 bytes refused, connection closed")},
+      {Text(unknownCode), "KelvorNetError.log", QStringLiteral("P2P 9999 bad-code: unknown code")},
+      {Text(wrongTypes), "KelvorNetError.log", QStringLiteral("P2P 552 bad-types: ")},
+      {Text(noRegion), "KelvorNetError.log", QStringLiteral("no tsunami region named 架空県沿岸")},
+      {Text(NotoWarning(FForm.Core().Clock())), "KelvorInfo.log", QStringLiteral("no report of the feed has this event id")},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.Line.toStdString());
+    ASSERT_TRUE(WaitUntil([&] { return FPush.OpenCount() == 1; }, std::chrono::seconds(10)));
+    FPush.Send(b.Text);
+    ASSERT_TRUE(WaitUntil([&] { return !LogLines(b.Log, b.Line).isEmpty(); }, std::chrono::seconds(10)))
+        << LogLines(b.Log, QString()).join(u'\n').toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(LogLines(b.Log, b.Line).size(), 1) << LogLines(b.Log, b.Line).join(u'\n').toStdString();
+  }
+  // The region matching none is listed, not drawn, and said once however often it comes.
+  // (With the EEW panel open the tsunami panel keeps to its header; its rows are its state.)
+  json again = noRegion;
+  again["id"] = "bad-region-again";
+  FPush.Send(Text(again));
+  auto rowOf = [&](const QString& name) -> const TTsunamiPanelRow* {
+    for (const TTsunamiPanelRow& row : panel->State().Rows)
+      if (row.Name == name) return &row;
+    return nullptr;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return rowOf(QStringLiteral("架空県沿岸")) != nullptr; }));
+  EXPECT_FALSE(rowOf(QStringLiteral("架空県沿岸"))->OnMap);
+  QTest::qWait(300);
+  EXPECT_EQ(LogLines("KelvorNetError.log", QStringLiteral("no tsunami region named")).size(), 1);
+
+  // Still running, still connected, and all that was good still shown.
+  EXPECT_TRUE(FForm->isVisible());
+  EXPECT_EQ(FPush.OpenCount(), 1);
+  EXPECT_EQ(Reports().size(), 1u);
+  EXPECT_TRUE(panel->isVisible());
+  ASSERT_NE(rowOf(QStringLiteral("伊豆諸島")), nullptr);
+  EXPECT_TRUE(rowOf(QStringLiteral("伊豆諸島"))->OnMap);
+  EXPECT_TRUE(FForm->KyoshinLayer()->EEWMode());
+  EXPECT_EQ(FForm->EEWPanel()->WarningAreaText().split(u'\n').size(), 2);
 }

@@ -2,6 +2,7 @@
 
 #include "KelvorTypes.h"
 #include "TFeedScenario.h"
+#include "TP2PRelay.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,11 +15,8 @@
 // when the feed's warning is cancelled; the quake reports (551) 1.5, 2.5 and 4
 // minutes after the origin; and with `tsunami` a tsunami sequence (552): warnings
 // 3 minutes after the origin, raised at 10, lowered at 30, lifted at 60.
-struct TP2PScenarioMessage {
-  TDateTime Due = 0;  // when the relay sends it
-  int Code = 0;
-  QByteArray Json;    // one message with its id, code and time
-};
+// Each message: when the relay sends it, its code, its text with id, code and time.
+using TP2PScenarioMessage = TRelayMessage;
 
 // `siteAreas`: the intensity area code of each site of the feed scenario (empty when
 // unknown); `areaNames`: names of those areas; `serial` tells repeated events apart.

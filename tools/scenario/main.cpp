@@ -35,6 +35,7 @@
 #include "ParseHelpers.h"
 #include "TEpisodeRecording.h"
 #include "TFeedScenario.h"
+#include "TP2PRelay.h"
 #include "TP2PScenario.h"
 #include "TSiteListLoader.h"
 
@@ -42,12 +43,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-#include <QUrlQuery>
-#include <QWebSocket>
-#include <QWebSocketServer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -132,96 +127,24 @@ class TQuakeSeries {
   std::map<int, std::vector<TP2PScenarioMessage>> FTelegrams;
 };
 
-// JMA's telegrams of the series as P2P地震情報 relays them: pushed over the WebSocket
-// when due, and the history of those due so far.
-class TP2PRelay {
- public:
-  explicit TP2PRelay(TQuakeSeries& series)
-      : FSeries(series), FServer(QStringLiteral("kelvor-scenario"), QWebSocketServer::NonSecureMode) {
-    QObject::connect(&FServer, &QWebSocketServer::newConnection, [this] {
-      while (QWebSocket* socket = FServer.nextPendingConnection()) {
-        FSockets << socket;
-        QObject::connect(socket, &QWebSocket::disconnected, [this, socket] {
-          FSockets.removeAll(socket);
-          socket->deleteLater();
-        });
-      }
-    });
-    QObject::connect(&FTimer, &QTimer::timeout, [this] { Push(); });
-    FTimer.start(200);
-  }
-  // Takes a connection whose request asks for the WebSocket.
-  void Take(QTcpSocket* socket) { FServer.handleConnection(socket); }
-  QByteArray History(const QByteArray& query) {
-    const QUrlQuery q{QString::fromLatin1(query)};
-    const int limit = q.hasQueryItem(QStringLiteral("limit")) ? q.queryItemValue(QStringLiteral("limit")).toInt() : 10;
-    const QStringList codes = q.allQueryItemValues(QStringLiteral("codes"));
-    const std::vector<TP2PScenarioMessage> due = FSeries.P2PDue(SystemNow());
-    QList<QByteArray> items;
-    for (auto it = due.rbegin(); it != due.rend() && items.size() < std::max(1, limit); ++it)
-      if (codes.isEmpty() || codes.contains(QString::number(it->Code))) items << it->Json;
-    return '[' + items.join(',') + ']';
-  }
-
- private:
-  void Push() {
-    for (const TP2PScenarioMessage& m : FSeries.P2PDue(SystemNow())) {
-      if (FSent.contains(m.Json)) continue;
-      FSent.insert(m.Json);
-      // Telegrams long past when the relay started are history, not news.
-      if ((SystemNow() - m.Due) * SecsPerDay > 5.0) continue;
-      for (QWebSocket* socket : FSockets) socket->sendTextMessage(QString::fromUtf8(m.Json));
-    }
-  }
-
-  TQuakeSeries& FSeries;
-  QWebSocketServer FServer;
-  QList<QWebSocket*> FSockets;
-  QTimer FTimer;
-  QSet<QByteArray> FSent;
-};
-
+// The feed's documents and the site list beside JMA's telegrams of the series, as
+// P2P地震情報 relays them, on one port.
 void Serve(TQuakeSeries& scenario, int port) {
-  static TP2PRelay relay(scenario);
-  auto* server = new QTcpServer(QCoreApplication::instance());
-  if (!server->listen(QHostAddress::LocalHost, quint16(port))) {
+  static TP2PRelay relay([&scenario](TDateTime now) { return scenario.P2PDue(now); },
+                         [&scenario](const QByteArray& request) -> std::optional<TP2PRelay::TAnswer> {
+                           if (request.startsWith("GET /SiteList/sitelist.json")) return TP2PRelay::TAnswer{"200 OK", scenario.SiteListDocument()};
+                           const auto m = QRegularExpression(QStringLiteral("^GET /RealTimeData/\\d{8}/(\\d{14})\\.json"))
+                                              .match(QString::fromLatin1(request));
+                           const TDateTime second = m.hasMatch() ? ParseCompactDateTime(m.captured(1)) : 0;
+                           if (second > 0)
+                             if (const std::optional<QByteArray> document = scenario.Document(second))
+                               return TP2PRelay::TAnswer{"200 OK", *document};
+                           return std::nullopt;
+                         });
+  if (!relay.Listen(quint16(port))) {
     std::fprintf(stderr, "kelvor-scenario: cannot listen on 127.0.0.1:%d\n", port);
     std::exit(1);
   }
-  QObject::connect(server, &QTcpServer::newConnection, [server, &scenario] {
-    while (QTcpSocket* socket = server->nextPendingConnection()) {
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &scenario] {
-        if (socket->peek(10) == "GET /v2/ws") {
-          // The WebSocket server reads the handshake itself.
-          socket->disconnect();
-          relay.Take(socket);
-          return;
-        }
-        const QByteArray request = socket->readAll();
-        const auto m = QRegularExpression(QStringLiteral("^GET /RealTimeData/\\d{8}/(\\d{14})\\.json"))
-                           .match(QString::fromLatin1(request));
-        const TDateTime second = m.hasMatch() ? ParseCompactDateTime(m.captured(1)) : 0;
-        QByteArray body, status = "404 Not Found";
-        if (request.startsWith("GET /SiteList/sitelist.json")) {
-          body = scenario.SiteListDocument();
-          status = "200 OK";
-        } else if (request.startsWith("GET /v2/history")) {
-          const QByteArray target = request.mid(4, request.indexOf(' ', 4) - 4);
-          body = relay.History(target.mid(target.indexOf('?') + 1));
-          status = "200 OK";
-        } else if (second > 0) {
-          if (const std::optional<QByteArray> document = scenario.Document(second)) {
-            body = *document;
-            status = "200 OK";
-          }
-        }
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-      });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-  });
 }
 
 }  // namespace
