@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +66,13 @@ TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
   FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FScroll->setWidgetResizable(true);
   Paint(FScroll->viewport(), PanelBack, PanelText);
+  // A slim bar in the panel's own colours: the platform's light one stood out as a
+  // white strip and took room from the rows' texts.
+  FScroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical { background: #20242C; width: 6px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: #A8B0BC; min-height: 12px; border-radius: 3px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
   FRows = new QWidget(FScroll);
   Paint(FRows, PanelBack, PanelText);
   FGrid = new QGridLayout(FRows);
