@@ -1,13 +1,12 @@
 #include "DateTimeUtils.h"
 #include "P2PMessage.h"
 #include "TClock.h"
-#include "TClosing.h"
 #include "TLog.h"
 #include "BenchDocuments.h"
+#include "BenchMonitor.h"
 #include "SeismicCalc.h"
 #include "TKyoshinLayer.h"
 #include "TMapLayer.h"
-#include "TNullMonitorHost.h"
 #include "TMonitorRenderer.h"
 #include "TRealTimeDecoder.h"
 #include "TSiteListLoader.h"
@@ -23,34 +22,15 @@
 
 namespace {
 
-// The main window's map box: 320 px wide, 1.1875 times as high. The monitor's
-// 570 x 690 view is scaled smoothly into it every cycle.
-const QSize kWindow(320, 380);
-
 // One document through the monitor with the default settings: the picture is
 // rebuilt (base map, user marker, site marks, area icons, epicentres, circles)
 // and its view painted into the main picture; the debug EEW lines are written.
 void BM_MonitorCycle(benchmark::State& state) {
-  QTemporaryDir folder;
-  const TAppFolders folders{folder.path(), {}, {}, {}};
-  const TClock clock;
-  const TClosing closing;
-  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
-  TCurrentLocation here;
-  here.PointF = {139.6922f, 35.6896f};
-  here.PointXY = LatLonToMapXY(here.PointF);
-  TMapLayer map{TMapSnapshot{}};
-  TQueueSlot<TEEWRec> injection;
-  TSiteCatalogueSlot catalogue;
-  std::atomic<bool> active{true}, monitoring{false}, debug{false};
-  TNullMonitorHost host(kWindow);
   size_t sites = 0, reports = 0;
   {
-    TKyoshinLayer monitor(
-        host, *map.MapBitmap(),
-        TMonitorContext{clock, closing, folders, nullptr, here, injection, monitoring},
-        TFeedContext{catalogue, clock, closing, folders.AppFolder, here, active, monitoring, debug},
-        false);
+    TBenchMonitor bench;
+    std::atomic<bool>& monitoring = bench.Monitoring;
+    TKyoshinLayer& monitor = *bench.Monitor;
     TFeedPipeline& feed = monitor.Feed();
     const QByteArray document = TwoReportDocument(feed.Catalogue()->Sites.size());
     monitoring = true;
@@ -98,7 +78,7 @@ void BM_MonitorFloor(benchmark::State& state) {
   const QImage& base = *map.MapBitmap();
   QImage picture(base.size(), QImage::Format_ARGB32_Premultiplied);
   const QImage baseCopy = base.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  QImage window(kWindow, QImage::Format_ARGB32_Premultiplied);
+  QImage window(kBenchWindow, QImage::Format_ARGB32_Premultiplied);
   window.fill(Qt::black);
   QImage mark(16, 16, QImage::Format_ARGB32_Premultiplied);
   mark.fill(Qt::transparent);
@@ -163,25 +143,11 @@ QByteArray WarningText(TDateTime now, int serial) {
 // monitor cycle on it (areas outlined, fronts from the travel-time table) and
 // the window's view painted. Every message is a new serial, so each is news.
 void BM_P2PWarningToPicture(benchmark::State& state) {
-  QTemporaryDir folder;
-  const TAppFolders folders{folder.path(), {}, {}, {}};
-  const TClock clock;
-  const TClosing closing;
-  const TLog log(folders.AppFolder, clock, TLog::TMode::Direct);
-  TCurrentLocation here;
-  here.PointF = {139.6922f, 35.6896f};
-  here.PointXY = LatLonToMapXY(here.PointF);
-  TMapLayer map{TMapSnapshot{}};
-  TQueueSlot<TEEWRec> injection;
-  TSiteCatalogueSlot catalogue;
-  std::atomic<bool> active{true}, monitoring{false}, debug{false};
-  TNullMonitorHost host(kWindow);
   {
-    TKyoshinLayer monitor(
-        host, *map.MapBitmap(),
-        TMonitorContext{clock, closing, folders, nullptr, here, injection, monitoring},
-        TFeedContext{catalogue, clock, closing, folders.AppFolder, here, active, monitoring, debug},
-        false);
+    TBenchMonitor bench;
+    const TClock& clock = bench.Clock;
+    std::atomic<bool>& monitoring = bench.Monitoring;
+    TKyoshinLayer& monitor = *bench.Monitor;
     TFeedPipeline& feed = monitor.Feed();
     monitoring = true;
     auto response = std::make_unique<TResponseRec>();

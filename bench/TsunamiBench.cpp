@@ -1,24 +1,14 @@
 #include "BenchDocuments.h"
-#include "P2PMessage.h"
-#include "SeismicCalc.h"
-#include "TClock.h"
-#include "TClosing.h"
-#include "TKyoshinLayer.h"
-#include "TLog.h"
-#include "TMapLayer.h"
-#include "TNullMonitorHost.h"
+#include "BenchMonitor.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
-
-const QSize kWindow(320, 380);
 
 // A relayed tsunami telegram of the tree's test messages, without its issue time,
 // so that the monitor takes it again and again, as it would take the next one.
@@ -30,33 +20,6 @@ QByteArray Telegram(const char* file, size_t index) {
   m["issue"].erase("time");
   return QByteArray::fromStdString(m.dump());
 }
-
-// The monitor as the window has it, on the real base map, without feed threads.
-struct TBenchMonitor {
-  QTemporaryDir Folder;
-  TAppFolders Folders{Folder.path(), {}, {}, {}};
-  TClock Clock;
-  TClosing Closing;
-  TLog Log{Folders.AppFolder, Clock, TLog::TMode::Direct};
-  TCurrentLocation Here;
-  TMapLayer Map{TMapSnapshot{}};
-  TQueueSlot<TEEWRec> Injection;
-  TSiteCatalogueSlot Catalogue;
-  std::atomic<bool> Active{true}, Monitoring{false}, Debug{false};
-  TNullMonitorHost Host{kWindow};
-  std::unique_ptr<TKyoshinLayer> Monitor;
-  TBenchMonitor() {
-    Here.PointF = {139.6922f, 35.6896f};
-    Here.PointXY = LatLonToMapXY(Here.PointF);
-    Monitor = std::make_unique<TKyoshinLayer>(
-        Host, *Map.MapBitmap(), TMonitorContext{Clock, Closing, Folders, nullptr, Here, Injection, Monitoring},
-        TFeedContext{Catalogue, Clock, Closing, Folders.AppFolder, Here, Active, Monitoring, Debug}, false);
-  }
-  ~TBenchMonitor() { Monitor.reset(); }
-  void Take(const QByteArray& text) {
-    for (const TP2PMessage& m : ReadP2PMessages(text).Messages) Monitor->TakeP2P(m, Clock.Now(), false);
-  }
-};
 
 // A pushed tsunami telegram from its text to the updated picture of the window:
 // read, applied, its coasts and panel worked out, the window's view painted. The
