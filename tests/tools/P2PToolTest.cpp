@@ -1,5 +1,6 @@
 // kelvor-p2p, run as a user runs it on messages saved from P2PQuake.
 
+#include "TServingTool.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -89,22 +89,8 @@ namespace {
 using json = nlohmann::json;
 
 // kelvor-p2p serve on a free port, ended with the test.
-struct TServing {
-  QProcess Process;
-  int Port = 0;
-  ~TServing() {
-    Process.kill();
-    Process.waitForFinished(5000);
-  }
-  bool Start(const QStringList& args) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost)) return false;
-    Port = probe.serverPort();
-    probe.close();
-    Process.start(QStringLiteral(KELVOR_P2P_EXE), QStringList{QStringLiteral("serve"), QString::number(Port)} + args);
-    return Process.waitForStarted(10000) &&
-           WaitUntil([&] { return Process.readAllStandardError().contains("serving"); }, std::chrono::seconds(30));
-  }
+struct TServing : TServingTool {
+  TServing() : TServingTool(QStringLiteral(KELVOR_P2P_EXE), QStringLiteral("serve")) {}
   // The body of GET http://127.0.0.1:PORT/PATH, or a null array when it cannot be read.
   QByteArray Get(const QString& path) const {
     QNetworkAccessManager net;

@@ -3,33 +3,18 @@
 
 #include "DateTimeUtils.h"
 #include "TP2PClient.h"
+#include "TServingTool.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 namespace {
 
-struct TServed {
-  QProcess Process;
-  int Port = 0;
-  ~TServed() {
-    Process.kill();
-    Process.waitForFinished(5000);
-  }
-  bool Start(const QStringList& args) {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost)) return false;
-    Port = probe.serverPort();
-    probe.close();
-    Process.start(QStringLiteral(KELVOR_SCENARIO_EXE), QStringList{QStringLiteral("--serve"), QString::number(Port)} + args);
-    // It says where it serves once it listens.
-    return Process.waitForStarted(10000) &&
-           WaitUntil([&] { return Process.readAllStandardError().contains("serving"); }, std::chrono::seconds(30));
-  }
+// kelvor-scenario --serve on a free port, ended with the test.
+struct TServed : TServingTool {
+  TServed() : TServingTool(QStringLiteral(KELVOR_SCENARIO_EXE), QStringLiteral("--serve")) {}
   TP2PSettings Settings() const {
     TP2PSettings s;
     s.SocketUrl = QStringLiteral("ws://127.0.0.1:%1/v2/ws").arg(Port);
