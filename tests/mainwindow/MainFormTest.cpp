@@ -66,13 +66,7 @@ namespace {
 class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Keep the clock and the feed threads away from the internet: nothing
-    // answers on the discard port, so only the documents a test queues arrive.
-    QFile ini(FFolder.FilePath("Kelvor.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
-              "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n");
-    ini.close();
+    ASSERT_TRUE(WriteOfflineSettings(FFolder.FilePath("Kelvor.ini")));
     FForm = TTestWindow(FFolder.Folders());
     FForm->show();
     ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && QDir(FFolder.FilePath("Pictures")).exists(); }));

@@ -59,3 +59,15 @@ class TTestWindow {
   std::unique_ptr<TKelvorCore> FCore;
   std::unique_ptr<TMainForm> FForm;
 };
+
+// Writes a settings file at `path` that keeps the clock and the feed threads away
+// from the internet: nothing answers on the discard port, so only the documents a
+// test queues arrive. False when the file cannot be written.
+inline bool WriteOfflineSettings(const QString& path) {
+  QFile ini(path);
+  if (!ini.open(QIODevice::WriteOnly)) return false;
+  ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
+            "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n");
+  ini.close();
+  return true;
+}

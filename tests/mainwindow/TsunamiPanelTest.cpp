@@ -32,11 +32,7 @@ std::vector<TP2PMessage> Fixture(const char* name) {
 class TsunamiPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QFile ini(FFolder.FilePath("Kelvor.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[NetAccess]\r\nNTPServerURL=127.0.0.1\r\nNTPPort=9\r\n"
-              "YahooURL=http://127.0.0.1:9/RealTimeData/(date)/(datetime).json\r\n");
-    ini.close();
+    ASSERT_TRUE(WriteOfflineSettings(FFolder.FilePath("Kelvor.ini")));
     FForm = TTestWindow(FFolder.Folders());
     FForm->show();
     ASSERT_TRUE(WaitUntil([&] { return FForm->RepaintReady() && FForm->KyoshinLayer(); }));
