@@ -361,9 +361,12 @@ std::optional<TShindoPanelState> TMonitorRenderer::SummariseRealShindo(const TKy
 void TMonitorRenderer::DrawScene(QPainter& p, const TPictureMapping& mapping, QSize picture, const TMonitorScene& scene,
                                  const TSpotBitmaps& spots, int spotSize, const TMonitorIcons& icons) {
   try {
-    // The warned areas lie under the marks, which stay readable over them.
-    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render);
+    // The warned areas' fill lies under the marks, which stay readable over it; their
+    // thin outline goes over the marks, which would otherwise hide it where sites are dense.
+    using TPart = TWarningAreaLayer::TPart;
+    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render, TPart::Fill);
     DrawMarks(p, mapping, scene.Marks, spots, spotSize);
+    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render, TPart::Outline);
     DrawAreaIcons(p, mapping, scene.AreaIcons, icons);
     if (scene.UserMarker) DrawUserMarker(p, mapping, picture, scene.User, scene.MarkerType, icons);
     if (scene.Reports.empty()) return;

@@ -80,7 +80,7 @@ class TMonitorRenderer {
                                                               const TRenderSettings& settings, TMonitorScene& scene);
   // Everything of `scene` over the base map (and its tsunami coasts, which the
   // caller draws with the base map: they change far less often), through `p` onto
-  // the target of `mapping`, in the order of the layers: the areas under JMA's warning, site marks, area icons, the user's
+  // the target of `mapping`, in the order of the layers: the fill of the areas under JMA's warning, site marks, those areas' outlines, area icons, the user's
   // marker, epicentres, wave fronts. `spots` are the site marks made for the
   // mapping's scale, `spotSize` their size in picture pixels; `picture` is the
   // size of the whole picture.

@@ -46,7 +46,7 @@ TWarningAreaLayer::TOutlines TWarningAreaLayer::Outlines(const QStringList& name
 }
 
 void TWarningAreaLayer::Draw(QPainter& p, const TPictureMapping& mapping, const std::vector<QPolygonF>& outlines,
-                             const TRenderSettings& /*settings*/) {
+                             const TRenderSettings& /*settings*/, TPart part) {
   if (outlines.empty()) return;
   try {
     p.save();
@@ -56,8 +56,8 @@ void TWarningAreaLayer::Draw(QPainter& p, const TPictureMapping& mapping, const 
     QPen pen(QColor::fromRgba(OutlineColor), 2.0);
     pen.setCosmetic(true);
     pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(QColor::fromRgba(FillColor));
+    p.setPen(part == TPart::Fill ? QPen(Qt::NoPen) : pen);
+    p.setBrush(part == TPart::Outline ? QBrush(Qt::NoBrush) : QBrush(QColor::fromRgba(FillColor)));
     for (const QPolygonF& ring : outlines) p.drawPolygon(ring);
     p.restore();
   } catch (const std::exception& e) {

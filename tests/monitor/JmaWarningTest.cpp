@@ -8,6 +8,7 @@
 #include "TCityLocator.h"
 #include "TEEWLogWriter.h"
 #include "TEpisodeRecording.h"
+#include "TMonitorRenderer.h"
 #include "TSiteListLoader.h"
 
 #include <nlohmann/json.hpp>
@@ -367,6 +368,37 @@ TEST(WarningAreaLayer, DrawsTheNamedAreasOutlinesAndListsNamesThatMatchNone) {
     for (int x = 0; x < image.width() && !stroked; ++x)
       stroked = QColor::fromRgb(image.pixel(x, y)).red() > 200;
   EXPECT_TRUE(stroked);
+}
+
+// Where sites are dense the marks cover the warned area: its fill lies under
+// them, its outline is drawn over them and so still shows where the area ends.
+TEST(WarningAreaLayer, TheOutlineShowsOverDenseSiteMarks) {
+  const TWarningAreaLayer layer(TSiteListLoader::LoadAreaCodeList(), TCityLocator());
+  TMonitorScene scene;
+  scene.WarningOutlines = layer.Outlines({QStringLiteral("石川県加賀")});
+  ASSERT_TRUE(scene.WarningOutlines && !scene.WarningOutlines->empty());
+  TSpotBitmaps spots;
+  const int spotSize = 8;
+  TMonitorRenderer::InitSpotBitmaps(spots, spotSize);
+  const QRect part(420, 340, 200, 200);
+  // A mark on every spot of the part, all of the same (green) colour entry.
+  for (int y = part.top(); y <= part.bottom() + spotSize; y += spotSize)
+    for (int x = part.left(); x <= part.right() + spotSize; x += spotSize) scene.Marks.push_back({{x, y}, 8});
+  QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(0xFF203040u);
+  {
+    QPainter p(&image);
+    TMonitorRenderer::DrawScene(p, TPictureMapping{part, image.size()}, QSize(960, 970), scene, spots, spotSize,
+                                TMonitorIcons::Load());
+  }
+  // Every pixel is covered by a mark; the outline's colour still shows along the area's edge.
+  int outlined = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = QColor::fromRgb(image.pixel(x, y));
+      if (c.red() > 200 && c.green() < 120 && c.blue() < 80) ++outlined;
+    }
+  EXPECT_GT(outlined, 100);
 }
 
 TEST_F(JmaWarningTest, AnAreaMatchingNoSeismicIntensityAreaIsListedNotDrawnAndLoggedOnce) {
