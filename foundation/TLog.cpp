@@ -52,11 +52,16 @@ void AppendToFile(const TLogCore* core, const QString& name, const QString& text
   if (text.isEmpty()) return;
   try {
     const QByteArray bytes = FormatLogLine(stamp, text).toUtf8();
-    const QString path = PathOf(core, name);
-    std::lock_guard lock(FileLock());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
-      return;
+    // Without a log (a tool or a test that made none) there is no folder of ours to
+    // write into: the line goes to the standard error stream, not into whatever
+    // folder the process was started in.
+    if (core) {
+      const QString path = PathOf(core, name);
+      std::lock_guard lock(FileLock());
+      QFile file(path);
+      if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+        return;
+    }
     // A read-only folder or a full disk: the line goes to the standard error
     // stream rather than nowhere, so that a failing program still says why.
     const QByteArray fallback = name.toUtf8() + ' ' + bytes;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <thread>
@@ -219,4 +221,23 @@ TEST_F(LogTest, ALineThatCannotBeWrittenGoesToStandardError) {
   TStderrCapture capture;
   AddLogText(ltInfo, QStringLiteral("fine"));
   EXPECT_EQ(capture.Take(), QByteArray());
+}
+
+// A tool or a test that made no log has no folder of ours: its lines go to the
+// standard error stream, and no log file turns up in the folder it was started in.
+TEST(NoLogTest, ALineLoggedWithoutALogGoesToStandardErrorNotIntoTheCurrentFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  TStderrCapture capture;
+  AddLogText(ltInfo, QStringLiteral("AreaCodeList loaded (188)"));
+  AddErrorLog(QStringLiteral("TSiteListLoader.Load"), QStringLiteral("no such file"));
+  const QString err = QString::fromUtf8(capture.Take());
+  ASSERT_TRUE(QDir::setCurrent(before));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+  EXPECT_TRUE(err.contains(QStringLiteral("KelvorInfo.log ")) && err.contains(QStringLiteral("-AreaCodeList loaded (188)")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("KelvorError.log ")) && err.contains(QStringLiteral("-TSiteListLoader.Load:no such file")))
+      << err.toStdString();
 }
