@@ -18,11 +18,30 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
-int ThreadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+// The names of the process's threads, but for the workers of Qt's own thread
+// pool: Qt starts those on demand (up to one a core, to convert a large image
+// in parts, say) and ends each after half a minute idle, so how many run at a
+// moment says nothing about the program's own threads.
+QStringList ThreadNames() {
+  const QString tasks = QStringLiteral("/proc/self/task");
+  QStringList names;
+  for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    std::ifstream comm((tasks + u'/' + task + QStringLiteral("/comm")).toStdString());
+    std::string name;
+    if (!std::getline(comm, name)) continue;  // ended meanwhile
+    if (name != "Thread (pooled)") names << QString::fromStdString(name);
+  }
+  names.sort();
+  return names;
+}
+
+int ThreadCount() { return int(ThreadNames().size()); }
 
 // A generated earthquake served the way the real-time feed serves it.
 std::unique_ptr<TFeedScenario> MakeScenario() {
@@ -61,6 +80,7 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
   // Qt starts a few helper threads of its own the first time a window is
   // shown; they stay. Every thread of the program must be gone after a close.
   int settled = -1;
+  QStringList settledNames;
   for (int round = 0; round < 10; ++round) {
     int running = 0;
     {
@@ -77,12 +97,14 @@ TEST(MainFormLifecycleTest, TenStartsAndClosesWithTheFeedRunningLeaveNoThreadBeh
     }
     if (settled < 0) {
       QTest::qWait(200);
-      settled = ThreadCount();
+      settledNames = ThreadNames();
+      settled = int(settledNames.size());
     }
     // Log writer, clock, delayed execution, scheduler and four fetch threads.
     EXPECT_GE(running, settled + 8) << "round " << round;
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= settled; }, std::chrono::seconds(5)))
-        << "round " << round << ": " << ThreadCount() << " threads, " << settled << " after the first round";
+        << "round " << round << ": " << ThreadNames().join(u',').toStdString() << "\n  after the first round: "
+        << settledNames.join(u',').toStdString();
   }
   const QStringList info = ReadLines(folder.FilePath("KelvorInfo.log"));
   EXPECT_EQ(info.filter(QStringLiteral("-Kelvor start")).size(), 10);
