@@ -12,11 +12,26 @@ TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, 
 
 void TElidedLabel::SetText(const QString& text) {
   setText(text);
-  setToolTip(fontMetrics().horizontalAdvance(text) > contentsRect().width() ? text : QString());
+  setToolTip(QFontMetrics(ShownFont()).horizontalAdvance(text) > contentsRect().width() ? text : QString());
+}
+
+void TElidedLabel::SetSmallestPointSize(double points) {
+  FSmallest = points;
+  update();
+}
+
+QFont TElidedLabel::ShownFont() const {
+  QFont shown = font();
+  if (FSmallest <= 0 || shown.pointSizeF() <= 0) return shown;
+  const int room = contentsRect().width();
+  // Half a point at a time: the largest size at which the whole text fits.
+  while (QFontMetrics(shown).horizontalAdvance(text()) > room && shown.pointSizeF() - 0.5 >= FSmallest)
+    shown.setPointSizeF(shown.pointSizeF() - 0.5);
+  return shown;
 }
 
 QString TElidedLabel::ShownText() const {
-  return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+  return QFontMetrics(ShownFont()).elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
 QSize TElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
@@ -26,6 +41,8 @@ QSize TElidedLabel::sizeHint() const { return {0, QLabel::sizeHint().height()}; 
 void TElidedLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(palette().color(foregroundRole()));
-  p.setFont(font());
-  p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, ShownText());
+  const QFont shown = ShownFont();
+  p.setFont(shown);
+  p.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine,
+             QFontMetrics(shown).elidedText(text(), Qt::ElideRight, contentsRect().width()));
 }

@@ -38,6 +38,9 @@ const QColor PanelBack(0x20, 0x24, 0x2C);
 const QColor PanelText(0xF0, 0xF0, 0xF0);
 const QColor PanelDim(0xA8, 0xB0, 0xBC);
 
+// Points: the rows' texts are drawn no smaller than this before they are cut.
+constexpr double SmallestRowPoints = 6.5;
+
 }  // namespace
 
 TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
@@ -113,7 +116,6 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   FIssued->setText(state.Issued);
   bool unmapped = false;
   const QFont rowFont = Sized(font(), 8.5);
-  // The names take what the longest needs, up to 40 % of the width; the first wave the rest.
   // Laid out before it is first shown: the page's width is the panel's.
   const int width = parentWidget() ? parentWidget()->width() : this->width();
   // Three grades at once do not fit the narrow window's header at the title's size: a
@@ -125,9 +127,12 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   }
   FTitle->SetText(state.Title);
   const QFontMetrics metrics(rowFont);
-  int nameWidth = 0;
-  for (const TTsunamiPanelRow& row : state.Rows)
+  int nameWidth = 1;
+  int firstWidth = 1;
+  for (const TTsunamiPanelRow& row : state.Rows) {
     nameWidth = std::max(nameWidth, metrics.horizontalAdvance(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※")) + 2);
+    firstWidth = std::max(firstWidth, metrics.horizontalAdvance(row.FirstWave) + 2);
+  }
   for (size_t i = 0; i < state.Rows.size(); ++i) {
     const TTsunamiPanelRow& row = state.Rows[i];
     const int r = int(i);
@@ -137,12 +142,17 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
     grade->setContentsMargins(3, 0, 3, 0);
     const QColor back = QColor::fromRgba(row.Color);
     Paint(grade, back, TextOn(back));
-    // A cut text shows whole when the pointer rests on it.
+    // The longest names beside JMA's longest state of the first wave
+    // (ただちに津波来襲と予測) fit the narrow window only a little smaller: the
+    // words matter more than the size. A text cut even so shows whole when the
+    // pointer rests on it.
     auto* name = new TElidedLabel(FRows);
     name->setFont(rowFont);
+    name->SetSmallestPointSize(SmallestRowPoints);
     name->SetText(row.OnMap ? row.Name : row.Name + QStringLiteral(" ※"));
     auto* first = new TElidedLabel(FRows);
     first->setFont(rowFont);
+    first->SetSmallestPointSize(SmallestRowPoints);
     first->SetText(row.FirstWave);
     auto* height = new QLabel(row.MaxHeight, FRows);
     height->setFont(Sized(font(), 8.5, true));
@@ -158,9 +168,10 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
     FGrid->addWidget(height, r, 3);
     unmapped = unmapped || !row.OnMap;
   }
-  FGrid->setColumnMinimumWidth(1, std::min(nameWidth, width * 2 / 5));
-  FGrid->setColumnStretch(1, 0);
-  FGrid->setColumnStretch(2, 1);
+  // Names and first waves share the room in proportion to what their longest
+  // texts need, so that where it is short both shrink alike.
+  FGrid->setColumnStretch(1, nameWidth);
+  FGrid->setColumnStretch(2, firstWidth);
   FGrid->setRowStretch(int(state.Rows.size()), 1);
   FUnmapped = unmapped;
   ShowRows();

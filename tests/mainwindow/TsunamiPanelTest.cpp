@@ -9,6 +9,7 @@
 #include "TKyoshinLayer.h"
 #include "TPersonDriver.h"
 #include "TTsunamiLayer.h"
+#include "TElidedLabel.h"
 #include "TTsunamiPanel.h"
 #include "TTestWindow.h"
 #include "TestSupport.h"
@@ -145,4 +146,37 @@ TEST_F(TsunamiPanelTest, ARegionOutsideTheMapIsMarked) {
   EXPECT_TRUE(texts.contains(QStringLiteral("※ 地図に表示できない予報区")));
   EXPECT_TRUE(texts.contains(QStringLiteral("ただちに津波来襲と予測")));
   EXPECT_TRUE(texts.contains(QStringLiteral("津波警報")));
+}
+
+// In the narrow window every state of the first wave JMA gives shows whole, a
+// little smaller where it must, beside the longest region names.
+TEST_F(TsunamiPanelTest, EveryFirstWaveShowsWholeInTheNarrowWindow) {
+  const std::vector<TP2PMessage> messages = Fixture("tsunami_jma_sample_2011.json");
+  ASSERT_FALSE(messages.empty());
+  Take(messages[0]);
+  const QByteArray text = R"({"id":"x2","code":552,"time":"2011/03/11 15:40:00.000","expire":null,
+    "issue":{"source":"気象庁","time":"2011/03/11 15:40:00","type":"Focus"},"cancelled":false,
+    "areas":[
+      {"name":"北海道太平洋沿岸中部","grade":"MajorWarning","immediate":true,"firstHeight":{"condition":"ただちに津波来襲と予測"},"maxHeight":{"description":"巨大"}},
+      {"name":"奄美群島・トカラ列島","grade":"Warning","immediate":false,"firstHeight":{"condition":"第１波の到達を確認"},"maxHeight":{"description":"高い"}},
+      {"name":"岩手県","grade":"MajorWarning","immediate":false,"firstHeight":{"condition":"既に津波到達と推測"},"maxHeight":{"description":"巨大"}},
+      {"name":"宮城県","grade":"MajorWarning","immediate":false,"firstHeight":{"condition":"津波到達中と推測"},"maxHeight":{"description":"巨大"}}]})";
+  const TP2PReadResult read = ReadP2PMessages(text);
+  ASSERT_EQ(read.Messages.size(), 1u);
+  for (const int width : {320, 480}) {
+    FForm->resize(width, FForm->height());
+    for (const TP2PMessage& m : {messages[0], read.Messages[0]}) {
+      Take(m);
+      ASSERT_TRUE(FPanel->isVisible());
+      QCoreApplication::processEvents();
+      const QList<TElidedLabel*> labels = FPanel->findChildren<TElidedLabel*>();
+      ASSERT_GE(labels.size(), 2 * 4);
+      for (const TElidedLabel* label : labels) {
+        if (label->objectName() == QStringLiteral("TsunamiTitle")) continue;
+        EXPECT_EQ(label->ShownText(), label->text()) << width << " px: " << label->width() << " px for "
+                                                     << label->text().toStdString();
+        EXPECT_GE(label->ShownFont().pointSizeF(), 6.5) << label->text().toStdString();
+      }
+    }
+  }
 }
