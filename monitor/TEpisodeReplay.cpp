@@ -22,10 +22,14 @@ double TEpisodeReplay::MessageOffset(size_t i) const {
 std::vector<TEpisodeReplay::TDueMessage> TEpisodeReplay::TakeDueMessages(TDateTime now) {
   std::vector<TDueMessage> due;
   if (!Running()) return due;
-  const double position = Position(now) + 0.05;
-  for (; FNextMessage < FRecording.Messages.size() && MessageOffset(FNextMessage) <= position; ++FNextMessage) {
+  const double position = Position(now);
+  for (; FNextMessage < FRecording.Messages.size() && MessageOffset(FNextMessage) <= position + 0.05;
+       ++FNextMessage) {
     const TRecordedMessage& m = FRecording.Messages[FNextMessage];
-    due.push_back({m.Text, now - m.Arrived});
+    // A message the replay has passed (between two ticks, or before the point it
+    // was moved to) keeps its distance to the replay's present.
+    const double late = std::max(0.0, position - MessageOffset(FNextMessage));
+    due.push_back({m.Text, now - m.Arrived - late / SecsPerDay});
   }
   return due;
 }
@@ -61,9 +65,10 @@ void TEpisodeReplay::Seek(double seconds, TDateTime now) {
   FNext = 0;
   // A tiny allowance for the rounding of day fractions.
   while (FNext < FRecording.Documents.size() && Offset(FNext) < FBasePosition - 1e-3) ++FNext;
+  // Warnings hold until something lifts them: every message up to the new
+  // position is due again, so what was in force there is in force now, whether
+  // the replay moved on or back.
   FNextMessage = 0;
-  while (FNextMessage < FRecording.Messages.size() && MessageOffset(FNextMessage) < FBasePosition - 1e-3)
-    ++FNextMessage;
 }
 
 bool TEpisodeReplay::Tick(TDateTime now) {

@@ -30,7 +30,8 @@ class TEpisodeReplay {
   std::vector<TDueMessage> TakeDueMessages(TDateTime now);
   void Pause(TDateTime now);
   void Resume(TDateTime now);
-  // Moves to `seconds` after the first document.
+  // Moves to `seconds` after the first document. The messages up to there are
+  // due again at once, in their order, on a world started afresh by the caller.
   void Seek(double seconds, TDateTime now);
 
   bool Running() const { return FStarted && !FPaused && !Finished(); }

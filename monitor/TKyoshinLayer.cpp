@@ -442,7 +442,13 @@ void TKyoshinLayer::PauseReplay(bool paused) {
 }
 
 void TKyoshinLayer::SeekReplay(double seconds) {
-  if (FReplay) FReplay->Seek(seconds, FContext.Clock.Now());
+  if (!FReplay) return;
+  FReplay->Seek(seconds, FContext.Clock.Now());
+  // What the replay showed belongs to another moment of it: its events, warnings
+  // and tsunami start afresh, and its messages up to the new position play again.
+  FDueMessages.clear();
+  SetLiveMemoryAside(true);
+  SetTsunamiAside();
 }
 
 std::unique_ptr<TResponseRec> TKyoshinLayer::ReplayedOr(std::unique_ptr<TResponseRec> live) {

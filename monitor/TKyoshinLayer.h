@@ -158,6 +158,7 @@ class TKyoshinLayer {
   // The replay running now, for pause and seek; nullptr when none.
   TEpisodeReplay* Replay() const { return FReplay.get(); }
   void PauseReplay(bool paused);
+  // Moves the replay; what it showed starts afresh and its messages up to there play again.
   void SeekReplay(double seconds);
   // A replay or a drill runs on an event memory of its own; the live one waits
   // here meanwhile and comes back when it ends.

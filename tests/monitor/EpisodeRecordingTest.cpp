@@ -382,6 +382,46 @@ TEST_F(EpisodeReplayTest, PauseHoldsSeekJumpsAndFasterSpeedsUp) {
   EXPECT_FALSE(replay.Tick(at(60.0)));
 }
 
+// Messages come at their time; moved on or back, every message up to the new
+// position is due again in its order, each moved so that it keeps its distance
+// to the replay's present.
+TEST_F(EpisodeReplayTest, MessagesComeAtTheirTimeAndAfterAMoveAllUpToThereAgainInOrder) {
+  const TDateTime origin = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+  TRecording recording = ScenarioRecording(origin, 0, 60);
+  for (const double at : {5.0, 20.0, 40.0})
+    recording.Messages.push_back({origin + at * OneSecond, QByteArray::number(int(at))});
+  TEpisodeReplay replay(FQueue, std::move(recording), FBuiltIn);
+  const TDateTime t0 = EncodeDateTime(2026, 6, 1, 9, 0, 0);
+  const auto at = [&](double s) { return t0 + s * OneSecond; };
+  // Each message's texts in order, and where it puts the message's arrival against the present, in seconds.
+  const auto take = [&](double s) {
+    std::vector<std::pair<QByteArray, double>> due;
+    for (const TEpisodeReplay::TDueMessage& m : replay.TakeDueMessages(at(s))) {
+      const double arrived = m.Text.toDouble();
+      due.push_back({m.Text, std::round(((origin + arrived * OneSecond + m.Shift) - at(s)) * SecsPerDay * 10) / 10});
+    }
+    return due;
+  };
+  using TDue = std::vector<std::pair<QByteArray, double>>;
+  replay.Start(t0);
+  EXPECT_EQ(take(4.9), TDue{});
+  EXPECT_EQ(take(5.5), (TDue{{"5", -0.5}}));  // half a second after it arrived
+  EXPECT_EQ(take(6), TDue{});
+  // On to 30 s: both messages up to there, 25 s and 10 s before the present.
+  replay.Seek(30, at(6));
+  EXPECT_EQ(take(6), (TDue{{"5", -25.0}, {"20", -10.0}}));
+  EXPECT_EQ(take(17), (TDue{{"40", -1.0}}));
+  // Back to 10 s: the one at 5 s again, and later the others when reached.
+  replay.Seek(10, at(17));
+  EXPECT_EQ(take(17), (TDue{{"5", -5.0}}));
+  EXPECT_EQ(take(27), (TDue{{"20", 0.0}}));
+  // Paused, nothing comes; resumed, what is due.
+  replay.Pause(at(27));
+  EXPECT_EQ(take(60), TDue{});
+  replay.Resume(at(60));
+  EXPECT_EQ(take(80), (TDue{{"40", 0.0}}));
+}
+
 TEST_F(EpisodeReplayTest, ADamagedRecordingPlaysItsIntactPartAndBadDocumentsAreSkipped) {
   const TDateTime t = EncodeDateTime(2025, 3, 1, 12, 0, 0);
   QByteArray bytes = EpisodeRecording::Header() + EpisodeRecording::Record(t, "not json") +
@@ -544,6 +584,36 @@ TEST_F(EpisodeReplayMonitorTest, RecordingsPlayOneAfterAnotherInPlaceOfTheLiveFe
                                 QStringLiteral("福島県沖"), QStringLiteral("福島県沖"), QStringLiteral("live")}));
   EXPECT_EQ(FLayer->Replay(), nullptr);
   EXPECT_TRUE(LastPanelReport().IsTraining);
+}
+
+// Moved back to before the quake, the warning ends at once; reached again, it
+// shows again from its first report, as it did the first time.
+TEST_F(EpisodeReplayMonitorTest, MovedBackBeforeTheQuakeTheWarningEndsAndComesAgainWhenReached) {
+  const TFeedScenario a(Quake(), FSites, FLayer->Feed().Catalogue()->ConfigID);
+  const TDateTime later = IncSecond(FOrigin, 86400);
+  FLayer->PlayRecordings({RecordingOf(a, FOrigin, -10, 60, QStringLiteral("a"))});
+  double clock = 0;
+  const auto playTo = [&](double until) {
+    for (; clock <= until; clock += 0.5) {
+      SetClock(later + clock * OneSecond);
+      FLayer->OnTimer();
+    }
+  };
+  playTo(30);  // 20 s after the origin
+  ASSERT_TRUE(FLayer->EEWMode());
+  const int reached = LastPanelReport().ReportNo;
+  ASSERT_GT(reached, 3);
+
+  FLayer->SeekReplay(2);  // 8 s before the origin
+  playTo(clock);
+  EXPECT_FALSE(FLayer->EEWMode());
+  const double moved = clock;
+  while (!FLayer->EEWMode() && clock < moved + 30) playTo(clock);
+  ASSERT_TRUE(FLayer->EEWMode());
+  EXPECT_NEAR(clock - moved, 8 + 5, 1.5);  // the first report comes 5 s after the origin
+  EXPECT_TRUE(LastPanelReport().IsTraining);
+  EXPECT_TRUE(LastPanelReport().IsNewReport);
+  EXPECT_LT(LastPanelReport().ReportNo, reached);
 }
 
 TEST_F(EpisodeReplayMonitorTest, AStoppedReplayGivesTheMonitorBackToTheLiveFeedAtOnce) {

@@ -552,6 +552,51 @@ TP2PMessage LiveEEW(TDateTime issued) {
   return Read(m);
 }
 
+// Moved on or back, the replay shows what was in force at the new position:
+// the telegrams passed over count, those still to come do not, and each plays
+// again when the replay reaches it.
+TEST_F(TsunamiReplayTest, MovedOnOrBackTheReplayShowsWhatWasInForceThere) {
+  LiveAdvisory();
+  Play();
+  PlayTo(2);
+  // On past five telegrams (issued at 5 s, widened at 10, 15, 20 and 25 s): all nine regions at once.
+  FLayer->SeekReplay(27);
+  PlayTo(2.5);
+  ASSERT_TRUE(DrillShown());
+  EXPECT_EQ(Panel().Rows.size(), 9u);
+  EXPECT_TRUE(Near(Picture(FAmami), Style.Watch));
+
+  // Back to 8 s: only the first telegram was in force then.
+  FLayer->SeekReplay(8);
+  PlayTo(3);
+  ASSERT_TRUE(DrillShown());
+  EXPECT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島"}));
+  EXPECT_TRUE(Near(Picture(FIzu), Style.Watch));
+  EXPECT_TRUE(Near(Picture(FKochi), BaseColour));
+  EXPECT_TRUE(Near(Picture(FAmami), BaseColour));
+  // Played on, the widening at 15 s comes again (the move was made 2.5 s into the replay).
+  PlayTo(9);  // 14.5 s into the recording
+  EXPECT_TRUE(Near(Picture(FKochi), BaseColour));
+  PlayTo(10);
+  EXPECT_EQ(RowNames(Panel()), (QStringList{"伊豆諸島", "小笠原諸島", "高知県"}));
+
+  // Back to the start: nothing of the drill's is in force; on past the lifting at 35 s: nothing either.
+  FLayer->SeekReplay(0);
+  PlayTo(11);
+  EXPECT_FALSE(Panel().Visible);
+  EXPECT_TRUE(Near(Picture(FIzu), BaseColour));
+  FLayer->SeekReplay(40);
+  PlayTo(11.5);
+  EXPECT_FALSE(Panel().Visible);
+  EXPECT_TRUE(Near(Picture(FIzu), BaseColour));
+  // The live advisory stays aside all along and comes back when the replay ends.
+  EXPECT_TRUE(Near(Picture(FIwate), BaseColour));
+  PlayTo(40);
+  EXPECT_EQ(FLayer->Replay(), nullptr);
+  EXPECT_EQ(RowNames(Panel()), QStringList{"岩手県"});
+  EXPECT_TRUE(FHost.Sounds.empty());
+}
+
 // The live advisory is set aside, not lost: it comes back when the replay is
 // stopped, finishes, or a real warning ends it.
 TEST_F(TsunamiReplayTest, ALiveAdvisoryInForceBeforeTheReplayIsBackAfterIt) {
