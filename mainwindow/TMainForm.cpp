@@ -331,7 +331,11 @@ void TMainForm::FormCreate() {
        },
        [this] { if (FKyoshinLayer) FKyoshinLayer->PlayRecordings({}); },
        [this](bool paused) { if (FKyoshinLayer) FKyoshinLayer->PauseReplay(paused); },
-       [this](double seconds) { if (FKyoshinLayer) FKyoshinLayer->SeekReplay(seconds); }});
+       [this](double seconds) { if (FKyoshinLayer) FKyoshinLayer->SeekReplay(seconds); },
+       [this] {
+         const TEpisodeReplay* replay = FKyoshinLayer ? FKyoshinLayer->Replay() : nullptr;
+         return replay && !replay->Finished() ? replay->Position(FCore.Clock().Now()) : -1.0;
+       }});
 
   if (auto* app = qobject_cast<TKelvorApplication*>(QCoreApplication::instance()))
     app->SetErrorHook(&TMainForm::ApplicationOnError);

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,17 @@ namespace {
 
 constexpr int kDrainMs = 20;      // how often the rows take what the reader has read
 constexpr int kRowsPerDrain = 32;  // so the window keeps answering while a long list fills
+
+// A click on the seek bar's groove puts the handle where it was clicked, as a
+// player's bar does, rather than a page towards it.
+class TSeekBarStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
 
 }  // namespace
 
@@ -51,6 +64,10 @@ TRecordingsPanel::TRecordingsPanel(const QString& folder, QWidget* parent) : QWi
   // The speed sits beside the seek bar: the three buttons alone fill the narrow window.
   auto* seekRow = new QHBoxLayout;
   FSeek = new QSlider(Qt::Horizontal, FBody);
+  auto* seekStyle = new TSeekBarStyle;
+  seekStyle->setParent(FSeek);
+  FSeek->setStyle(seekStyle);
+  FSeek->setPageStep(10);
   seekRow->addWidget(FSeek, 1);
   seekRow->addWidget(FSpeed);
   b->addLayout(seekRow);
@@ -75,7 +92,17 @@ TRecordingsPanel::TRecordingsPanel(const QString& folder, QWidget* parent) : QWi
   connect(FPause, &QPushButton::clicked, this, &TRecordingsPanel::PauseClick);
   connect(FStop, &QPushButton::clicked, this, &TRecordingsPanel::StopClick);
   connect(FList, &QListWidget::currentRowChanged, this, &TRecordingsPanel::Selected);
-  connect(FSeek, &QSlider::sliderReleased, this, [this] { SeekTo(FSeek->value()); });
+  // A drag seeks once, when the handle is let go (a click has sought already, as
+  // it puts the handle down); any other move of the user's seeks at once.
+  connect(FSeek, &QSlider::sliderPressed, this, [this] { FValueAtPress = FSeek->value(); });
+  connect(FSeek, &QSlider::sliderReleased, this, [this] {
+    if (FSeek->value() != FValueAtPress) SeekTo(FSeek->value());
+  });
+  connect(FSeek, &QSlider::valueChanged, this, [this](int seconds) {
+    if (!FSeek->isSliderDown()) SeekTo(seconds);
+  });
+  FFollow.setInterval(FollowMs);
+  connect(&FFollow, &QTimer::timeout, this, &TRecordingsPanel::Follow);
   Selected();
 }
 
@@ -96,6 +123,7 @@ bool TRecordingsPanel::Open() const { return FToggle->isChecked() && isVisible()
 
 void TRecordingsPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (FPlaying) FFollow.start();
   // The page shown again: its open list is read again.
   if (FToggle->isChecked() && FRecordings.empty()) Reload();
   if (FToggle->isChecked()) FRefresh.start();
@@ -222,7 +250,23 @@ void TRecordingsPanel::Selected() {
   const int row = FList->currentRow();
   const bool playable = row >= 0 && row < int(FRecordings.size()) && !FRecordings[size_t(row)].Documents.empty();
   FPlay->setEnabled(playable);
+  const QSignalBlocker quiet(FSeek);  // a new range is no seek of the user's
   FSeek->setRange(0, playable ? FRecordings[size_t(row)].DurationSeconds() : 0);
+}
+
+void TRecordingsPanel::SetSeekValue(int seconds) {
+  const QSignalBlocker quiet(FSeek);
+  FSeek->setValue(seconds);
+}
+
+void TRecordingsPanel::Follow() {
+  if (!FPlaying || !isVisible()) {
+    FFollow.stop();
+    return;
+  }
+  if (!FControl.Position || FSeek->isSliderDown()) return;
+  const double position = FControl.Position();
+  if (position >= 0) SetSeekValue(int(position));
 }
 
 void TRecordingsPanel::PlayClick() {
@@ -231,8 +275,9 @@ void TRecordingsPanel::PlayClick() {
   FPaused = false;
   FPlaying = true;
   FPause->setText(QStringLiteral("一時停止"));
-  FSeek->setValue(0);
+  SetSeekValue(0);
   if (FControl.Play) FControl.Play({FRecordings[size_t(row)]}, FSpeed->currentData().toDouble());
+  FFollow.start();
 }
 
 void TRecordingsPanel::PauseClick() {
@@ -246,6 +291,7 @@ void TRecordingsPanel::StopClick() {
   FPlaying = false;
   FPaused = false;
   FPause->setText(QStringLiteral("一時停止"));
+  FFollow.stop();
   if (FControl.Stop) FControl.Stop();
 }
 

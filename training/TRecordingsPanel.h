@@ -19,7 +19,9 @@ class QToolButton;
 
 // The recorded EEW episodes beside the catalogue: the recordings of the Records
 // folder, newest first, with play, pause, stop, speed and seek. Playing is the
-// monitor's business; the main window wires these callbacks to it.
+// monitor's business; the main window wires these callbacks to it. The seek
+// bar follows the replay; a click on it, a key or the wheel moves the replay at
+// once, a drag when the handle is let go.
 //
 // The rows appear at once, one per file, and fill in as a reader thread reads
 // each file's records (no body is kept). While the list is open it is read again
@@ -35,9 +37,13 @@ class TRecordingsPanel : public QWidget {
     std::function<void()> Stop;
     std::function<void(bool paused)> Pause;
     std::function<void(double seconds)> Seek;
+    // Seconds into the recording the replay has reached; negative while none plays.
+    std::function<double()> Position;
   };
 
   static constexpr int RefreshMs = 2000;
+  // How often the seek bar follows the replay.
+  static constexpr int FollowMs = 250;
 
   TRecordingsPanel(const QString& folder, QWidget* parent = nullptr);
   ~TRecordingsPanel() override;
@@ -63,6 +69,7 @@ class TRecordingsPanel : public QWidget {
   QComboBox* SpeedBox() const { return FSpeed; }
   QPushButton* PlayButton() const { return FPlay; }
   QPushButton* PauseButton() const { return FPause; }
+  QPushButton* StopButton() const { return FStop; }
   QSlider* SeekSlider() const { return FSeek; }
   bool Paused() const { return FPaused; }
   QToolButton* Toggle() const { return FToggle; }
@@ -92,6 +99,9 @@ class TRecordingsPanel : public QWidget {
   void TakeListed();
   void Clear();
   void Selected();
+  // Moves the seek bar's handle to where the replay is, without seeking.
+  void Follow();
+  void SetSeekValue(int seconds);
 
   QString FFolder;
   TControl FControl;
@@ -102,9 +112,11 @@ class TRecordingsPanel : public QWidget {
   std::atomic<bool> FReading = false;
   QTimer FDrain;    // takes the reader's results onto the rows
   QTimer FRefresh;  // reads changed files again while the list is open
+  QTimer FFollow;   // moves the seek bar with the replay while one plays and the panel shows
   std::jthread FReader;
   bool FPaused = false;
   bool FPlaying = false;
+  int FValueAtPress = 0;  // of the seek bar, when its handle was taken
   QToolButton* FToggle = nullptr;
   QWidget* FBody = nullptr;
   QListWidget* FList = nullptr;

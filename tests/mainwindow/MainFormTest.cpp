@@ -30,6 +30,8 @@
 #include "TShindoListPanel.h"
 #include "TTitleBar.h"
 #include "TTrainingForm.h"
+#include "TRecordingsPanel.h"
+#include "TPersonDriver.h"
 #include "TTrayIcon.h"
 #include "TVolCamForm.h"
 #include "TestSupport.h"
@@ -52,6 +54,7 @@
 #include <QTableWidget>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -887,6 +890,46 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   EXPECT_FALSE(info->RecordedVisible());
   EXPECT_EQ(info->height(), infoHeight);
   EXPECT_FALSE(FForm->ReplayStatus());
+}
+
+// On the training page a recording played from its list moves the seek bar with
+// it, and a click on the bar moves the replay there.
+TEST_F(MainFormTest, TheTrainingPagesSeekBarFollowsTheReplayAndAClickOnItMovesTheReplay) {
+  std::vector<TPointF> sites;
+  const PSiteCatalogue inUse = FForm->KyoshinLayer()->Feed().Catalogue();
+  for (const TSiteRec& site : inUse->Sites) sites.push_back(site.LatLon);
+  TScenarioQuake quake;
+  quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+  const TFeedScenario scenario(quake, sites, inUse->ConfigID);
+  std::vector<TRecordedDocument> documents;
+  for (int s = 0; s <= 120; ++s)
+    documents.push_back({IncSecond(quake.OriginTime, s), scenario.Document(IncSecond(quake.OriginTime, s))});
+  const QString folder = EpisodeRecording::FolderOf(FFolder.Folders().AppFolder);
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_TRUE(EpisodeRecording::Save(folder + u'/' + EpisodeRecording::FileNameFor(quake.OriginTime), documents,
+                                     inUse->ConfigID));
+
+  FForm->GotoPageOf(piTraining);
+  TRecordingsPanel* panel = FForm->TrainingForm()->Recordings();
+  ASSERT_TRUE(TPersonDriver::WaitShown(panel));
+  ASSERT_TRUE(TPersonDriver::ClickButton(panel->Toggle()));
+  QListWidget* list = panel->List();
+  ASSERT_TRUE(WaitUntil([&] { return list->count() == 1 && !panel->Loading(); })) << list->count();
+  ASSERT_TRUE(TPersonDriver::Click(list->viewport(), list->visualItemRect(list->item(0)).center()));
+  ASSERT_TRUE(TPersonDriver::ClickButton(panel->PlayButton()));
+  ASSERT_TRUE(WaitUntil([&] { return FForm->KyoshinLayer()->Replay() != nullptr; }));
+  const auto reached = [&] { return FForm->KyoshinLayer()->Replay()->Position(FForm.Core().Clock().Now()); };
+
+  // 20 s on the clock: the handle is 20 s along.
+  QSlider* bar = panel->SeekSlider();
+  ASSERT_EQ(bar->maximum(), 120);
+  FForm.Core().Clock().SetOffset(FForm.Core().Clock().Offset() + 20.0 / SecsPerDay);
+  EXPECT_TRUE(WaitUntil([&] { return bar->value() >= 20 && bar->value() <= 23; })) << bar->value();
+  // A click three quarters along: the replay is there at once.
+  ASSERT_TRUE(TPersonDriver::Click(bar, QPoint(bar->width() * 3 / 4, bar->height() / 2)));
+  EXPECT_NEAR(reached(), 90, 6);
+  EXPECT_TRUE(WaitUntil([&] { return bar->value() >= 84; })) << bar->value();
+  FForm->KyoshinLayer()->PlayRecordings({});
 }
 
 TEST(ReplayBandTest, TheTextNamesTheRecordedTimeAndTheSpeed) {

@@ -2,6 +2,7 @@
 
 #include "DateTimeUtils.h"
 #include "THostileRecordings.h"
+#include "TPersonDriver.h"
 #include "TRecordingsPanel.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +95,76 @@ TEST_F(RecordingsPanelActions, OnlyAnIntactRecordingPlaysAndTheButtonsReachTheMo
   FPanel.SeekTo(5);  // stopped: no seek
   EXPECT_EQ(FCalls, (QStringList{QStringLiteral("play 20250301-120000.kvrec x4"), QStringLiteral("pause"),
                                  QStringLiteral("resume"), QStringLiteral("seek 30"), QStringLiteral("stop")}));
+}
+
+// The seek bar as a person uses it, with a recording playing: a click on the bar
+// puts the replay there, so do the keys and the wheel; a drag moves it once, when
+// let go; and the handle follows the replay without moving it.
+TEST_F(RecordingsPanelActions, TheSeekBarMovesTheReplayByClickKeysWheelAndDragAndFollowsIt) {
+  double position = -1;
+  TRecordingsPanel::TControl control;
+  control.Play = [this](std::vector<TRecording>, double) { FCalls << QStringLiteral("play"); };
+  control.Stop = [this] { FCalls << QStringLiteral("stop"); };
+  control.Seek = [this](double s) { FCalls << QStringLiteral("seek %1").arg(s); };
+  control.Position = [&] { return position; };
+  FPanel.SetControl(control);
+  FPanel.resize(400, 400);
+  FPanel.show();
+  ASSERT_TRUE(TPersonDriver::Activate(&FPanel));
+  ASSERT_TRUE(TPersonDriver::Click(FPanel.Toggle()));
+  ASSERT_TRUE(WaitUntil([this] { return FPanel.List()->count() == 2 && !FPanel.Loading(); }));
+  QListWidget* list = FPanel.List();
+  ASSERT_TRUE(TPersonDriver::Click(list->viewport(), list->visualItemRect(list->item(1)).center()));
+  ASSERT_EQ(list->currentRow(), 1);
+  QSlider* bar = FPanel.SeekSlider();
+  ASSERT_EQ(bar->maximum(), 60);
+  ASSERT_TRUE(TPersonDriver::ClickButton(FPanel.PlayButton()));
+  ASSERT_EQ(FCalls, QStringList{QStringLiteral("play")});
+  FCalls.clear();
+
+  // A click three quarters along the bar: the replay goes there, once.
+  ASSERT_TRUE(TPersonDriver::Click(bar, QPoint(bar->width() * 3 / 4, bar->height() / 2)));
+  ASSERT_EQ(FCalls.size(), 1) << FCalls.join(u'|').toStdString();
+  const double clicked = FCalls[0].mid(5).toDouble();
+  EXPECT_NEAR(clicked, 45, 4);
+  // The keys: to the end, to the start, a step on.
+  FCalls.clear();
+  TPersonDriver::PressKey(Qt::Key_End, Qt::NoModifier, bar);
+  TPersonDriver::PressKey(Qt::Key_Home, Qt::NoModifier, bar);
+  TPersonDriver::PressKey(Qt::Key_Right, Qt::NoModifier, bar);
+  EXPECT_EQ(FCalls, (QStringList{QStringLiteral("seek 60"), QStringLiteral("seek 0"), QStringLiteral("seek 1")}));
+  // The wheel.
+  FCalls.clear();
+  TPersonDriver::Wheel(bar, 1);
+  ASSERT_EQ(FCalls.size(), 1);
+  EXPECT_GT(FCalls[0].mid(5).toDouble(), 1);
+  // A drag of the handle from the start to the middle seeks once, at the end.
+  TPersonDriver::PressKey(Qt::Key_Home, Qt::NoModifier, bar);
+  FCalls.clear();
+  const QPoint handle(4, bar->height() / 2);
+  QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, handle);
+  for (int x = 10; x <= bar->width() / 2; x += 10) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, handle.y()), bar->mapToGlobal(QPointF(x, handle.y())), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &move);
+  }
+  EXPECT_TRUE(FCalls.isEmpty()) << FCalls.join(u'|').toStdString();
+  FCalls.clear();
+  QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, handle.y()));
+  ASSERT_EQ(FCalls.size(), 1) << FCalls.join(u'|').toStdString();
+  EXPECT_NEAR(FCalls[0].mid(5).toDouble(), 30, 5);
+
+  // Played on, the handle follows the replay, and that is no seek.
+  FCalls.clear();
+  position = 41.7;
+  EXPECT_TRUE(WaitUntil([&] { return bar->value() == 41; }, std::chrono::milliseconds(4 * TRecordingsPanel::FollowMs)));
+  EXPECT_TRUE(FCalls.isEmpty()) << FCalls.join(u'|').toStdString();
+
+  // Stopped, the bar moves nothing.
+  ASSERT_TRUE(TPersonDriver::ClickButton(FPanel.StopButton()));
+  FCalls.clear();
+  TPersonDriver::PressKey(Qt::Key_End, Qt::NoModifier, bar);
+  EXPECT_TRUE(FCalls.isEmpty()) << FCalls.join(u'|').toStdString();
 }
 
 // The panel as the training page holds it: shown, its list opened by a click.
