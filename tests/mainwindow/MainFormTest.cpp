@@ -86,6 +86,20 @@ class MainFormTest : public ::testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, modifiers);
   }
   QPushButton* Entry(const char* caption) const { return FForm->Drawer()->Entry(QString::fromUtf8(caption)); }
+  // The feed's documents of a generated quake on the sites in use, from its origin
+  // (2024-01-01 16:10:00) to `seconds` after it, as a recording holds them.
+  std::vector<TRecordedDocument> RecordedQuake(int seconds) const {
+    std::vector<TPointF> sites;
+    const PSiteCatalogue inUse = FForm->KyoshinLayer()->Feed().Catalogue();
+    for (const TSiteRec& site : inUse->Sites) sites.push_back(site.LatLon);
+    TScenarioQuake quake;
+    quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
+    const TFeedScenario scenario(quake, sites, inUse->ConfigID);
+    std::vector<TRecordedDocument> documents;
+    for (int s = 0; s <= seconds; ++s)
+      documents.push_back({IncSecond(quake.OriginTime, s), scenario.Document(IncSecond(quake.OriginTime, s))});
+    return documents;
+  }
   // A decoded feed document with sites of `areaCount` different areas at
   // intensity 3 and, when given, one EEW report; queued as the fetch threads would.
   void QueueDocument(int areaCount, const TEEWRec* report) {
@@ -843,16 +857,9 @@ TEST_F(MainFormTest, TheNoticeBandTakesItsOwnPlaceAndNeverCoversTheEEWPanelOrApp
 }
 
 TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilItStops) {
-  std::vector<TPointF> sites;
-  const PSiteCatalogue inUse = FForm->KyoshinLayer()->Feed().Catalogue();
-  for (const TSiteRec& site : inUse->Sites) sites.push_back(site.LatLon);
-  TScenarioQuake quake;
-  quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-  const TFeedScenario scenario(quake, sites, inUse->ConfigID);
   TRecording recording;
   recording.FileName = QStringLiteral("20240101-161000.kvrec");
-  for (int s = 0; s <= 60; ++s)
-    recording.Documents.push_back({IncSecond(quake.OriginTime, s), scenario.Document(IncSecond(quake.OriginTime, s))});
+  recording.Documents = RecordedQuake(60);
   TTrayIcon tray(*FForm);
   TReplayBand* band = FForm->HomePage()->ReplayBand();
   TKyoshinInfoPanel* info = FForm->HomePage()->InfoPanel();
@@ -895,19 +902,11 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
 // On the training page a recording played from its list moves the seek bar with
 // it, and a click on the bar moves the replay there.
 TEST_F(MainFormTest, TheTrainingPagesSeekBarFollowsTheReplayAndAClickOnItMovesTheReplay) {
-  std::vector<TPointF> sites;
-  const PSiteCatalogue inUse = FForm->KyoshinLayer()->Feed().Catalogue();
-  for (const TSiteRec& site : inUse->Sites) sites.push_back(site.LatLon);
-  TScenarioQuake quake;
-  quake.OriginTime = EncodeDateTime(2024, 1, 1, 16, 10, 0);
-  const TFeedScenario scenario(quake, sites, inUse->ConfigID);
-  std::vector<TRecordedDocument> documents;
-  for (int s = 0; s <= 120; ++s)
-    documents.push_back({IncSecond(quake.OriginTime, s), scenario.Document(IncSecond(quake.OriginTime, s))});
+  const std::vector<TRecordedDocument> documents = RecordedQuake(120);
   const QString folder = EpisodeRecording::FolderOf(FFolder.Folders().AppFolder);
   ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(EpisodeRecording::Save(folder + u'/' + EpisodeRecording::FileNameFor(quake.OriginTime), documents,
-                                     inUse->ConfigID));
+  ASSERT_TRUE(EpisodeRecording::Save(folder + u'/' + EpisodeRecording::FileNameFor(documents.front().Second), documents,
+                                     FForm->KyoshinLayer()->Feed().Catalogue()->ConfigID));
 
   FForm->GotoPageOf(piTraining);
   TRecordingsPanel* panel = FForm->TrainingForm()->Recordings();
