@@ -7,6 +7,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <atomic>
+
 namespace {
 
 void LogWhenItFails(const QDBusPendingCall& call, const QString& what) {
@@ -17,9 +19,29 @@ void LogWhenItFails(const QDBusPendingCall& call, const QString& what) {
   });
 }
 
+std::atomic<int> Sessions = 0;  // names each one's own connection
+
+// libdbus keeps the session bus's address it read first for the whole process:
+// the environment's address is read here, and only without one is the
+// library's own guess (the runtime folder's bus) taken.
+QDBusConnection ConnectSessionBus(const QString& name) {
+  const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+  return address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                           : QDBusConnection::connectToBus(address, name);
+}
+
 }  // namespace
 
+TFreedesktopSession::TFreedesktopSession()
+    : FOwnConnection(QStringLiteral("kelvor-session-%1").arg(++Sessions)), FBus(ConnectSessionBus(FOwnConnection)) {}
+
 TFreedesktopSession::TFreedesktopSession(const QDBusConnection& bus) : FBus(bus) {}
+
+TFreedesktopSession::~TFreedesktopSession() {
+  if (FOwnConnection.isEmpty()) return;
+  FBus = QDBusConnection(QString());
+  QDBusConnection::disconnectFromBus(FOwnConnection);
+}
 
 void TFreedesktopSession::WakeScreen() {
   if (!FBus.isConnected()) return;

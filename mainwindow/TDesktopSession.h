@@ -19,7 +19,13 @@ class TDesktopSession {
 // failure is logged once per kind.
 class TFreedesktopSession : public TDesktopSession {
  public:
-  explicit TFreedesktopSession(const QDBusConnection& bus = QDBusConnection::sessionBus());
+  // The session bus the environment names now, on a connection of its own
+  // (Qt's shared one stays with whatever bus the process first asked for).
+  TFreedesktopSession();
+  explicit TFreedesktopSession(const QDBusConnection& bus);
+  ~TFreedesktopSession() override;
+  TFreedesktopSession(const TFreedesktopSession&) = delete;
+  TFreedesktopSession& operator=(const TFreedesktopSession&) = delete;
   void WakeScreen() override;
   void Notify(const QString& title, const QString& body) override;
 
@@ -29,6 +35,7 @@ class TFreedesktopSession : public TDesktopSession {
   static constexpr const char* ScreenSaverPath = "/org/freedesktop/ScreenSaver";
 
  private:
+  QString FOwnConnection;  // the name of the connection it made; empty when given one
   QDBusConnection FBus;
   quint32 FLastNotification = 0;
 };

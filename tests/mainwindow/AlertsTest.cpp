@@ -76,5 +76,23 @@ TEST(DesktopSessionTest, NotificationsAndWakeUpsReachTheSessionBus) {
   EXPECT_EQ(notifications.LastHints.value(QStringLiteral("urgency")).toInt(), 2);
 }
 
+// A session made later reaches the bus the environment names by then, though
+// an earlier one of the same process was made for another.
+TEST(DesktopSessionTest, EachSessionReachesTheBusTheEnvironmentNamesWhenItIsMade) {
+  const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  for (int round = 0; round < 2; ++round) {
+    TPrivateBus bus;
+    if (bus.Address.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+    TFakeNotifications notifications;
+    ASSERT_TRUE(bus.Offer(notifications));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address.toUtf8());
+    TFreedesktopSession session;
+    session.Notify(QStringLiteral("緊急地震速報（警報）"), QString::number(round));
+    EXPECT_TRUE(WaitUntil([&] { return notifications.Bodies == QStringList{QString::number(round)}; }))
+        << "round " << round;
+  }
+  qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+}
+
 }  // namespace
 
