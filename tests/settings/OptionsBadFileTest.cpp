@@ -368,6 +368,21 @@ TEST_F(OptionsBadFileTest, UnknownSectionsKeysAndCommentLikeLinesSurviveARunByte
   EXPECT_EQ(ReadFileBytes(IniPath()), saved);
 }
 
+// A file cut off in the middle of a line (a crash while it was written) gives
+// every setting it holds whole; the cut line is no setting and is kept as it is.
+TEST_F(OptionsBadFileTest, AFileCutOffMidLineGivesWhatItHoldsAndKeepsTheCutLine) {
+  WriteFileBytes(IniPath(), Truncated());
+  {
+    TOptions options(FFolder.Folders());
+    ExpectDefaultsExcept(options, {"UserLocation.Longitude", "UserLocation.AreaName"});
+    EXPECT_FLOAT_EQ(options.Location().Longitude(), 135.5f);
+    EXPECT_EQ(options.Location().AreaName(), QStringLiteral("大阪"));
+  }
+  const QByteArray saved = ReadFileBytes(IniPath());
+  EXPECT_TRUE(saved.contains("AreaName=大阪\r\n")) << saved.constData();
+  EXPECT_TRUE(saved.contains("[EEW]\r\nPWaveCol")) << saved.constData();
+}
+
 // A settings file its owner made read-only stays as it is; the user is told once
 // at the start, and an Apply reports the failure instead of replacing the file.
 TEST_F(OptionsBadFileTest, AReadOnlyFileIsReadButNeverReplaced) {
