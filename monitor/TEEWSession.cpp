@@ -9,6 +9,20 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+TEEWEffects::TAlarm AlarmOf(TEEWEffects::TAlarm::TKind kind, TEEWSound sound = TEEWSound::NewWarning,
+                            QString title = {}, QString body = {}) {
+  TEEWEffects::TAlarm alarm;
+  alarm.Kind = kind;
+  alarm.Sound = sound;
+  alarm.Title = std::move(title);
+  alarm.Body = std::move(body);
+  return alarm;
+}
+
+}  // namespace
+
 void TEEWEffects::Add(const TEEWEffects& later) {
   Entered = Entered || later.Entered;
   Left = Left || later.Left;
@@ -259,12 +273,12 @@ void TEEWSession::RaiseAlarms(const TKyoshinRec& doc, TDateTime now, const TMoni
     if (report.IsTraining && !settings.TrainingAlarm) continue;  // a drill is silent unless asked
     const bool leading = i == 0;
     for (const TEEWSound sound : FEvents.Sounds(report, leading ? FEstShindo : 0.0f, now, settings.SoundOverInt)) {
-      effects.Alarms.push_back({.Kind = TKind::Sound, .Sound = sound});
-      if (sound == TEEWSound::NewWarning && settings.Wakeup) effects.Alarms.push_back({.Kind = TKind::Wakeup});
+      effects.Alarms.push_back(AlarmOf(TKind::Sound, sound));
+      if (sound == TEEWSound::NewWarning && settings.Wakeup) effects.Alarms.push_back(AlarmOf(TKind::Wakeup));
     }
     if (settings.DesktopNotification && report.IsNewReport && FEvents.TakeNotification(report))
-      effects.Alarms.push_back(
-          {.Kind = TKind::Notification, .Title = NotificationTitle(report), .Body = NotificationBody(report, leading, now)});
+      effects.Alarms.push_back(AlarmOf(TKind::Notification, TEEWSound::NewWarning, NotificationTitle(report),
+                                       NotificationBody(report, leading, now)));
   }
 }
 

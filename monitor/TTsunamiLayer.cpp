@@ -35,7 +35,8 @@ TTsunamiCoasts TTsunamiLayer::Summarise(const TTsunamiWarnings& warnings, const 
     if (!region || region->Coasts.empty()) continue;
     coasts.Regions.emplace_back(area->Code, area->Grade);
     for (const TLonLatRing& coast : region->Coasts) {
-      TTsunamiCoasts::TLine line{area->Grade, {}};
+      TTsunamiCoasts::TLine line;
+      line.Grade = area->Grade;
       line.Points.reserve(qsizetype(coast.size()));
       // Points closer than a few pixels to the last one kept add nothing under a
       // line this thick, but each is a join the stroker has to round.

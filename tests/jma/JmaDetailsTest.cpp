@@ -109,7 +109,9 @@ TEST_F(JmaDetailsTest, AnUnknownAreaIsInTheTreeButNeitherDrawnNorWidensTheRegion
   std::vector<TShindListRec> entries = MapEntries(tree);
   const auto now = JmaMapDrawer::DrawMapNow(entries, rec.Epicenter, BlankMap(), JmaMapDrawer::AreaPointsOf(BuiltInAreas()));
   for (const TShindListRec& e : entries)
-    if (e.AreaCode == 999) EXPECT_EQ(e.DispXY, (TPoint{0, 0}));
+    if (e.AreaCode == 999) {
+      EXPECT_EQ(e.DispXY, (TPoint{0, 0}));
+    }
   // The region is that of the other areas alone.
   std::vector<TShindListRec> known = MapEntries(tree);
   std::erase_if(known, [](const TShindListRec& e) { return e.AreaCode == 999; });
@@ -205,7 +207,9 @@ TEST_F(JmaDetailsTest, EpicentrePicturesNeedAnEpicentreOnTheMap) {
     TMapRegion region;
     const QImage image = JmaMapDrawer::DrawShindo(rec, {}, BlankMap(), QSizeF(320, 160), JmaMapDrawer::AreaPointsOf(BuiltInAreas()), &region);
     EXPECT_EQ(!image.isNull(), c.picture) << c.epicenter.X << "," << c.epicenter.Y;
-    if (c.picture) EXPECT_NEAR(double(region.Width()) / region.Height(), 2.0, 0.02);
+    if (c.picture) {
+      EXPECT_NEAR(double(region.Width()) / region.Height(), 2.0, 0.02);
+    }
   }
 }
 

@@ -94,7 +94,6 @@ TEST_F(AppliedPictureTest, ALocationAppliedOnTheBasicPageMovesTheMarkerAtOnceWit
   // map where the marker was, the marker where the user now is.
   ASSERT_TRUE(WaitUntil([&] { return MarkerPixels(sapporo) == 0; }, std::chrono::milliseconds(3000)));
   EXPECT_GT(MarkerPixels(shinjuku), 200);
-  const TPoint q{sapporo.X + 30, sapporo.Y};
 }
 
 TEST_F(AppliedPictureTest, AMapColourAppliedWithNoFeedShowsAtOnce) {

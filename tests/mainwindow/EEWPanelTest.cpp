@@ -132,7 +132,7 @@ TEST(EEWPanelModelTest, TextsOfAReportAndItsHistoryRow) {
   EXPECT_EQ(v.Magnitude.Text.value_or(QString()), QStringLiteral("5.6"));
   EXPECT_EQ(v.MaxShindo.Glyph, 9) << "a forecast of 5.5 is 6弱";
   ASSERT_TRUE(v.NewRow);
-  EXPECT_EQ(*v.NewRow, (TEEWHistoryRow{"3  ", "16:10:20", "石川県能登地方 10km", "M5.6 最大6弱"}));
+  EXPECT_EQ(*v.NewRow, (TEEWHistoryRow{"3  ", "16:10:20", "石川県能登地方 10km", "M5.6 最大6弱", {}}));
 
   r.IsFinal = true;
   r.IsNewReport = false;

@@ -886,7 +886,9 @@ TEST_F(MainFormTest, ARecordingReplayShowsAsOneWithItsRecordedTimeAndSpeedUntilI
   EXPECT_EQ(band->width(), map.width());
   for (QWidget* w : {static_cast<QWidget*>(FForm->HomePage()->ScalePanel()),
                      static_cast<QWidget*>(FForm->HomePage()->ShindoPanel())})
-    if (w->isVisible()) EXPECT_FALSE(w->geometry().intersects(band->geometry())) << w->geometry().y();
+    if (w->isVisible()) {
+      EXPECT_FALSE(w->geometry().intersects(band->geometry())) << w->geometry().y();
+    }
   // A drill everywhere: the panel's title and the tray.
   EXPECT_TRUE(FForm->EEWPanel()->Title().startsWith(QStringLiteral("【訓練】")));
   tray.Refresh();

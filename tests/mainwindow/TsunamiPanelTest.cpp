@@ -100,8 +100,9 @@ TEST_F(TsunamiPanelTest, TheAdvisoryShowsBetweenMapAndListUntilItIsLifted) {
   EXPECT_GE(FForm->HomePage()->SubPanelWidget()->geometry().top(), FPanel->geometry().bottom());
   // Nothing of it is cut off at the window's edge.
   for (const QLabel* label : FPanel->findChildren<QLabel*>()) {
-    if (label->isVisibleTo(FPanel))
+    if (label->isVisibleTo(FPanel)) {
       EXPECT_LE(label->mapTo(FForm.get(), QPoint(label->width(), 0)).x(), FForm->width()) << label->text().toStdString();
+    }
   }
 
   // Widened to nine regions: three rows show, the rest scroll with the wheel.

@@ -165,7 +165,9 @@ TEST_F(EEWSessionTest, OnlyANewNumberIsANewReportAndEachNewReportAsksForOnePictu
       ASSERT_EQ(Shown.size(), 1u);
       EXPECT_EQ(Shown[0].IsNewReport, c.New[i]) << i;
       ASSERT_EQ(e.Screenshots.size(), c.New[i] ? 1u : 0u) << i;
-      if (c.New[i]) EXPECT_EQ(e.Screenshots[0].Name, QStringLiteral("C_%1").arg(c.Numbers[i]));
+      if (c.New[i]) {
+        EXPECT_EQ(e.Screenshots[0].Name, QStringLiteral("C_%1").arg(c.Numbers[i]));
+      }
       ASSERT_EQ(e.Logs.size(), 1u);  // the debug log has a line for every second
       EXPECT_EQ(e.Logs[0].ToEEWLog, c.New[i]) << i;
     }

@@ -760,7 +760,9 @@ TEST_F(EpisodeReplayMonitorTest, ARecordingIsDrawnOnTheSiteListItWasRecordedWith
   TDateTime later = IncSecond(FOrigin, 86400);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.recordedOn);
-    if (FLayer->Feed().Catalogue()->ConfigID != c.inUse) ASSERT_TRUE(FLayer->UseNewSiteList());
+    if (FLayer->Feed().Catalogue()->ConfigID != c.inUse) {
+      ASSERT_TRUE(FLayer->UseNewSiteList());
+    }
     ASSERT_EQ(FLayer->Feed().Catalogue()->ConfigID, c.inUse);
     EXPECT_TRUE(FLayer->PlayRecordings({recordingOn(c.recordedOn)}).isEmpty());
     later = IncSecond(later, 10);

@@ -94,7 +94,7 @@ class FeedThreadsTest : public ::testing::Test {
   // The links of fetch threads that decode on the fixture's site list.
   TFetchLinks Links(TFeedConfig& config) {
     return {config,  FClock,  FClosing.Token(), FRequests, FResponses, FSites,
-            FDecoder, FActive, FDebug,           [this](int64_t id) { FNewerSiteList = id; }};
+            FDecoder, FActive, FDebug,           [this](int64_t id) { FNewerSiteList = id; }, {}};
   }
 
   std::unique_ptr<THttpTestServer> StartServer(std::function<bool(const QString&)> stall) {

@@ -264,7 +264,9 @@ TEST_P(WaveCircleTest, CirclesFollowTheirSwitchesAndThe1500kmLimit) {
   };
   EXPECT_EQ(hit(80, qBlue), c.PExpected);
   EXPECT_EQ(hit(30, qRed), c.SExpected);
-  if (!c.PExpected && !c.SExpected) EXPECT_TRUE(UntouchedOutside(image, {}));
+  if (!c.PExpected && !c.SExpected) {
+    EXPECT_TRUE(UntouchedOutside(image, {}));
+  }
   // Inside and far outside the rings nothing changes.
   EXPECT_EQ(image.pixel(100, 100), Ground);
   EXPECT_EQ(image.pixel(100 + 55, 100), Ground);
@@ -361,8 +363,12 @@ TEST_F(MonitorRendererTest, TheInsetIsCutAlongItsDiagonalWithAWhiteEdge) {
     ASSERT_LT(x, TMonitorRenderer::FrameEdgeX(r - 1) + 1) << r;
     EXPECT_EQ(frame.pixel(x - 1, r), source(x - 1, r)) << r;
     EXPECT_EQ(frame.pixel(x, r), white) << r;
-    if (x + 1 < 300) EXPECT_EQ(frame.pixel(x + 1, r), white) << r;
-    if (x + 2 < 300) EXPECT_EQ(qAlpha(frame.pixel(x + 2, r)), 0) << r;
+    if (x + 1 < 300) {
+      EXPECT_EQ(frame.pixel(x + 1, r), white) << r;
+    }
+    if (x + 2 < 300) {
+      EXPECT_EQ(qAlpha(frame.pixel(x + 2, r)), 0) << r;
+    }
   }
   // The bottom row is white up to the edge and clear beyond.
   EXPECT_EQ(frame.pixel(0, 289), white);

@@ -362,8 +362,12 @@ TEST(TsunamiLayerTest, AHigherGradeLiesOverALowerOneAndTheLineStaysThick) {
   TTsunamiWarnings warnings(regions);
   TP2PTsunami telegram;
   telegram.IssueTime = EncodeDateTime(2024, 1, 1, 0, 0, 0);
-  telegram.Areas = {{.Name = QStringLiteral("甲沿岸"), .Grade = QStringLiteral("Watch")},
-                    {.Name = QStringLiteral("乙沿岸"), .Grade = QStringLiteral("Warning")}};
+  for (const auto& [name, grade] : {std::pair{"甲沿岸", "Watch"}, std::pair{"乙沿岸", "Warning"}}) {
+    TP2PTsunamiArea area;
+    area.Name = QString::fromUtf8(name);
+    area.Grade = QString::fromUtf8(grade);
+    telegram.Areas.push_back(area);
+  }
   warnings.Apply(telegram);
   const TTsunamiCoasts coasts = TTsunamiLayer::Summarise(warnings, regions, TTsunamiStyle{});
   const auto at = [](double lon, double lat) {

@@ -34,9 +34,9 @@ TEST(RecordingsPanelTest, LineTextsShowStartDocumentsDurationAndDamage) {
     TRecording Recording;
     const char* Text;
   };
-  TRecording sound{QStringLiteral("a.kvrec"), Docs(t, {0, 1, 185}), false, {}, {}};
-  TRecording cut{QStringLiteral("b.kvrec"), Docs(t, {0, 9}), true, QStringLiteral("record cut off"), {}};
-  TRecording garbage{QStringLiteral("c.kvrec"), {}, true, QStringLiteral("not a recording"), {}};
+  TRecording sound{QStringLiteral("a.kvrec"), Docs(t, {0, 1, 185}), false, {}, {}, 0, {}};
+  TRecording cut{QStringLiteral("b.kvrec"), Docs(t, {0, 9}), true, QStringLiteral("record cut off"), {}, 0, {}};
+  TRecording garbage{QStringLiteral("c.kvrec"), {}, true, QStringLiteral("not a recording"), {}, 0, {}};
   const TCase cases[] = {
       {"sound", sound, "2025/03/01 12:00:00  3件  3分05秒"},
       {"cut", cut, "2025/03/01 12:00:00  2件  0分09秒  （破損）"},
@@ -60,7 +60,8 @@ class RecordingsPanelActions : public ::testing::Test {
                        },
                        [this] { FCalls << QStringLiteral("stop"); },
                        [this](bool paused) { FCalls << (paused ? QStringLiteral("pause") : QStringLiteral("resume")); },
-                       [this](double s) { FCalls << QStringLiteral("seek %1").arg(s); }});
+                       [this](double s) { FCalls << QStringLiteral("seek %1").arg(s); },
+                       {}});
     FPanel.Reload();
     ASSERT_TRUE(WaitUntil([this] { return !FPanel.Loading(); }));
   }
