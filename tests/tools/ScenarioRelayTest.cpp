@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 namespace {
@@ -48,7 +50,12 @@ TEST(ScenarioRelayTest, TheWarningIsPushedWhenDueWithTheFeedsEventId) {
   // The feed's reports carry the origin time as their id, and so does the warning.
   EXPECT_EQ(eew.EventId, FormatDateTime(QStringLiteral("yyyymmddhhnnss"), eew.OriginTime));
   EXPECT_EQ(eew.HypocenterName, QStringLiteral("石川県能登地方"));
-  EXPECT_FALSE(eew.Areas.empty());
+  ASSERT_FALSE(eew.Areas.empty());
+  // Each area names its prefecture, as JMA's do.
+  for (const TP2PEEWArea& area : eew.Areas) EXPECT_FALSE(area.Pref.isEmpty()) << area.Name.toStdString();
+  EXPECT_TRUE(std::any_of(eew.Areas.begin(), eew.Areas.end(), [](const TP2PEEWArea& a) {
+    return a.Pref == QStringLiteral("石川県") && a.Name.startsWith(QStringLiteral("石川県"));
+  }));
 }
 
 TEST(ScenarioRelayTest, TheHistoryHoldsTheQuakesTelegramsDueSoFarInOrder) {
@@ -71,6 +78,10 @@ TEST(ScenarioRelayTest, TheHistoryHoldsTheQuakesTelegramsDueSoFarInOrder) {
     EXPECT_TRUE(h.FromHistory);
   }
   EXPECT_EQ(codes, (std::vector<int>{556, 551, 551, 552, 551, 552}));
+  // The intensity report's areas name their prefectures.
+  const auto& prompt = std::get<TP2PQuake>(heard[1].Message.Body);
+  ASSERT_FALSE(prompt.Points.empty());
+  for (const TP2PQuakePoint& p : prompt.Points) EXPECT_FALSE(p.Pref.isEmpty()) << p.Addr.toStdString();
   const auto& raised = std::get<TP2PTsunami>(heard.back().Message.Body);
   ASSERT_FALSE(raised.Areas.empty());
   EXPECT_EQ(raised.Areas[0].Name, QStringLiteral("石川県能登"));

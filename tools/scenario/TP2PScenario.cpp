@@ -33,8 +33,10 @@ int ScaleCodeOf(float shindo) {
   return codes[std::clamp(ShindoToIconIndex(shindo), 0, 11)];
 }
 
-std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, const std::vector<int>& siteAreas,
-                                                     const QHash<int, QString>& areaNames, bool tsunami, int serial) {
+std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, const TScenarioAreas& known,
+                                                     bool tsunami, int serial) {
+  const std::vector<int>& siteAreas = known.SiteAreas;
+  const QHash<int, QString>& areaNames = known.Names;
   const TScenarioQuake& q = feed.Quake();
   // The strongest shaking of each area and the first S arrival there.
   struct TArea {
@@ -65,7 +67,7 @@ std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, 
       if (a.Shindo < 3.5f) continue;
       const bool arrived = a.SArrival <= q.FirstReportSec;
       const int scale = ScaleCodeOf(a.Shindo);
-      warned.push_back({{"pref", ""},
+      warned.push_back({{"pref", known.Prefectures.value(code).toStdString()},
                         {"name", areaNames.value(code).toStdString()},
                         {"scaleFrom", std::max(40, scale - 5)},
                         {"scaleTo", scale},
@@ -98,7 +100,10 @@ std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, 
     const int scale = ScaleCodeOf(a.Shindo);
     maxScale = std::max(maxScale, scale);
     if (scale >= 30)
-      points.push_back({{"pref", ""}, {"addr", areaNames.value(code).toStdString()}, {"scale", scale}, {"isArea", true}});
+      points.push_back({{"pref", known.Prefectures.value(code).toStdString()},
+                        {"addr", areaNames.value(code).toStdString()},
+                        {"scale", scale},
+                        {"isArea", true}});
   }
   if (!q.IsTraining && maxScale >= 30) {
     const struct {

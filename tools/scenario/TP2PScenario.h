@@ -18,10 +18,16 @@
 // Each message: when the relay sends it, its code, its text with id, code and time.
 using TP2PScenarioMessage = TRelayMessage;
 
-// `siteAreas`: the intensity area code of each site of the feed scenario (empty when
-// unknown); `areaNames`: names of those areas; `serial` tells repeated events apart.
-std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, const std::vector<int>& siteAreas,
-                                                     const QHash<int, QString>& areaNames, bool tsunami, int serial);
+// The intensity areas of the feed scenario's sites, as the telegrams name them.
+struct TScenarioAreas {
+  std::vector<int> SiteAreas;          // each site's intensity area code; empty when unknown
+  QHash<int, QString> Names;           // of those areas
+  QHash<int, QString> Prefectures;     // of those areas, as their sites give them
+};
+
+// `serial` tells repeated events apart.
+std::vector<TP2PScenarioMessage> P2PScenarioMessages(const TFeedScenario& feed, const TScenarioAreas& areas,
+                                                     bool tsunami, int serial);
 
 // JMA's scale code (10 … 70) of a seismic intensity.
 int ScaleCodeOf(float shindo);

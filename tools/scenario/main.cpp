@@ -59,10 +59,9 @@ class TQuakeSeries {
   TQuakeSeries(const std::vector<TScenarioQuake>& first, const std::vector<TPointF>& sites, int64_t siteConfigId,
                int repeatSeconds, int stopAfterSec)
       : FFirst(first), FSites(sites), FSiteConfigId(siteConfigId), FRepeat(repeatSeconds), FStopAfter(stopAfterSec) {}
-  // What JMA's telegrams need: each site's intensity area and the areas' names.
-  void SetAreas(std::vector<int> siteAreas, QHash<int, QString> names, bool tsunami) {
-    FSiteAreas = std::move(siteAreas);
-    FAreaNames = std::move(names);
+  // What JMA's telegrams need: each site's intensity area, the areas' names and prefectures.
+  void SetAreas(TScenarioAreas areas, bool tsunami) {
+    FAreas = std::move(areas);
     FTsunami = tsunami;
   }
   // The relayed telegrams due by `now`, oldest first, of the last few events.
@@ -76,7 +75,7 @@ class TQuakeSeries {
         for (TScenarioQuake quake : FFirst) {
           quake.OriginTime = IncSecond(quake.OriginTime, int64_t(k) * FRepeat);
           const TFeedScenario feed(quake, FSites, FSiteConfigId);
-          for (auto& m : P2PScenarioMessages(feed, FSiteAreas, FAreaNames, FTsunami && all.empty(), k)) all.push_back(m);
+          for (auto& m : P2PScenarioMessages(feed, FAreas, FTsunami && all.empty(), k)) all.push_back(m);
         }
         it = FTelegrams.emplace(k, std::move(all)).first;
       }
@@ -121,8 +120,7 @@ class TQuakeSeries {
   int FRepeat;
   int FStopAfter;
   std::map<int, std::vector<std::unique_ptr<TFeedScenario>>> FEvents;
-  std::vector<int> FSiteAreas;
-  QHash<int, QString> FAreaNames;
+  TScenarioAreas FAreas;
   bool FTsunami = false;
   std::map<int, std::vector<TP2PScenarioMessage>> FTelegrams;
 };
@@ -162,17 +160,17 @@ int main(int argc, char* argv[]) {
   const TLog log(folder.path(), clock, TLog::TMode::Direct);  // the loader's log lines go there
   const PSiteCatalogue catalogue = TSiteListLoader::LoadCatalogue(folder.path(), {139.6922f, 35.6896f}, {});
   std::vector<TPointF> sites;
-  std::vector<int> siteAreas;
+  TScenarioAreas areas;
   for (const TSiteRec& s : catalogue->Sites) {
     sites.push_back(s.LatLon);
-    siteAreas.push_back(s.AreaCode);
+    areas.SiteAreas.push_back(s.AreaCode);
+    if (!s.AreaName.isEmpty()) areas.Prefectures.insert(s.AreaCode, s.AreaName);
   }
   sites = TFeedScenario::RearrangedSites(sites, value("--site-order"));
-  if (sites.size() != siteAreas.size() || value("--site-order") == u"shuffled") siteAreas.clear();
-  QHash<int, QString> areaNames;
+  if (sites.size() != areas.SiteAreas.size() || value("--site-order") == u"shuffled") areas.SiteAreas.clear();
   for (const QString& line : LoadLinesFromResource(QStringLiteral("AREACODE"))) {
     const QStringList f = line.split(u',');
-    if (f.size() >= 2) areaNames.insert(f[0].toInt(), f[1]);
+    if (f.size() >= 2) areas.Names.insert(f[0].toInt(), f[1]);
   }
   const int64_t siteConfigId = value("--site-list-id", QString::number(catalogue->ConfigID)).toLongLong();
 
@@ -207,7 +205,7 @@ int main(int argc, char* argv[]) {
     if (episode == u"two") quakes.push_back(TFeedScenario::OverlappingQuake(quake));
     static TQuakeSeries series(quakes, sites, siteConfigId, value("--repeat", QStringLiteral("0")).toInt() * 60,
                                stopAfter);
-    series.SetAreas(siteAreas, areaNames, episode == u"tsunami");
+    series.SetAreas(std::move(areas), episode == u"tsunami");
     Serve(series, serve.toInt());
     std::fprintf(stderr, "kelvor-scenario: serving on http://127.0.0.1:%d/RealTimeData/(date)/(datetime).json, origin %s\n",
                  serve.toInt(), qPrintable(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), quake.OriginTime)));
