@@ -80,7 +80,7 @@ TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
   Paint(FRows, PanelBack, PanelText);
   FGrid = new QGridLayout(FRows);
   FGrid->setContentsMargins(4, 0, 4, 0);
-  FGrid->setHorizontalSpacing(6);
+  FGrid->setHorizontalSpacing(4);
   FGrid->setVerticalSpacing(0);
   FScroll->setWidget(FRows);
   layout->addWidget(FScroll);

@@ -150,7 +150,8 @@ TEST_F(TsunamiPanelTest, ARegionOutsideTheMapIsMarked) {
 }
 
 // In the narrow window every state of the first wave JMA gives shows whole, a
-// little smaller where it must, beside the longest region names.
+// little smaller where it must, beside the longest region names and the widest
+// height (１０ｍ超), with the scroll bar of more than three rows.
 TEST_F(TsunamiPanelTest, EveryFirstWaveShowsWholeInTheNarrowWindow) {
   const std::vector<TP2PMessage> messages = Fixture("tsunami_jma_sample_2011.json");
   ASSERT_FALSE(messages.empty());
@@ -158,7 +159,7 @@ TEST_F(TsunamiPanelTest, EveryFirstWaveShowsWholeInTheNarrowWindow) {
   const QByteArray text = R"({"id":"x2","code":552,"time":"2011/03/11 15:40:00.000","expire":null,
     "issue":{"source":"気象庁","time":"2011/03/11 15:40:00","type":"Focus"},"cancelled":false,
     "areas":[
-      {"name":"北海道太平洋沿岸中部","grade":"MajorWarning","immediate":true,"firstHeight":{"condition":"ただちに津波来襲と予測"},"maxHeight":{"description":"巨大"}},
+      {"name":"北海道太平洋沿岸中部","grade":"MajorWarning","immediate":true,"firstHeight":{"condition":"ただちに津波来襲と予測"},"maxHeight":{"description":"１０ｍ超"}},
       {"name":"奄美群島・トカラ列島","grade":"Warning","immediate":false,"firstHeight":{"condition":"第１波の到達を確認"},"maxHeight":{"description":"高い"}},
       {"name":"岩手県","grade":"MajorWarning","immediate":false,"firstHeight":{"condition":"既に津波到達と推測"},"maxHeight":{"description":"巨大"}},
       {"name":"宮城県","grade":"MajorWarning","immediate":false,"firstHeight":{"condition":"津波到達中と推測"},"maxHeight":{"description":"巨大"}}]})";
