@@ -221,34 +221,40 @@ std::optional<TKyoshinLayer::TReplayInfo> TKyoshinLayer::ReplayInfo() const {
 }
 
 void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool fromHistory) {
+  bool taken = false;
   switch (message.Code) {
     case 556:  // JMA's EEW warning
       try {
         if (const auto* warning = std::get_if<TP2PEEW>(&message.Body))
-          TakeWarning(*warning, arrived, fromHistory, false);
+          taken = TakeWarning(*warning, arrived, fromHistory, false);
       } catch (const std::exception& e) {
         LogException(QStringLiteral("TKyoshinLayer.TakeP2P"), e);
       }
       break;
     case 552:  // tsunami warnings
-      TakeTsunami(message, fromHistory);
+      taken = TakeTsunami(message, fromHistory);
       break;
     default:
       return;
   }
   // Pushed messages go into the episode's recording with the documents around
-  // them; those read back from the history were news before, or never.
-  if (!fromHistory) FRecorder.AddMessage(arrived, message.Text, EEWMode() && !LeaderIsTraining());
+  // them. One read back from the history goes in only when it was news (missed
+  // while the connection was down); the others were recorded when they came.
+  if (!fromHistory || taken) FRecorder.AddMessage(arrived, message.Text, EEWMode() && !LeaderIsTraining());
 }
 
-void TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
+bool TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
   try {
     // The live state takes it also while a replay shows its own.
-    if (const auto* tsunami = std::get_if<TP2PTsunami>(&message.Body))
-      Apply(FTsunami.Take(*tsunami, FContext.Clock.Now(), fromHistory), FTsunami);
+    if (const auto* tsunami = std::get_if<TP2PTsunami>(&message.Body)) {
+      const TTsunamiMonitor::TOutcome outcome = FTsunami.Take(*tsunami, FContext.Clock.Now(), fromHistory);
+      Apply(outcome, FTsunami);
+      return outcome.Changed;
+    }
   } catch (const std::exception& e) {
     LogException(QStringLiteral("TKyoshinLayer.TakeTsunami"), e);
   }
+  return false;
 }
 
 void TKyoshinLayer::Apply(const TTsunamiMonitor::TOutcome& outcome, const TTsunamiMonitor& state) {
@@ -323,7 +329,7 @@ void TKyoshinLayer::ShowTsunami(const TTsunamiCoasts& coastsBefore, const TTsuna
   if (!(shown.Panel() == panelBefore)) FHost.SetTsunamiPanel(shown.Panel());
 }
 
-void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training) {
+bool TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training) {
   (void)arrived;
   const TDateTime now = FContext.Clock.Now();
   const TEEWSession::TPlace here{FContext.Location.PointF, FContext.Location.AmpFactor};
@@ -333,9 +339,9 @@ void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool 
                            .arg(warning.Cancelled ? QStringLiteral(" (cancel)") : QString());
   if (const QString why = FSession.WarningRefusal(warning, now, fromHistory, here); !why.isEmpty()) {
     AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeP2P"), name + QStringLiteral(" not taken: ") + why);
-    return;
+    return false;
   }
-  if (training && !LiveMemoryAside()) return;  // the replay it belonged to has ended
+  if (training && !LiveMemoryAside()) return false;  // the replay it belonged to has ended
   if (!training) {
     // A real warning is never hidden by a drill or a replay: the live world comes back.
     if (FReplay || !FReplayNext.empty()) PlayRecordings({});
@@ -344,7 +350,7 @@ void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool 
   QString why;
   if (!FSession.TakeWarning(warning, training, why)) {
     AddLog(ltInfo, QStringLiteral("TKyoshinLayer.TakeP2P"), name + QStringLiteral(" not taken: ") + why);
-    return;
+    return false;
   }
   const TEEWEventTracker::TEvent* event = FSession.Events().Event(warning.EventId);
   if ((!event || event->Last.Source == TEEWSource::P2P) && FAloneLogged.insert(warning.EventId).second) {
@@ -354,6 +360,7 @@ void TKyoshinLayer::TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool 
   }
   RelayedCycle();
   if (FTimer->isActive()) FTimer->start(Busy() ? BusyTickMs : IdleTickMs);
+  return true;
 }
 
 void TKyoshinLayer::PlayDueMessages() {

@@ -177,7 +177,8 @@ class TKyoshinLayer {
   // neither counts as the feed's nor is recorded.
   void ResponseReceiver(TResponseRec& response, bool relayed = false);
   // JMA's EEW warning (556) at `arrived`; `training` for a replayed one.
-  void TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training);
+  // True when taken (not refused as implausible, stale or out of date).
+  bool TakeWarning(const TP2PEEW& warning, TDateTime arrived, bool fromHistory, bool training);
   // The recorded messages a replay has due, played as drill messages.
   void PlayDueMessages();
   // The picture and panels again with the warnings just taken.
@@ -208,7 +209,8 @@ class TKyoshinLayer {
   void GiveLiveMemoryBack() { Apply(FSession.GiveLiveMemoryBack()); }
   void PaintPicture();
   // A tsunami telegram (552): replaces the warnings in force.
-  void TakeTsunami(const TP2PMessage& message, bool fromHistory);
+  // True when it changed what is in force.
+  bool TakeTsunami(const TP2PMessage& message, bool fromHistory);
   // Shows what a tsunami telegram (or its expiry) changed in `state` (when it is
   // the one shown) and raises its alarm: a live one at once (ending a replay), a
   // replayed one by the drill's rules.

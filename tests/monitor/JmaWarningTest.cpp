@@ -82,6 +82,17 @@ class JmaWarningTest : public KyoshinLayerTest {
     const TPoint xy = LatLonToMapXY(TPointF{float(lon), float(lat)});
     return FLayer->Bitmap().pixel(xy.X, xy.Y);
   }
+  // A feed second with its text, as the fetch threads hand it over.
+  void FeedSecond(int second) {
+    const TDateTime t = FOrigin + second * OneSecond;
+    SetClock(t + 0.3 * OneSecond);
+    auto response = std::make_unique<TResponseRec>();
+    response->Body = MonitorDocument(t, {});
+    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
+    response->ReportTime = t;
+    QueuePush(FLayer->Feed().Responses(), std::move(response));
+    FLayer->OnTimer();
+  }
   int Count(const QStringList& lines, const QString& part) const {
     return int(std::count_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(part); }));
   }
@@ -247,22 +258,11 @@ TEST_F(JmaWarningTest, WithTheFeedDownTheWarningAloneLastsUntilItsSWaveHasPassed
 }
 
 TEST_F(JmaWarningTest, TheRecordingKeepsTheWarningAtItsArrivalAndItsReplayPlaysItAsADrill) {
-  // Feed seconds with their text, as the fetch threads hand them over.
-  const auto feedSecond = [&](int second) {
-    const TDateTime t = FOrigin + second * OneSecond;
-    SetClock(t + 0.3 * OneSecond);
-    auto response = std::make_unique<TResponseRec>();
-    response->Body = MonitorDocument(t, {});
-    InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
-    response->ReportTime = t;
-    QueuePush(FLayer->Feed().Responses(), std::move(response));
-    FLayer->OnTimer();
-  };
-  feedSecond(0);
+  FeedSecond(0);
   SetClock(FOrigin + 14.2 * OneSecond);
   const TDateTime arrived = FClock.Now();
   FLayer->TakeP2P(Message(), arrived, false);
-  for (int t = 15; t < 20; ++t) feedSecond(t);
+  for (int t = 15; t < 20; ++t) FeedSecond(t);
   const QString folder = FLayer->Recorder().Folder();
   FLayer.reset();  // the file is closed
 
@@ -303,6 +303,30 @@ TEST_F(JmaWarningTest, TheRecordingKeepsTheWarningAtItsArrivalAndItsReplayPlaysI
   EXPECT_EQ(FHost.WarningAreas.size(), 2u);
   EXPECT_TRUE(FHost.Notifications.empty());  // a drill is silent unless asked
   EXPECT_TRUE(FLayer->LiveMemoryAside());
+}
+
+// A warning the history brings that the connection missed is news and goes into
+// the episode's recording; the same warning read back again is not recorded twice.
+TEST_F(JmaWarningTest, AWarningTheHistoryBringsAsNewsIsRecordedOnce) {
+  FeedSecond(0);
+  Take(14.2, Message(), true);  // its S wave is still on its way to the user
+  ASSERT_TRUE(FLayer->EEWMode());
+  FeedSecond(15);
+  Take(15.5, Message(), true);  // the next read of the history
+  Take(15.6, Serial(2), true);  // a newer serial, missed too
+  for (int t = 16; t < 20; ++t) FeedSecond(t);
+  const QString folder = FLayer->Recorder().Folder();
+  FLayer.reset();  // the file is closed
+
+  const std::vector<TRecording> recordings = EpisodeRecording::List(folder);
+  ASSERT_EQ(recordings.size(), 1u);
+  std::vector<int> serials;
+  for (const TRecordedMessage& m : recordings.front().Messages) {
+    const TP2PReadResult read = ReadP2PMessages(m.Text);
+    ASSERT_EQ(read.Messages.size(), 1u);
+    serials.push_back(std::get<TP2PEEW>(read.Messages[0].Body).Serial);
+  }
+  EXPECT_EQ(serials, (std::vector<int>{1, 2}));
 }
 
 TEST(EpisodeRecordingMessages, MessagesRoundTripBetweenDocumentsAndFilesWithoutThemReadAsBefore) {
