@@ -439,7 +439,9 @@ TEST_F(FeedThreadsTest, TheSchedulerReplansTheMomentTheClockIsCorrected) {
         EXPECT_NEAR(Seconds(next->ImageTimeStamp - last->ImageTimeStamp), 2.0, 0.001);
       }
       const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - movedAt);
-      EXPECT_LT(took.count(), 80) << "attempt " << attempt;
+      // Without being woken the scheduler would sleep out the second to its next
+      // access (about 1000 ms from here); the bound leaves room for a loaded machine.
+      EXPECT_LT(took.count(), 400) << "attempt " << attempt;
       // What the set-back clock asks for next belongs to the new epoch.
       if (c.back) {
         std::unique_ptr<TRequestRec> next = requests->PopWait(std::chrono::seconds(3));
