@@ -7,8 +7,6 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
-#include <atomic>
-
 namespace {
 
 void LogWhenItFails(const QDBusPendingCall& call, const QString& what) {
@@ -18,8 +16,6 @@ void LogWhenItFails(const QDBusPendingCall& call, const QString& what) {
     watcher->deleteLater();
   });
 }
-
-std::atomic<int> Sessions = 0;  // names each one's own connection
 
 // libdbus keeps the session bus's address it read first for the whole process:
 // the environment's address is read here, and only without one is the
@@ -33,7 +29,9 @@ QDBusConnection ConnectSessionBus(const QString& name) {
 }  // namespace
 
 TFreedesktopSession::TFreedesktopSession()
-    : FOwnConnection(QStringLiteral("kelvor-session-%1").arg(++Sessions)), FBus(ConnectSessionBus(FOwnConnection)) {}
+    // Named after the object: no two live sessions share a connection.
+    : FOwnConnection(QStringLiteral("kelvor-session-%1").arg(quintptr(this), 0, 16)),
+      FBus(ConnectSessionBus(FOwnConnection)) {}
 
 TFreedesktopSession::TFreedesktopSession(const QDBusConnection& bus) : FBus(bus) {}
 
