@@ -294,21 +294,31 @@ TP2PReadResult ReadP2PMessages(const QByteArray& text) {
   return out;
 }
 
+namespace {
+
+// JMA's intensity codes: the text, and an intensity within the class (none for
+// 0 and the estimated "5弱以上").
+const struct {
+  int Scale;
+  const char* Text;
+  float Shindo;
+} kP2PScales[] = {{10, "震度1", 1.0f},   {20, "震度2", 2.0f},   {30, "震度3", 3.0f},
+                  {40, "震度4", 4.0f},   {45, "震度5弱", 4.5f}, {46, "震度5弱以上（推定）", -1.0f},
+                  {50, "震度5強", 5.0f}, {55, "震度6弱", 5.5f}, {60, "震度6強", 6.0f},
+                  {70, "震度7", 6.5f},   {0, "震度0", -1.0f}};
+
+}  // namespace
+
 QString P2PScaleText(int scale) {
-  switch (scale) {
-    case 10: return QStringLiteral("震度1");
-    case 20: return QStringLiteral("震度2");
-    case 30: return QStringLiteral("震度3");
-    case 40: return QStringLiteral("震度4");
-    case 45: return QStringLiteral("震度5弱");
-    case 46: return QStringLiteral("震度5弱以上（推定）");
-    case 50: return QStringLiteral("震度5強");
-    case 55: return QStringLiteral("震度6弱");
-    case 60: return QStringLiteral("震度6強");
-    case 70: return QStringLiteral("震度7");
-    case 0: return QStringLiteral("震度0");
-    default: return QStringLiteral("震度不明");
-  }
+  for (const auto& s : kP2PScales)
+    if (s.Scale == scale) return QString::fromUtf8(s.Text);
+  return QStringLiteral("震度不明");
+}
+
+float P2PScaleShindo(int scale) {
+  for (const auto& s : kP2PScales)
+    if (s.Scale == scale) return s.Shindo;
+  return -1.0f;
 }
 
 QString P2PScaleRangeText(int from, int to) {

@@ -114,5 +114,8 @@ TP2PReadResult ReadP2PMessages(const QByteArray& text);
 // "震度5弱" for 45, "5弱以上" style ranges for EEW areas ("震度4～5弱", "震度5弱以上").
 QString P2PScaleText(int scale);
 QString P2PScaleRangeText(int from, int to);
+// An intensity code as an intensity within its class (45: 4.5, the lower end of
+// 5弱); -1 for 0, the estimated 46 and unknown codes.
+float P2PScaleShindo(int scale);
 // "大津波警報", "津波警報", "津波注意報", "津波予報" or the grade as written.
 QString P2PTsunamiGradeText(const QString& grade);

@@ -342,21 +342,6 @@ void TEEWSession::ComputeFronts(TEEWRec& report, TDateTime at) const {
   report.SWaveRadiusInMap = float(RadiusToMapPixels(report.Epicenter, s));
 }
 
-float TEEWSession::ScaleToShindo(int scale) {
-  switch (scale) {
-    case 10: return 1.0f;
-    case 20: return 2.0f;
-    case 30: return 3.0f;
-    case 40: return 4.0f;
-    case 45: return 4.5f;
-    case 50: return 5.0f;
-    case 55: return 5.5f;
-    case 60: return 6.0f;
-    case 70: return 6.5f;
-    default: return -1.0f;
-  }
-}
-
 TEEWRec TEEWSession::WarningReport(const TP2PEEW& w, bool training) {
   TEEWRec r;
   r.Source = TEEWSource::P2P;
@@ -380,7 +365,7 @@ TEEWRec TEEWSession::WarningReport(const TP2PEEW& w, bool training) {
   // counts as 5弱.
   float most = -1.0f;
   for (const TP2PEEWArea& area : w.Areas)
-    most = std::max(most, ScaleToShindo(area.ScaleTo == 99 ? area.ScaleFrom : area.ScaleTo));
+    most = std::max(most, P2PScaleShindo(area.ScaleTo == 99 ? area.ScaleFrom : area.ScaleTo));
   if (most >= 0) {
     r.MaxShindoSingle = most;
     r.MaxShindo = QString::number(double(most));

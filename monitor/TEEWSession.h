@@ -141,8 +141,6 @@ class TEEWSession {
   // The warning's report as the monitor shows it: epicentre, origin time, depth and
   // magnitude from JMA; the largest forecast intensity of its areas.
   static TEEWRec WarningReport(const TP2PEEW& warning, bool training);
-  // A JMA intensity code (10 … 70, 99 "… 以上") as an intensity: the lower end of its class.
-  static float ScaleToShindo(int scale);
 
   // The desktop notification's text for a report.
   static QString NotificationTitle(const TEEWRec& report);
