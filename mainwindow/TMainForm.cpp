@@ -572,6 +572,8 @@ void TMainForm::FormShown() {
   AddDebugLog(QStringLiteral("FormShown"));
   EEWPanel()->SetInfoPanel(nullptr, nullptr, FCore.Clock().Now());
   FAreaCodeLocation = std::make_unique<TAreaCodeLocation>();
+  // The monitor outlines warned areas with the shapes read here, not reading them again at the first warning.
+  if (FKyoshinLayer) FKyoshinLayer->SetAreaShapes(&FAreaCodeLocation->Cities());
   SetAppInfo();
   if (FJmaList) FJmaList->SpeedButton1Click();
   try {

@@ -425,7 +425,9 @@ void TKyoshinLayer::ShowWarningAreas(const TKyoshinRec& doc) {
     FOutlinesKey = key;
     FOutlines.reset();
     if (!names.isEmpty()) {
-      if (!FAreaLayer) FAreaLayer = std::make_unique<TWarningAreaLayer>(FFeed->Catalogue()->Areas, TCityLocator());
+      if (!FAreaLayer)
+        FAreaLayer = std::make_unique<TWarningAreaLayer>(FFeed->Catalogue()->Areas,
+                                                         FAreaShapes ? *FAreaShapes : TCityLocator());
       QStringList unknown;
       FOutlines = FAreaLayer->Outlines(names, &unknown);
       for (const QString& area : unknown)

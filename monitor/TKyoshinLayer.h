@@ -158,6 +158,10 @@ class TKyoshinLayer {
   // The replay running now, for pause and seek; nullptr when none.
   TEpisodeReplay* Replay() const { return FReplay.get(); }
   void PauseReplay(bool paused);
+  // The areas' outlines, from the window's address lookup, for drawing warned areas;
+  // without them they are read from the built-in tables at the first warning.
+  // Must outlive the layer or be set back to nullptr.
+  void SetAreaShapes(const TCityLocator* shapes) { FAreaShapes = shapes; }
   // Moves the replay; what it showed starts afresh and its messages up to there play again.
   void SeekReplay(double seconds);
   // A replay or a drill runs on an event memory of its own; the live one waits
@@ -294,6 +298,7 @@ class TKyoshinLayer {
   int64_t FStoppedSecond = 0;
   TSiteListRetry FSiteListRetry;
   // The seismic-intensity areas' outlines, made when the first warning comes.
+  const TCityLocator* FAreaShapes = nullptr;
   std::unique_ptr<TWarningAreaLayer> FAreaLayer;
   QString FOutlinesKey;
   TWarningAreaLayer::TOutlines FOutlines;

@@ -154,6 +154,24 @@ TEST_F(JmaWarningTest, TheWarningBeforeTheFeedStartsEEWModeListsAndOutlinesItsAr
   EXPECT_EQ(Count(log, QStringLiteral("Source=強震モニタ")), 1);  // its number 2; number 1 was not new
 }
 
+// Given the window's area shapes, the monitor outlines warned areas with those,
+// not with tables of its own read at the warning.
+TEST_F(JmaWarningTest, WarnedAreasAreDrawnWithTheShapesTheMonitorIsGiven) {
+  int kaga = 0;
+  for (const TAreaCodeRec& area : TSiteListLoader::LoadAreaCodeList())
+    if (area.AreaName == QStringLiteral("石川県加賀")) kaga = area.AreaCode;
+  ASSERT_NE(kaga, 0);
+  // 石川県加賀 drawn as a square around Sapporo.
+  const TCityLocator shapes({}, {QString::number(kaga) + QStringLiteral(",141.0,42.8,141.7,42.8,141.7,43.3,141.0,43.3")});
+  FLayer->SetAreaShapes(&shapes);
+  Take(14.2, Message());
+  ASSERT_TRUE(FLayer->EEWMode());
+  const QColor sapporo = QColor::fromRgb(PixelAt(43.06, 141.35));
+  EXPECT_GT(sapporo.red(), sapporo.blue()) << sapporo.name().toStdString();
+  EXPECT_EQ(PixelAt(36.30, 136.32), FBase.pixel(LatLonToMapXY({136.32f, 36.30f}).X, LatLonToMapXY({136.32f, 36.30f}).Y));
+  FLayer->SetAreaShapes(nullptr);
+}
+
 TEST_F(JmaWarningTest, TheWarningsOutlinesAreInTheWindowsViewToo) {
   FHost.Paint = QImage(570, 690, QImage::Format_ARGB32_Premultiplied);
   Process(0, {});
