@@ -12,11 +12,20 @@ TElidedLabel::TElidedLabel(const QString& text, QWidget* parent) : QLabel(text, 
 
 void TElidedLabel::SetText(const QString& text) {
   setText(text);
-  setToolTip(QFontMetrics(ShownFont()).horizontalAdvance(text) > contentsRect().width() ? text : QString());
+  UpdateToolTip();
+}
+
+void TElidedLabel::UpdateToolTip() { setToolTip(ShownText() != text() ? text() : QString()); }
+
+void TElidedLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  // Laid out after its text was set, or resized with the window: cut or whole now.
+  UpdateToolTip();
 }
 
 void TElidedLabel::SetSmallestPointSize(double points) {
   FSmallest = points;
+  UpdateToolTip();
   update();
 }
 

@@ -26,7 +26,9 @@ class TElidedLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void UpdateToolTip();
   double FSmallest = 0;
 };

@@ -56,6 +56,9 @@ TTsunamiPanel::TTsunamiPanel(QWidget* parent) : QWidget(parent) {
   FTitle = new TElidedLabel(FHeader);
   FTitle->setObjectName(QStringLiteral("TsunamiTitle"));
   FTitle->setFont(Sized(font(), 10.5, true));
+  // Three grades at once do not fit the narrow window's header at the title's size: a
+  // smaller size first, and only then cut.
+  FTitle->SetSmallestPointSize(8.5);
   FIssued = new QLabel(FHeader);
   FIssued->setObjectName(QStringLiteral("TsunamiIssued"));
   FIssued->setFont(Sized(font(), 8.5));
@@ -116,15 +119,6 @@ void TTsunamiPanel::Show(const TTsunamiPanelState& state) {
   FIssued->setText(state.Issued);
   bool unmapped = false;
   const QFont rowFont = Sized(font(), 8.5);
-  // Laid out before it is first shown: the page's width is the panel's.
-  const int width = parentWidget() ? parentWidget()->width() : this->width();
-  // Three grades at once do not fit the narrow window's header at the title's size: a
-  // smaller size first, and only then cut.
-  const int titleRoom = width - 12 - 6 - QFontMetrics(FIssued->font()).horizontalAdvance(state.Issued);
-  for (const double points : {10.5, 9.5, 8.5}) {
-    FTitle->setFont(Sized(font(), points, true));
-    if (QFontMetrics(FTitle->font()).horizontalAdvance(state.Title) <= titleRoom) break;
-  }
   FTitle->SetText(state.Title);
   const QFontMetrics metrics(rowFont);
   int nameWidth = 1;

@@ -19,6 +19,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -174,11 +176,32 @@ TEST_F(TsunamiPanelTest, EveryFirstWaveShowsWholeInTheNarrowWindow) {
       const QList<TElidedLabel*> labels = FPanel->findChildren<TElidedLabel*>();
       ASSERT_GE(labels.size(), 2 * 4);
       for (const TElidedLabel* label : labels) {
-        if (label->objectName() == QStringLiteral("TsunamiTitle")) continue;
         EXPECT_EQ(label->ShownText(), label->text()) << width << " px: " << label->width() << " px for "
                                                      << label->text().toStdString();
         EXPECT_GE(label->ShownFont().pointSizeF(), 6.5) << label->text().toStdString();
       }
     }
   }
+}
+
+// A cut text shows whole under the pointer, whenever it is cut: set before the
+// label was laid out, and after the window changed its width.
+TEST(ElidedLabelTest, TheToolTipHoldsTheTextWhileItIsCut) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* label = new TElidedLabel(&window);
+  layout->addWidget(label);
+  label->SetText(QStringLiteral("北海道太平洋沿岸中部 ただちに津波来襲と予測"));  // before any layout
+  window.resize(120, 40);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_NE(label->ShownText(), label->text());
+  EXPECT_EQ(label->toolTip(), label->text());
+  window.resize(900, 40);
+  EXPECT_TRUE(WaitUntil([&] { return label->width() > 600; }));
+  EXPECT_EQ(label->ShownText(), label->text());
+  EXPECT_TRUE(label->toolTip().isEmpty());
+  window.resize(120, 40);
+  EXPECT_TRUE(WaitUntil([&] { return label->width() < 200; }));
+  EXPECT_EQ(label->toolTip(), label->text());
 }
