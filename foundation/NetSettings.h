@@ -34,6 +34,7 @@ struct TNetSettings {
     s.MaxBodyBytes = maxBodyBytes;
     return s;
   }
+  bool operator==(const TNetSettings&) const = default;
 };
 
 // The push sender's settings.

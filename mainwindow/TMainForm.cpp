@@ -358,11 +358,8 @@ void TMainForm::FormCreate() {
     }
     // The user's marker, countdown and estimate follow an applied location.
     if (FOptions && group == &FOptions->Location()) LoadCurrentLocation();
-    // Other addresses or kinds: a new connection at once; disabled: the client stops.
-    if (FOptions && group == &FOptions->P2PQuake() && FKyoshinLayer && FP2P) {
-      FP2P->Apply(P2PSettingsOf(*FOptions));
-      FDelayBoard->SetP2PUsed(FOptions->P2PQuake().Enabled());
-    }
+    // Other addresses, kinds or network settings: a new connection at once; disabled: the client stops.
+    if (FOptions && (group == &FOptions->P2PQuake() || group == &FOptions->NetAccess()) && FKyoshinLayer) ApplyP2P();
     if (FOptions && group == &FOptions->JmaEqInfo()) FDelayBoard->SetJmaListInterval(JmaRefreshSeconds(*FOptions));
   });
 
@@ -479,8 +476,7 @@ void TMainForm::FormShow() {
         TFeedContext{FCore.Sites(), FCore.Clock(), FCore.Closing(), FCore.Folders().AppFolder, FCore.Location(),
                      FCore.Active, FCore.Monitoring, FCore.Debug});
     FKyoshinLayer->Start();
-    FP2P->Apply(P2PSettingsOf(*FOptions));
-    FDelayBoard->SetP2PUsed(FOptions->P2PQuake().Enabled());
+    ApplyP2P();
 
     FDrawer->SetMonitoring(true);
 
@@ -564,6 +560,13 @@ void TMainForm::paintEvent(QPaintEvent* event) {
   FPaintDone = true;
   // The rest of the start-up runs once the window is on the screen.
   if (FDelayExecute) FDelayExecute->Queue([this](const QString&) { FormShown(); }, QString(), 0);
+}
+
+void TMainForm::ApplyP2P() {
+  if (!FP2P || !FOptions) return;
+  FP2P->Apply(P2PSettingsOf(*FOptions));
+  // Off, or with no kind of message chosen, the client does not run: the delay page says it is not used.
+  FDelayBoard->SetP2PUsed(FP2P->Running());
 }
 
 void TMainForm::FormShown() {

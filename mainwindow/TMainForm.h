@@ -208,6 +208,8 @@ class TMainForm : public QWidget, public TPageHost {
   void InitForm();
   void FormActivate();
   void FormShown();
+  // P2P地震情報 as the settings say, and whether the delay page counts it.
+  void ApplyP2P();
   void MakeDeferredPages();
   void MakeBasicOptions();
   void MakeVolCam();

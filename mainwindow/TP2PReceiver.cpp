@@ -22,7 +22,7 @@ TP2PReceiver::~TP2PReceiver() { Stop(); }
 void TP2PReceiver::Apply(const TP2PReceiverSettings& settings) {
   const bool same = FRunning && settings.Client.Enabled && settings.Client.SocketUrl == FSettings.Client.SocketUrl &&
                     settings.Client.HistoryUrl == FSettings.Client.HistoryUrl &&
-                    settings.Client.Codes == FSettings.Client.Codes;
+                    settings.Client.Codes == FSettings.Client.Codes && settings.Net == FSettings.Net;
   FSettings = settings;
   // Reports from the history older than the first start are not notified, whatever restarts follow.
   if (!FNotices) FNotices = std::make_unique<TQuakeNotices>(FClock.Now());

@@ -336,6 +336,37 @@ TEST_F(P2PWindowTest, AnAppliedPageRestartsTheClientAgainstAnotherServerAndDisab
   EXPECT_EQ(other.Connections, 1);
 }
 
+// A new user agent on the network page reaches the client (a new connection); with
+// no kind of message chosen the client stops and the delay page says it is not used.
+TEST_F(P2PWindowTest, NetworkSettingsReconnectAndNoKindChosenStopsTheClientAsUnused) {
+  Start();
+  FForm->ShowPage(piAdvancedOptions);
+  ASSERT_TRUE(TPersonDriver::Click(PageButtonOf(QStringLiteral("ネットワーク"))));
+  auto* agent = qobject_cast<QLineEdit*>(Control(FForm->Settings()->NetAccess(), "UserAgent"));
+  ASSERT_NE(agent, nullptr);
+  ASSERT_TRUE(TPersonDriver::TypeInto(agent, QStringLiteral("Kelvor-test/1")));
+  ASSERT_TRUE(TPersonDriver::Click(FForm->AdvancedPage()->ApplyButton()));
+  ASSERT_TRUE(WaitUntil([&] { return FPush.Connections == 2 && FPush.OpenCount() == 1; }));
+  EXPECT_EQ(FForm->P2PReceiver()->Starts(), 2);
+
+  ASSERT_TRUE(TPersonDriver::Click(PageButtonOf(QStringLiteral("P2P地震情報"))));
+  const TOptionsP2PQuake& p2p = FForm->Settings()->P2PQuake();
+  for (const char* key : {"UseEEW", "UseQuake", "UseTsunami"}) {
+    auto* box = qobject_cast<QCheckBox*>(Control(p2p, key));
+    ASSERT_NE(box, nullptr) << key;
+    ASSERT_TRUE(TPersonDriver::ClickButton(box)) << key;
+  }
+  ASSERT_TRUE(TPersonDriver::Click(FForm->AdvancedPage()->ApplyButton()));
+  ASSERT_TRUE(WaitUntil([&] { return FPush.OpenCount() == 0; }));
+  EXPECT_FALSE(FForm->P2PReceiver()->Running());
+  FForm->OpenDrawer();
+  ASSERT_TRUE(TPersonDriver::Click(FForm->Drawer()->Entry(QStringLiteral("データの遅れ"))));
+  TDelayView* view = FForm->DelayView();
+  ASSERT_TRUE(WaitUntil([&] { return view->isVisible(); }));
+  EXPECT_EQ(view->StateText(1), QStringLiteral("使用しない"));
+  EXPECT_FALSE(view->Flagged(1));
+}
+
 TEST_F(P2PWindowTest, TheDelayPageShowsEachSourcesDelayAndFlagsTheSilentFeed) {
   Start();
   TClock& clock = FForm.Core().Clock();
