@@ -294,6 +294,8 @@ TP2PReadResult ReadP2PMessages(const QByteArray& text) {
   return out;
 }
 
+QString P2PAttribution() { return QStringLiteral("出典：気象庁（P2P地震情報経由）"); }
+
 namespace {
 
 // JMA's intensity codes: the text, and an intensity within the class (none for

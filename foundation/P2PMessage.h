@@ -111,6 +111,9 @@ constexpr qsizetype kP2PMaxText = 16 * 1024 * 1024;
 // One message (a JSON object) or an array of them, as the history returns it.
 TP2PReadResult ReadP2PMessages(const QByteArray& text);
 
+// The line every text relayed from P2P地震情報 carries: "出典：気象庁（P2P地震情報経由）".
+QString P2PAttribution();
+
 // "震度5弱" for 45, "5弱以上" style ranges for EEW areas ("震度4～5弱", "震度5弱以上").
 QString P2PScaleText(int scale);
 QString P2PScaleRangeText(int from, int to);

@@ -229,7 +229,7 @@ std::unique_ptr<TJmaRec> RecordOfRelayedReport(const TP2PQuake& quake) {
   } scales[] = {{10, "1"}, {20, "2"}, {30, "3"}, {40, "4"}, {45, "5-"}, {46, "5-"}, {50, "5+"}, {55, "6-"}, {60, "6+"}, {70, "7"}};
   for (const auto& sc : scales)
     if (quake.MaxScale == sc.Scale) rec->MaxIntesity = QString::fromLatin1(sc.Text);
-  rec->Comments[0] = QStringLiteral("出典：気象庁（P2P地震情報経由）");
+  rec->Comments[0] = P2PAttribution();
   return rec;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DateTimeUtils.h"
 #include "MiscPlatform.h"
+#include "P2PMessage.h"
 #include "SeismicCalc.h"
 #include "TClock.h"
 #include "TClosing.h"
@@ -151,7 +152,7 @@ TJmaListForm::TJmaListForm(TSettingsSource settings, const TClock& clock, const 
   FState->hide();
   lines->addWidget(FState);
   // Reports relayed by P2P地震情報 name their source while they stand in the list.
-  FAttribution = new QLabel(RelayedAttribution(), header);
+  FAttribution = new QLabel(P2PAttribution(), header);
   FAttribution->setObjectName(QStringLiteral("JmaListAttribution"));
   FAttribution->setStyleSheet(QStringLiteral("color: #555555;"));
   FAttribution->hide();
@@ -305,7 +306,7 @@ QListWidgetItem* TJmaListForm::MakeItem(const TJmaListRow& row) const {
   item->setData(rrImage, row.ImageIndex);
   item->setData(rrHeader, false);
   item->setData(rrRecord, QVariant::fromValue(reinterpret_cast<quintptr>(row.Rec.get())));
-  if (row.Rec && row.Rec->Relayed) item->setToolTip(RelayedAttribution());
+  if (row.Rec && row.Rec->Relayed) item->setToolTip(P2PAttribution());
   return item;
 }
 

@@ -80,7 +80,6 @@ class TJmaListForm : public QWidget {
   bool BusyShown() const;
   // The header's source line of relayed reports, shown while the list holds one; empty when hidden.
   QString AttributionText() const;
-  static QString RelayedAttribution() { return QStringLiteral("出典：気象庁（P2P地震情報経由）"); }
   // The arrow of a report item: the rightmost part of its rectangle.
   static bool IsAccessoryHit(const QRect& itemRect, const QPoint& pos);
   // A click in the list view at a viewport position.

@@ -87,7 +87,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   QFont areaFont = FAreas->font();
   areaFont.setPointSizeF(8.5);
   FAreas->setFont(areaFont);
-  FAttribution = new QLabel(TEEWPanelModel::Attribution(), FAreaBox);
+  FAttribution = new QLabel(P2PAttribution(), FAreaBox);
   QFont attributionFont = FAttribution->font();
   attributionFont.setPointSizeF(7.5);
   FAttribution->setFont(attributionFont);
@@ -96,7 +96,7 @@ TEEWPanelForm::TEEWPanelForm(QWidget* parent) : QWidget(parent) {
   // than the small font's own line, and the box would cut its lower half off.
   const QFontMetrics attributionMetrics(attributionFont);
   FAttribution->setMinimumHeight(
-      std::max(attributionMetrics.height(), attributionMetrics.boundingRect(TEEWPanelModel::Attribution()).height()));
+      std::max(attributionMetrics.height(), attributionMetrics.boundingRect(P2PAttribution()).height()));
   // Neither a long area name nor the attribution widens the narrow window's panel.
   for (QLabel* label : {FAreas, FAttribution}) label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   areaLayout->addWidget(FAreas);

@@ -85,6 +85,4 @@ class TEEWPanelModel {
   // The areas under JMA's warning, one line each: name, forecast intensity range,
   // and the expected arrival of the main shaking or that it has arrived.
   static QStringList WarningAreaLines(const std::vector<TP2PEEWArea>& areas);
-  // Where those come from, shown with them.
-  static QString Attribution() { return QStringLiteral("出典：気象庁（P2P地震情報経由）"); }
 };

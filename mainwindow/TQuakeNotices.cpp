@@ -2,7 +2,6 @@
 
 #include "DateTimeUtils.h"
 #include "TJmaEqList.h"
-#include "TJmaListForm.h"
 
 #include <QStringList>
 
@@ -40,7 +39,7 @@ TQuakeNotice TQuakeNotices::NoticeOf(const TP2PQuake& q) {
       if (p.Scale == q.MaxScale && !p.Addr.isEmpty() && areas.size() < 5) areas << p.Addr;
     if (!areas.isEmpty()) lines << P2PScaleText(q.MaxScale) + QStringLiteral("：") + areas.join(QStringLiteral("、"));
   }
-  lines << TJmaListForm::RelayedAttribution();
+  lines << P2PAttribution();
   notice.Body = lines.join(u'\n');
   return notice;
 }

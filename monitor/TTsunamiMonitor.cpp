@@ -88,7 +88,7 @@ QString TTsunamiMonitor::FirstWaveText(const TTsunamiWarnings::TArea& area, TDat
 
 TTsunamiPanelState TTsunamiMonitor::PanelOf(const TTsunamiWarnings& warnings, const TTsunamiStyle& style) {
   TTsunamiPanelState panel;
-  panel.Source = QString::fromUtf8(SourceText);
+  panel.Source = P2PAttribution();
   if (warnings.Empty()) return panel;
   panel.Visible = true;
   QStringList grades;

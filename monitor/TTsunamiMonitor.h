@@ -53,7 +53,6 @@ class TTsunamiMonitor {
   static QString FirstWaveText(const TTsunamiWarnings::TArea& area, TDateTime issued);
   // The panel's colour of a grade the map has none for (a grade JMA added later).
   static constexpr uint32_t UnknownColor = 0xFF808080u;
-  static constexpr const char* SourceText = "出典：気象庁（P2P地震情報経由）";
   // A drill's panel header: the colour of the EEW panel's drill header.
   static constexpr uint32_t DrillColor = 0xFF3949ABu;
   static constexpr const char* DrillMark = "【訓練】";
