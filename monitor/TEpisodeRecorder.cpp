@@ -42,7 +42,7 @@ void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpis
     FSiteListID = siteListId;
   }
   if (FFile) {
-    Write(second, body);
+    Write(EpisodeRecording::Record(second, body));
     if (inEpisode)
       FLastInEpisode = second;
     else if (SecondsBetween(second, FLastInEpisode) >= SecondsAfter)
@@ -50,7 +50,7 @@ void TEpisodeRecorder::Add(TDateTime second, const QByteArray& body, bool inEpis
     return;
   }
   FBuffer.push_back({second, body});
-  while (!FBuffer.empty() && SecondsBetween(second, FBuffer.front().Second) > SecondsBefore) FBuffer.pop_front();
+  DropOlderThanBefore(second);
   if (!inEpisode) return;
   BeginWithBuffer(second);
 }
@@ -62,20 +62,25 @@ void TEpisodeRecorder::AddMessage(TDateTime arrived, const QByteArray& text, boo
     return;
   }
   if (FFile) {
-    if (FFile->write(EpisodeRecording::MessageRecord(arrived, text)) < 0 || !FFile->flush()) {
-      AddErrorLog(QStringLiteral("TEpisodeRecorder.AddMessage"), FFile->fileName() + QStringLiteral(": ") + FFile->errorString());
-      FFile.reset();
-    }
+    Write(EpisodeRecording::MessageRecord(arrived, text));
     if (inEpisode) FLastInEpisode = std::max(FLastInEpisode, arrived);
     return;
   }
   FMessageBuffer.push_back({arrived, text});
-  while (!FMessageBuffer.empty() && SecondsBetween(arrived, FMessageBuffer.front().Arrived) > SecondsBefore)
-    FMessageBuffer.pop_front();
+  DropOlderThanBefore(arrived);
   if (inEpisode) BeginWithBuffer(arrived);
 }
 
+void TEpisodeRecorder::DropOlderThanBefore(TDateTime now) {
+  while (!FBuffer.empty() && SecondsBetween(now, FBuffer.front().Second) > SecondsBefore) FBuffer.pop_front();
+  while (!FMessageBuffer.empty() && SecondsBetween(now, FMessageBuffer.front().Arrived) > SecondsBefore)
+    FMessageBuffer.pop_front();
+}
+
 void TEpisodeRecorder::BeginWithBuffer(TDateTime now) {
+  // Only the last minute goes in: a message or document buffered long before (a
+  // telegram an hour ago, documents before the monitoring was paused) does not.
+  DropOlderThanBefore(now);
   TDateTime first = now;
   if (!FBuffer.empty()) first = std::min(first, FBuffer.front().Second);
   if (!FMessageBuffer.empty()) first = std::min(first, FMessageBuffer.front().Arrived);
@@ -85,12 +90,11 @@ void TEpisodeRecorder::BeginWithBuffer(TDateTime now) {
   size_t m = 0;
   for (const TRecordedDocument& d : FBuffer) {
     for (; m < FMessageBuffer.size() && FMessageBuffer[m].Arrived < d.Second && FFile; ++m)
-      FFile->write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
-    if (FFile) Write(d.Second, d.Body);
+      Write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
+    if (FFile) Write(EpisodeRecording::Record(d.Second, d.Body));
   }
   for (; m < FMessageBuffer.size() && FFile; ++m)
-    FFile->write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
-  if (FFile) FFile->flush();
+    Write(EpisodeRecording::MessageRecord(FMessageBuffer[m].Arrived, FMessageBuffer[m].Text));
   FBuffer.clear();
   FMessageBuffer.clear();
 }
@@ -110,9 +114,9 @@ void TEpisodeRecorder::Begin(TDateTime second) {
   AddLog(ltInfo, QStringLiteral("TEpisodeRecorder"), QStringLiteral("recording ") + FFile->fileName());
 }
 
-void TEpisodeRecorder::Write(TDateTime second, const QByteArray& body) {
+void TEpisodeRecorder::Write(const QByteArray& record) {
   // Each record reaches the disk at once, so a crash keeps what came before it.
-  if (FFile->write(EpisodeRecording::Record(second, body)) < 0 || !FFile->flush()) {
+  if (FFile->write(record) < 0 || !FFile->flush()) {
     AddErrorLog(QStringLiteral("TEpisodeRecorder.Write"), FFile->fileName() + QStringLiteral(": ") + FFile->errorString());
     FFile.reset();
   }

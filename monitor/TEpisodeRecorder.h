@@ -47,7 +47,10 @@ class TEpisodeRecorder {
   void Begin(TDateTime second);
   // Opens the file with what waits in memory, documents and messages.
   void BeginWithBuffer(TDateTime now);
-  void Write(TDateTime second, const QByteArray& body);
+  // One finished record (a document's or a message's); on failure the file is given up, logged.
+  void Write(const QByteArray& record);
+  // Forgets what waits in memory from more than SecondsBefore before `now`.
+  void DropOlderThanBefore(TDateTime now);
   void Finish();
 
   QString FFolder;

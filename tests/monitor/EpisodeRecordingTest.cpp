@@ -170,6 +170,31 @@ TEST(EpisodeRecorderTest, TheFileBeingWrittenIsNeverDropped) {
             QStringList{EpisodeRecording::FileNameFor(IncSecond(day, 86400))});
 }
 
+// Only the last minute before an episode goes into its file: a telegram buffered
+// an hour before, or documents left from before a pause, do not.
+TEST(EpisodeRecorderTest, AnEpisodeTakesOnlyTheLastMinuteOfWhatWaited) {
+  const TTempAppFolder logs;
+  QTemporaryDir dir;
+  const TDateTime day = EncodeDateTime(2025, 3, 1, 0, 0, 0);
+  const std::vector<TRecordedDocument> before = Documents(day, 3, 500);
+  const TDateTime later = IncSecond(day, 3600);
+  const std::vector<TRecordedDocument> live = Documents(later, 10, 500);
+  {
+    TEpisodeRecorder recorder(dir.path());
+    for (const auto& d : before) recorder.Add(d.Second, d.Body, false, TSiteListLoader::BuiltInSiteConfigID);
+    recorder.AddMessage(IncSecond(day, 5), "{\"code\":552}", false);  // a telegram outside any episode
+    // An hour later a warning opens an episode; the feed goes on with it.
+    recorder.AddMessage(IncSecond(later, -2), "{\"code\":556}", true);
+    for (const auto& d : live) recorder.Add(d.Second, d.Body, true, TSiteListLoader::BuiltInSiteConfigID);
+  }
+  const std::vector<TRecording> list = EpisodeRecording::List(dir.path());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].FileName, EpisodeRecording::FileNameFor(IncSecond(later, -2)));
+  EXPECT_EQ(list[0].Documents.size(), live.size());
+  ASSERT_EQ(list[0].Messages.size(), 1u);
+  EXPECT_EQ(list[0].Messages[0].Text, QByteArray("{\"code\":556}"));
+}
+
 TEST(EpisodeRecorderTest, EachFileNamesTheSiteListOfItsDocuments) {
   const TTempAppFolder logs;
   QTemporaryDir dir;
