@@ -34,8 +34,8 @@ class TEpisodeRecorder {
   // replay needs that list to put the intensities on the right sites.
   void Add(TDateTime second, const QByteArray& body, bool inEpisode, int64_t siteListId);
 
-  // One message of P2P地震情報 at its arrival on the program's clock: kept with the
-  // documents around it, in the same file. A message that starts an episode
+  // One message of P2P地震情報 at its arrival, on the documents' time base (the
+  // clock less the feed's lag): kept with the documents around it, in the same file. A message that starts an episode
   // (JMA's warning before the feed has one) starts its file.
   void AddMessage(TDateTime arrived, const QByteArray& text, bool inEpisode);
   bool Recording() const { return FFile != nullptr; }

@@ -240,7 +240,9 @@ void TKyoshinLayer::TakeP2P(const TP2PMessage& message, TDateTime arrived, bool 
   // Pushed messages go into the episode's recording with the documents around
   // them. One read back from the history goes in only when it was news (missed
   // while the connection was down); the others were recorded when they came.
-  if (!fromHistory || taken) FRecorder.AddMessage(arrived, message.Text, EEWMode() && !LeaderIsTraining());
+  // Recorded on the documents' time base: beside the document the map showed when it came.
+  if (!fromHistory || taken)
+    FRecorder.AddMessage(arrived - FFeedLag, message.Text, EEWMode() && !LeaderIsTraining());
 }
 
 bool TKyoshinLayer::TakeTsunami(const TP2PMessage& message, bool fromHistory) {
@@ -564,8 +566,12 @@ void TKyoshinLayer::ResponseReceiver(TResponseRec& response, bool relayed) {
     if (!relayed) {
       FLastDocumentAt = FContext.Clock.Now();
       FLastDocumentTime = doc.KyoshinDateTime;
-      if (!FReplay && response.ArrivedAt > 0)
+      if (!FReplay && response.ArrivedAt > 0) {
         FHost.FeedDocumentArrived(doc.KyoshinDateTime > 0 ? doc.KyoshinDateTime : response.ReportTime, response.ArrivedAt);
+        // How far the feed's seconds lag the clock, for putting messages among its documents.
+        if (response.ReportTime > 0)
+          FFeedLag = std::clamp(response.ArrivedAt - response.ReportTime, 0.0, MaxFeedLagSec / SecsPerDay);
+      }
       if (FFeedStopped) {
         FFeedStopped = false;
         FHost.SetFeedStopped(false, QString());

@@ -299,6 +299,9 @@ class TKyoshinLayer {
   TSiteListRetry FSiteListRetry;
   // The seismic-intensity areas' outlines, made when the first warning comes.
   const TCityLocator* FAreaShapes = nullptr;
+  // The last live document's arrival after its feed second (day fraction, at most MaxFeedLagSec).
+  TDateTime FFeedLag = 0;
+  static constexpr double MaxFeedLagSec = 30.0;
   std::unique_ptr<TWarningAreaLayer> FAreaLayer;
   QString FOutlinesKey;
   TWarningAreaLayer::TOutlines FOutlines;

@@ -45,7 +45,7 @@ struct TRecordedDocument {
 };
 
 struct TRecordedMessage {
-  TDateTime Arrived = 0;  // on the program's clock, to the millisecond
+  TDateTime Arrived = 0;  // on the documents' time base (the clock less the feed's lag), to the millisecond
   QByteArray Text;        // the message as the relay sent it (one JSON object)
 };
 

@@ -82,14 +82,16 @@ class JmaWarningTest : public KyoshinLayerTest {
     const TPoint xy = LatLonToMapXY(TPointF{float(lon), float(lat)});
     return FLayer->Bitmap().pixel(xy.X, xy.Y);
   }
-  // A feed second with its text, as the fetch threads hand it over.
-  void FeedSecond(int second) {
+  // A feed second with its text, as the fetch threads hand it over `lag` seconds
+  // after it; `stamped`: with the time it came, as a live fetch gives it.
+  void FeedSecond(int second, double lag = 0.3, bool stamped = false) {
     const TDateTime t = FOrigin + second * OneSecond;
-    SetClock(t + 0.3 * OneSecond);
+    SetClock(t + lag * OneSecond);
     auto response = std::make_unique<TResponseRec>();
     response->Body = MonitorDocument(t, {});
     InitResponseRec(*response, FLayer->Feed().Decode(response->Body), FClock.Now(), 200);
     response->ReportTime = t;
+    if (stamped) response->ArrivedAt = FClock.Now();
     QueuePush(FLayer->Feed().Responses(), std::move(response));
     FLayer->OnTimer();
   }
@@ -345,6 +347,20 @@ TEST_F(JmaWarningTest, AWarningTheHistoryBringsAsNewsIsRecordedOnce) {
     serials.push_back(std::get<TP2PEEW>(read.Messages[0].Body).Serial);
   }
   EXPECT_EQ(serials, (std::vector<int>{1, 2}));
+}
+
+// A feed whose seconds come 2.5 s late: the warning is recorded beside the
+// document the map showed when it came, so a replay shows them together again.
+TEST_F(JmaWarningTest, AMessageIsRecordedBesideTheDocumentShownWhenItCame) {
+  for (int t = 0; t <= 11; ++t) FeedSecond(t, 2.5, true);
+  Take(14.2, Message());  // the map shows second 11 (it came at 13.5)
+  for (int t = 12; t < 18; ++t) FeedSecond(t, 2.5, true);
+  const QString folder = FLayer->Recorder().Folder();
+  FLayer.reset();
+  const std::vector<TRecording> recordings = EpisodeRecording::List(folder);
+  ASSERT_EQ(recordings.size(), 1u);
+  ASSERT_EQ(recordings.front().Messages.size(), 1u);
+  EXPECT_NEAR((recordings.front().Messages[0].Arrived - FOrigin) * SecsPerDay, 14.2 - 2.5, 0.01);
 }
 
 TEST(EpisodeRecordingMessages, MessagesRoundTripBetweenDocumentsAndFilesWithoutThemReadAsBefore) {
