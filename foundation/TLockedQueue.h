@@ -23,37 +23,28 @@ class TLockedQueue {
   }
   std::unique_ptr<T> Pop() {
     std::lock_guard lock(FLock);
-    if (FItems.empty()) return nullptr;
-    std::unique_ptr<T> item = std::move(FItems.front());
-    FItems.pop_front();
-    return item;
+    return FItems.empty() ? nullptr : TakeFront();
   }
   // Like Pop, but waits up to `timeout` for an item to arrive, so a consumer
   // need not poll an empty queue.
   std::unique_ptr<T> PopWait(std::chrono::milliseconds timeout) {
     std::unique_lock lock(FLock);
     if (!FArrived.wait_for(lock, timeout, [this] { return !FItems.empty(); })) return nullptr;
-    std::unique_ptr<T> item = std::move(FItems.front());
-    FItems.pop_front();
-    return item;
+    return TakeFront();
   }
   // Like PopWait, but also ends at once when `stop` is requested, so a consumer
   // can wait long without delaying its own end.
   std::unique_ptr<T> PopWait(std::chrono::milliseconds timeout, std::stop_token stop) {
     std::unique_lock lock(FLock);
     if (!FArrived.wait_for(lock, stop, timeout, [this] { return !FItems.empty(); })) return nullptr;
-    std::unique_ptr<T> item = std::move(FItems.front());
-    FItems.pop_front();
-    return item;
+    return TakeFront();
   }
   // Waits for an item with no time limit; null once `stop` is requested. A
   // consumer that has nothing else to do sleeps here without waking.
   std::unique_ptr<T> PopWait(std::stop_token stop) {
     std::unique_lock lock(FLock);
     if (!FArrived.wait(lock, stop, [this] { return !FItems.empty(); })) return nullptr;
-    std::unique_ptr<T> item = std::move(FItems.front());
-    FItems.pop_front();
-    return item;
+    return TakeFront();
   }
   int Count() const {
     std::lock_guard lock(FLock);
@@ -61,6 +52,13 @@ class TLockedQueue {
   }
 
  private:
+  // The first item; the lock is held and the queue is not empty.
+  std::unique_ptr<T> TakeFront() {
+    std::unique_ptr<T> item = std::move(FItems.front());
+    FItems.pop_front();
+    return item;
+  }
+
   mutable std::mutex FLock;
   std::condition_variable_any FArrived;
   std::deque<std::unique_ptr<T>> FItems;

@@ -27,7 +27,7 @@ cp "$bin/kelvor" "$work/"
 [ -x "$bin/kelvor-mapview" ] && cp "$bin/kelvor-mapview" "$work/"
 printf '[NetAccess]\r\nYahooURL=http://127.0.0.1:%s/RealTimeData/(date)/(datetime).json\r\n[P2PQuake]\r\nSocketURL=ws://127.0.0.1:%s/v2/ws\r\nHistoryURL=http://127.0.0.1:%s/v2/history\r\n' "$port" "$port" "$port" > "$work/Kelvor.ini"
 cd "$work"
-"$root/build/bin/kelvor-scenario" --serve "$port" --start-in 1000000 > scenario.log 2>&1 &
+"$bin/kelvor-scenario" --serve "$port" --start-in 1000000 > scenario.log 2>&1 &
 scenario=$!
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!

@@ -237,14 +237,11 @@ std::vector<TRecording> List(const QString& folder) {
   return list;
 }
 
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId,
-          const std::vector<TRecordedMessage>& messages) {
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId) {
   QSaveFile f(path);
   bool ok = f.open(QIODevice::WriteOnly) && f.write(Header(siteListId)) >= 0;
   for (const TRecordedDocument& d : documents)
     if (ok) ok = f.write(Record(d.Second, d.Body)) >= 0;
-  for (const TRecordedMessage& m : messages)
-    if (ok) ok = f.write(MessageRecord(m.Arrived, m.Text)) >= 0;
   ok = ok && f.commit();
   if (!ok) AddErrorLog(QStringLiteral("EpisodeRecording.Save"), path + QStringLiteral(": ") + f.errorString());
   return ok;

@@ -92,7 +92,6 @@ std::vector<TRecording> List(const QString& folder);
 // The recording file names of a folder, oldest first.
 QStringList FileNames(const QString& folder);
 // Writes a whole recording at once; false (and logged) when it cannot.
-bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId = 0,
-          const std::vector<TRecordedMessage>& messages = {});
+bool Save(const QString& path, const std::vector<TRecordedDocument>& documents, int64_t siteListId = 0);
 
 }  // namespace EpisodeRecording
