@@ -364,9 +364,9 @@ void TMonitorRenderer::DrawScene(QPainter& p, const TPictureMapping& mapping, QS
     // The warned areas' fill lies under the marks, which stay readable over it; their
     // thin outline goes over the marks, which would otherwise hide it where sites are dense.
     using TPart = TWarningAreaLayer::TPart;
-    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render, TPart::Fill);
+    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, TPart::Fill);
     DrawMarks(p, mapping, scene.Marks, spots, spotSize);
-    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, scene.Render, TPart::Outline);
+    if (scene.WarningOutlines) TWarningAreaLayer::Draw(p, mapping, *scene.WarningOutlines, TPart::Outline);
     DrawAreaIcons(p, mapping, scene.AreaIcons, icons);
     if (scene.UserMarker) DrawUserMarker(p, mapping, picture, scene.User, scene.MarkerType, icons);
     if (scene.Reports.empty()) return;

@@ -46,7 +46,7 @@ TWarningAreaLayer::TOutlines TWarningAreaLayer::Outlines(const QStringList& name
 }
 
 void TWarningAreaLayer::Draw(QPainter& p, const TPictureMapping& mapping, const std::vector<QPolygonF>& outlines,
-                             const TRenderSettings& /*settings*/, TPart part) {
+                             TPart part) {
   if (outlines.empty()) return;
   try {
     p.save();

@@ -33,10 +33,9 @@ class TWarningAreaLayer {
 
   // Which part of the areas to draw: the light fill goes under the site marks, the
   // outline over them, so dense marks neither hide the warned areas nor are hidden.
-  enum class TPart { Fill, Outline, Both };
-  // Lightly fills and/or strokes `outlines` through `p` onto the target of `mapping`.
-  static void Draw(QPainter& p, const TPictureMapping& mapping, const std::vector<QPolygonF>& outlines,
-                   const TRenderSettings& settings, TPart part = TPart::Both);
+  enum class TPart { Fill, Outline };
+  // Lightly fills or strokes `outlines` through `p` onto the target of `mapping`.
+  static void Draw(QPainter& p, const TPictureMapping& mapping, const std::vector<QPolygonF>& outlines, TPart part);
   static constexpr uint32_t OutlineColor = 0xFFFF2800u;
   static constexpr uint32_t FillColor = 0x40FF2800u;
 

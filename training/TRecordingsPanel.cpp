@@ -131,6 +131,7 @@ void TRecordingsPanel::showEvent(QShowEvent* event) {
 
 void TRecordingsPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  FFollow.stop();
   // Leaving the page gives back what the list held.
   Clear();
 }
@@ -260,13 +261,18 @@ void TRecordingsPanel::SetSeekValue(int seconds) {
 }
 
 void TRecordingsPanel::Follow() {
-  if (!FPlaying || !isVisible()) {
+  if (!FPlaying || !FControl.Position) {
     FFollow.stop();
     return;
   }
-  if (!FControl.Position || FSeek->isSliderDown()) return;
+  if (FSeek->isSliderDown()) return;
   const double position = FControl.Position();
-  if (position >= 0) SetSeekValue(int(position));
+  if (position >= 0) {
+    FFollowed = true;
+    SetSeekValue(int(position));
+  } else if (FFollowed) {
+    FFollow.stop();  // the replay has ended by itself (before its start there is none yet)
+  }
 }
 
 void TRecordingsPanel::PlayClick() {
@@ -276,6 +282,7 @@ void TRecordingsPanel::PlayClick() {
   FPlaying = true;
   FPause->setText(QStringLiteral("一時停止"));
   SetSeekValue(0);
+  FFollowed = false;
   if (FControl.Play) FControl.Play({FRecordings[size_t(row)]}, FSpeed->currentData().toDouble());
   FFollow.start();
 }

@@ -72,6 +72,8 @@ class TRecordingsPanel : public QWidget {
   QPushButton* StopButton() const { return FStop; }
   QSlider* SeekSlider() const { return FSeek; }
   bool Paused() const { return FPaused; }
+  // Whether the seek bar is following a replay now.
+  bool Following() const { return FFollow.isActive(); }
   QToolButton* Toggle() const { return FToggle; }
 
  protected:
@@ -117,6 +119,7 @@ class TRecordingsPanel : public QWidget {
   bool FPaused = false;
   bool FPlaying = false;
   int FValueAtPress = 0;  // of the seek bar, when its handle was taken
+  bool FFollowed = false;  // the replay played has been followed (it has begun)
   QToolButton* FToggle = nullptr;
   QWidget* FBody = nullptr;
   QListWidget* FList = nullptr;

@@ -413,7 +413,8 @@ TEST(WarningAreaLayer, DrawsTheNamedAreasOutlinesAndListsNamesThatMatchNone) {
   image.fill(0xFF203040u);
   {
     QPainter p(&image);
-    TWarningAreaLayer::Draw(p, TPictureMapping{part, image.size()}, *outlines, TRenderSettings{});
+    for (const auto layer : {TWarningAreaLayer::TPart::Fill, TWarningAreaLayer::TPart::Outline})
+      TWarningAreaLayer::Draw(p, TPictureMapping{part, image.size()}, *outlines, layer);
   }
   const TPoint kaga = LatLonToMapXY({136.32f, 36.30f});
   const QColor inside = QColor::fromRgb(image.pixel((kaga.X - part.x()) / 2, (kaga.Y - part.y()) / 2));

@@ -160,6 +160,11 @@ TEST_F(RecordingsPanelActions, TheSeekBarMovesTheReplayByClickKeysWheelAndDragAn
   position = 41.7;
   EXPECT_TRUE(WaitUntil([&] { return bar->value() == 41; }, std::chrono::milliseconds(4 * TRecordingsPanel::FollowMs)));
   EXPECT_TRUE(FCalls.isEmpty()) << FCalls.join(u'|').toStdString();
+  // Ended by itself, the replay is followed no more; the bar stays where it was.
+  EXPECT_TRUE(FPanel.Following());
+  position = -1;
+  EXPECT_TRUE(WaitUntil([&] { return !FPanel.Following(); }, std::chrono::milliseconds(4 * TRecordingsPanel::FollowMs)));
+  EXPECT_EQ(bar->value(), 41);
 
   // Stopped, the bar moves nothing.
   ASSERT_TRUE(TPersonDriver::ClickButton(FPanel.StopButton()));
