@@ -78,12 +78,11 @@ void TP2PClient::Connect() {
   FSocket = std::make_unique<QWebSocket>();
   FSocket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessage));
   connect(FSocket.get(), &QWebSocket::connected, this, [this] {
-    FLastHeard.restart();
     FConnected = true;
     FAttempt = 0;
     AddLog(ltInfo, QStringLiteral("TP2PClient"), QStringLiteral("connected to ") + FSettings.SocketUrl);
     Q_EMIT ConnectionChanged(true);
-    Q_EMIT Heard();
+    NoteHeard();
     ReadHistory();
   });
   connect(FSocket.get(), &QWebSocket::disconnected, this, [this] {
@@ -97,13 +96,10 @@ void TP2PClient::Connect() {
   });
   connect(FSocket.get(), &QWebSocket::textMessageReceived, this, &TP2PClient::TextArrived);
   connect(FSocket.get(), &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) {
-    FLastHeard.restart();
+    NoteHeard();
     AddLog(ltNetError, QStringLiteral("TP2PClient"), QStringLiteral("binary message of %1 bytes dropped").arg(data.size()));
   });
-  connect(FSocket.get(), &QWebSocket::pong, this, [this] {
-    FLastHeard.restart();
-    Q_EMIT Heard();
-  });
+  connect(FSocket.get(), &QWebSocket::pong, this, &TP2PClient::NoteHeard);
   FLastHeard.restart();
   FSocket->open(QUrl(FSettings.SocketUrl));
 }
@@ -130,9 +126,13 @@ void TP2PClient::Watch() {
   if (FConnected) FSocket->ping();
 }
 
-void TP2PClient::TextArrived(const QString& text) {
+void TP2PClient::NoteHeard() {
   FLastHeard.restart();
   Q_EMIT Heard();
+}
+
+void TP2PClient::TextArrived(const QString& text) {
+  NoteHeard();
   const QByteArray bytes = text.toUtf8();
   if (bytes.size() > kMaxMessage) {
     AddLog(ltNetError, QStringLiteral("TP2PClient"), QStringLiteral("message of %1 bytes dropped").arg(bytes.size()));

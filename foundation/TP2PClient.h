@@ -83,6 +83,8 @@ class TP2PClient : public QObject {
   // Ends the connection or attempt without a reconnect of its own.
   void DropSocket();
   void ScheduleReconnect(const QString& cause = QStringLiteral("connection lost or refused"));
+  // Anything from the relay over the socket: alive, and said so.
+  void NoteHeard();
   void TextArrived(const QString& text);
   void Take(const TP2PReadResult& read, bool fromHistory);
   void ReadHistory();

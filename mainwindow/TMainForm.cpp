@@ -305,7 +305,7 @@ void TMainForm::FormCreate() {
   routes.Monitor = [this](const TP2PMessage& m, TDateTime arrived, bool fromHistory) {
     if (FKyoshinLayer) FKyoshinLayer->TakeP2P(m, arrived, fromHistory);
   };
-  routes.JmaList = [this](const TP2PQuake& quake) { return FJmaList->ShowRelayedReport(quake); };
+  routes.JmaList = [this](const TP2PQuake& quake) { FJmaList->ShowRelayedReport(quake); };
   routes.Notify = [this](const QString& title, const QString& body) {
     if (FMonitorHost) FMonitorHost->ShowDesktopNotification(title, body);
   };

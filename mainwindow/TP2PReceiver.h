@@ -17,8 +17,8 @@ class TClosing;
 struct TP2PRoutes {
   // JMA's EEW warning (556) and tsunami warnings (552), for the monitor.
   std::function<void(const TP2PMessage&, TDateTime arrived, bool fromHistory)> Monitor;
-  // A quake report (551), for JMA's report list; true when the list showed it.
-  std::function<bool(const TP2PQuake&)> JmaList;
+  // A quake report (551), for JMA's report list.
+  std::function<void(const TP2PQuake&)> JmaList;
   // A desktop notification.
   std::function<void(const QString& title, const QString& body)> Notify;
   // Every message handed on (for the relay's delay) and every sign of life.
