@@ -70,6 +70,19 @@ TPoint LatLonToMapXY(TPointF latLon) {
   return TPoint{RoundEven(x), RoundEven(y)};
 }
 
+QPolygon RingToMapXY(const TLonLatRing& ring, int minStep) {
+  QPolygon points;
+  points.reserve(qsizetype(ring.size()));
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const TPoint p = LatLonToMapXY(TPointF{float(ring[i].Lon), float(ring[i].Lat)});
+    const QPoint at(p.X, p.Y);
+    const bool last = i + 1 == ring.size();
+    if (points.isEmpty() || (at - points.back()).manhattanLength() >= minStep || (last && at != points.back()))
+      points << at;
+  }
+  return points;
+}
+
 namespace {
 
 double WorldNorthY(double latDeg) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "GeoRing.h"
 #include "KelvorTypes.h"
 
+#include <QPolygon>
 #include <QString>
 
 // Distances, projections and intensity conversions. Stateless; safe on any thread.
@@ -13,6 +15,10 @@ float GetHubenyDistance(TPointF a, TPointF b);
 TPointF Vincenty(TPointF start, float distanceKm, float bearingDeg);
 // Pixel on the 960 x 970 Japan base map (centre 135.57E 35.7N at (480, 485)).
 TPoint LatLonToMapXY(TPointF latLon);
+// A ring of longitudes and latitudes as Japan-map pixels. With `minStep`, a point
+// closer than that (in pixels, summed over x and y) to the last one kept is
+// dropped; the ring's last point is always kept where it differs from the one before.
+QPolygon RingToMapXY(const TLonLatRing& ring, int minStep = 0);
 // Pixel on the 1440 x 932 world map; (0, 0) outside -55.97..83.63 latitude.
 TPoint LatLonToWorldXY(TPointF latLon);
 // A radius in km around `centre` as Japan-map pixels, measured due west.

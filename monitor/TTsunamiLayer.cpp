@@ -37,17 +37,9 @@ TTsunamiCoasts TTsunamiLayer::Summarise(const TTsunamiWarnings& warnings, const 
     for (const TLonLatRing& coast : region->Coasts) {
       TTsunamiCoasts::TLine line;
       line.Grade = area->Grade;
-      line.Points.reserve(qsizetype(coast.size()));
       // Points closer than a few pixels to the last one kept add nothing under a
       // line this thick, but each is a join the stroker has to round.
-      for (size_t i = 0; i < coast.size(); ++i) {
-        const TPoint p = LatLonToMapXY(TPointF{float(coast[i].Lon), float(coast[i].Lat)});
-        const QPoint at(p.X, p.Y);
-        const bool last = i + 1 == coast.size();
-        if (line.Points.isEmpty() || (at - line.Points.back()).manhattanLength() >= MinStep ||
-            (last && at != line.Points.back()))
-          line.Points << at;
-      }
+      line.Points = RingToMapXY(coast, MinStep);
       // A coast too short to be a line on the picture still shows as a dot.
       line.Bounds = line.Points.boundingRect();
       lines->push_back(std::move(line));

@@ -15,13 +15,7 @@ TWarningAreaLayer::TWarningAreaLayer(const std::vector<TAreaCodeRec>& areas, con
     FCodes[area.AreaName] = area.AreaCode;
     std::vector<QPolygonF>& rings = FRings[area.AreaCode];
     for (const TLonLatRing& ring : shapes.Outlines(area.AreaCode)) {
-      QPolygonF polygon;
-      polygon.reserve(qsizetype(ring.size()));
-      for (const TLonLat& point : ring) {
-        const TPoint xy = LatLonToMapXY(TPointF{float(point.Lon), float(point.Lat)});
-        polygon << QPointF(xy.X, xy.Y);
-      }
-      if (polygon.size() >= 3) rings.push_back(std::move(polygon));
+      if (const QPolygon polygon = RingToMapXY(ring); polygon.size() >= 3) rings.push_back(QPolygonF(polygon));
     }
   }
 }
