@@ -50,4 +50,13 @@ struct TBenchMonitor {
   void Take(const QByteArray& text) {
     for (const TP2PMessage& m : ReadP2PMessages(text).Messages) Monitor->TakeP2P(m, Clock.Now(), false);
   }
+  // A feed document decoded and queued as the fetch threads queue it; the decoded record.
+  const TKyoshinRec* Queue(const QByteArray& document) {
+    TFeedPipeline& feed = Monitor->Feed();
+    auto response = std::make_unique<TResponseRec>();
+    InitResponseRec(*response, feed.Decoder().DecodeRealTimeData(document, feed.Catalogue()), 0, 200);
+    const TKyoshinRec* decoded = response->KyoshinRec.get();
+    QueuePush(feed.Responses(), std::move(response));
+    return decoded;
+  }
 };

@@ -36,11 +36,9 @@ void BM_MonitorCycle(benchmark::State& state) {
     monitoring = true;
     for (auto _ : state) {
       state.PauseTiming();
-      auto response = std::make_unique<TResponseRec>();
-      InitResponseRec(*response, feed.Decoder().DecodeRealTimeData(document, feed.Catalogue()), 0, 200);
-      sites = response->KyoshinRec ? response->KyoshinRec->RealShindo.size() : 0;
-      reports = response->KyoshinRec ? response->KyoshinRec->EEWList.size() : 0;
-      QueuePush(feed.Responses(), std::move(response));
+      const TKyoshinRec* decoded = bench.Queue(document);
+      sites = decoded ? decoded->RealShindo.size() : 0;
+      reports = decoded ? decoded->EEWList.size() : 0;
       state.ResumeTiming();
       monitor.OnTimer();
     }
@@ -145,27 +143,18 @@ QByteArray WarningText(TDateTime now, int serial) {
 void BM_P2PWarningToPicture(benchmark::State& state) {
   {
     TBenchMonitor bench;
-    const TClock& clock = bench.Clock;
-    std::atomic<bool>& monitoring = bench.Monitoring;
-    TKyoshinLayer& monitor = *bench.Monitor;
-    TFeedPipeline& feed = monitor.Feed();
-    monitoring = true;
-    auto response = std::make_unique<TResponseRec>();
-    InitResponseRec(*response,
-                    feed.Decoder().DecodeRealTimeData(TwoReportDocument(feed.Catalogue()->Sites.size()), feed.Catalogue()),
-                    0, 200);
-    QueuePush(feed.Responses(), std::move(response));
-    monitor.OnTimer();
+    bench.Monitoring = true;
+    bench.Queue(TwoReportDocument(bench.Monitor->Feed().Catalogue()->Sites.size()));
+    bench.Monitor->OnTimer();
     int serial = 0;
     for (auto _ : state) {
       state.PauseTiming();
-      const QByteArray text = WarningText(clock.Now(), ++serial);
+      const QByteArray text = WarningText(bench.Clock.Now(), ++serial);
       state.ResumeTiming();
-      const TP2PReadResult read = ReadP2PMessages(text);
-      for (const TP2PMessage& message : read.Messages) monitor.TakeP2P(message, clock.Now(), false);
+      bench.Take(text);
     }
-    if (!monitor.EEWMode()) state.SkipWithError("the warning did not start EEW mode");
-    monitoring = false;
+    if (!bench.Monitor->EEWMode()) state.SkipWithError("the warning did not start EEW mode");
+    bench.Monitoring = false;
   }
 }
 BENCHMARK(BM_P2PWarningToPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

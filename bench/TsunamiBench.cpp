@@ -47,9 +47,7 @@ void BM_MonitorCycleWithTsunami(benchmark::State& state) {
   bench.Monitoring = true;
   for (auto _ : state) {
     state.PauseTiming();
-    auto response = std::make_unique<TResponseRec>();
-    InitResponseRec(*response, feed.Decoder().DecodeRealTimeData(document, feed.Catalogue()), 0, 200);
-    QueuePush(feed.Responses(), std::move(response));
+    bench.Queue(document);
     state.ResumeTiming();
     bench.Monitor->OnTimer();
   }
