@@ -24,6 +24,7 @@ struct TP2PEEWArea {
   int ScaleTo = -1;    // 99: "… 以上"
   QString KindCode;    // "10" main shaking not yet arrived, "11" already arrived, "19" no forecast
   TDateTime ArrivalTime = 0;
+  bool operator==(const TP2PEEWArea&) const = default;
 };
 
 struct TP2PEEW {

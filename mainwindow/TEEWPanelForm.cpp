@@ -224,6 +224,9 @@ void TEEWPanelForm::AddRow(const TEEWHistoryRow& row) {
 
 void TEEWPanelForm::SetWarningAreas(const std::vector<TP2PEEWArea>& areas) {
   try {
+    // Given for every document: written only when the areas change.
+    if (areas == FShownAreas) return;
+    FShownAreas = areas;
     const QStringList lines = TEEWPanelModel::WarningAreaLines(areas);
     if (lines == FAreaLines) return;
     FAreaLines = lines;

@@ -83,5 +83,6 @@ class TEEWPanelForm : public QWidget {
   QFrame* FAreaBox = nullptr;
   QLabel* FAreas = nullptr;
   QLabel* FAttribution = nullptr;
+  std::vector<TP2PEEWArea> FShownAreas;  // as last given
   QStringList FAreaLines;
 };
