@@ -19,6 +19,8 @@ class TSourceDelay {
   // One item issued at `issued` arrived at `arrived` (the source is heard too).
   void Arrived(TDateTime issued, TDateTime arrived);
   void Heard(TDateTime at);
+  // A new allowed silence (a source read at another interval); infinity: never silent once heard.
+  void SetSilentAfter(double seconds) { FSilentAfterSec = seconds; }
 
   const QString& Name() const { return FName; }
   std::optional<double> LastSec() const;

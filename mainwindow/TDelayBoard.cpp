@@ -4,12 +4,20 @@
 #include "TKyoshinLayer.h"
 
 #include <algorithm>
+#include <limits>
 
 TDelayBoard::TDelayBoard(TDateTime startedAt)
     : FStartedAt(startedAt),
       FFeed(QStringLiteral("強震モニタ"), TKyoshinLayer::FeedStoppedAfterSeconds),
       FP2P(QStringLiteral("P2P地震情報"), P2PSilentAfterSec),
-      FJma(QStringLiteral("気象庁の地震情報"), 0.0) {}
+      FJma(QStringLiteral("気象庁の地震情報"), std::numeric_limits<double>::infinity()) {
+  SetJmaListInterval(DefaultJmaIntervalSec);
+}
+
+void TDelayBoard::SetJmaListInterval(int seconds) {
+  // Silent once two refreshes in a row brought nothing.
+  FJma.SetSilentAfter(seconds > 0 ? 2.0 * std::max(seconds, 10) + 60.0 : std::numeric_limits<double>::infinity());
+}
 
 void TDelayBoard::FeedDocument(TDateTime second, TDateTime arrived) { FFeed.Arrived(second, arrived); }
 
@@ -54,11 +62,7 @@ TDelayRow TDelayBoard::Row(TDelaySource source, const TSourceDelay& delay, bool 
 }
 
 std::vector<TDelayRow> TDelayBoard::Rows(TDateTime now, bool feedStopped) const {
-  // JMA's list is read every interval: silent once two refreshes in a row brought nothing.
-  const double jmaSilent = 2.0 * std::max(FJmaInterval, 10) + 60.0;
-  const bool jmaLive =
-      FJma.LastHeard() > 0 && (FJmaInterval <= 0 || (now - FJma.LastHeard()) * SecsPerDay <= jmaSilent);
   return {Row(TDelaySource::Feed, FFeed, true, !feedStopped && FFeed.Live(now)),
           Row(TDelaySource::P2P, FP2P, FP2PUsed, FP2PConnected && FP2P.Live(now)),
-          Row(TDelaySource::JmaList, FJma, true, jmaLive)};
+          Row(TDelaySource::JmaList, FJma, true, FJma.Live(now))};
 }

@@ -49,7 +49,8 @@ class TDelayBoard {
   void JmaListRefreshed(TDateTime newestShown, TDateTime at);
   // The list's refresh interval in seconds: silent after two missed refreshes. 0: it is
   // refreshed only by hand, and never counts as silent once read.
-  void SetJmaListInterval(int seconds) { FJmaInterval = seconds; }
+  // How often JMA's list refreshes by itself (0: only by hand, then never counted silent).
+  void SetJmaListInterval(int seconds);
 
   // The three rows at `now`; `feedStopped` is the monitor's own stale flag, which
   // decides for the feed.
@@ -68,6 +69,6 @@ class TDelayBoard {
   TSourceDelay FJma;
   bool FP2PUsed = true;
   bool FP2PConnected = true;
-  int FJmaInterval = 180;
+  static constexpr int DefaultJmaIntervalSec = 180;
   TDateTime FJmaNewest = 0;
 };
